@@ -31,7 +31,10 @@ std::string statusText(const ISC_STATUS* status)
     return text;
 }
 
-bool failed(const ISC_STATUS* status) { return status[0] == 1 && status[1] != 0; }
+bool failed(const ISC_STATUS* status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
 
 } // namespace
 
@@ -113,8 +116,8 @@ void runSqlScript(QSqlDatabase& db, const QString& fileName)
     for (const QString& statement : splitSqlScript(text)) {
         QSqlQuery query(db);
         if (!query.exec(statement))
-            throw HostDatabaseError(fileName.toStdString() + ": " + statement.toStdString() +
-                                    "\n" + query.lastError().text().toStdString());
+            throw HostDatabaseError(fileName.toStdString() + ": " + statement.toStdString() + "\n" +
+                                    query.lastError().text().toStdString());
     }
 }
 
@@ -123,6 +126,9 @@ QString schemaFile(const QString& engine)
     return QStringLiteral(GR_SCHEMA_DIR "/") + engine + QStringLiteral(".sql");
 }
 
-QString demoDataFile() { return QStringLiteral(GR_DEMO_DATA); }
+QString demoDataFile()
+{
+    return QStringLiteral(GR_DEMO_DATA);
+}
 
 } // namespace hostdb

@@ -67,7 +67,10 @@ std::string engineName(Engine engine)
     return "unknown";
 }
 
-bool isFirebird(Engine engine) { return engine != Engine::MariaDB; }
+bool isFirebird(Engine engine)
+{
+    return engine != Engine::MariaDB;
+}
 
 std::string engineParamName(const ::testing::TestParamInfo<Engine>& info)
 {
@@ -79,7 +82,8 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
     const int serial = g_counter++;
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/gerestitueerde-test-XXXXXX"));
     if (!tmp.isValid())
-        throw std::runtime_error("cannot make a temporary folder: " + tmp.errorString().toStdString());
+        throw std::runtime_error("cannot make a temporary folder: " +
+                                 tmp.errorString().toStdString());
     tmp.setAutoRemove(false);
     m_tempDir = tmp.path();
     m_connectionName = QStringLiteral("testdb_%1_%2").arg(getpid()).arg(serial);
@@ -126,9 +130,8 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
     }
     }
 
-    m_db = QSqlDatabase::addDatabase(isFirebird(engine) ? QStringLiteral("QIBASE")
-                                                        : QStringLiteral("QMYSQL"),
-                                     m_connectionName);
+    m_db = QSqlDatabase::addDatabase(
+        isFirebird(engine) ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"), m_connectionName);
     configure(m_db);
     if (!m_db.open())
         throw std::runtime_error("cannot open the test database: " +
@@ -281,9 +284,15 @@ qint64 TestDatabase::insertReturningKey(const QString& table, const QVariantMap&
     return result;
 }
 
-void TestDatabase::runScript(const QString& fileName) { hostdb::runSqlScript(m_db, fileName); }
+void TestDatabase::runScript(const QString& fileName)
+{
+    hostdb::runSqlScript(m_db, fileName);
+}
 
-void TestDatabase::loadDemoData() { runScript(hostdb::demoDataFile()); }
+void TestDatabase::loadDemoData()
+{
+    runScript(hostdb::demoDataFile());
+}
 
 void EngineTest::SetUp()
 {
@@ -294,6 +303,9 @@ void EngineTest::SetUp()
     }
 }
 
-void EngineTest::TearDown() { db.reset(); }
+void EngineTest::TearDown()
+{
+    db.reset();
+}
 
 } // namespace testsupport

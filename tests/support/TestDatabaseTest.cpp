@@ -58,8 +58,9 @@ TEST_P(HostSchema, EveryTableAndIndexExists)
     // The named indexes, each led by ID, as the module's catalog lookup sees them.
     const QString sql =
         testsupport::isFirebird(GetParam())
-            ? QStringLiteral("SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s WHERE "
-                             "UPPER(TRIM(s.RDB$INDEX_NAME)) = UPPER(:NAME) AND s.RDB$FIELD_POSITION = 0")
+            ? QStringLiteral(
+                  "SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS s WHERE "
+                  "UPPER(TRIM(s.RDB$INDEX_NAME)) = UPPER(:NAME) AND s.RDB$FIELD_POSITION = 0")
             : QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE "
                              "TABLE_SCHEMA = DATABASE() AND UPPER(INDEX_NAME) = UPPER(:NAME) AND "
                              "SEQ_IN_INDEX = 1");
@@ -83,12 +84,13 @@ TEST_P(HostSchema, InsertGeneratesIncreasingKeys)
 TEST_P(HostSchema, LargeAmountAndAccentedTextRoundTrip)
 {
     const qint64 big = (qint64(1) << 31) + 12345; // beyond 32 bits
-    const qint64 nr = db->insertReturningKey(
-        QStringLiteral("Ontvangen"), {{QStringLiteral("ID"), 1},
-                                      {QStringLiteral("CAT"), QStringLiteral("2")},
-                                      {QStringLiteral("OMSCHRIJVING"), QStringLiteral("Restitutie ó")},
-                                      {QStringLiteral("BEDRAG"), big},
-                                      {QStringLiteral("AANGEVER"), QStringLiteral("1")}});
+    const qint64 nr =
+        db->insertReturningKey(QStringLiteral("Ontvangen"),
+                               {{QStringLiteral("ID"), 1},
+                                {QStringLiteral("CAT"), QStringLiteral("2")},
+                                {QStringLiteral("OMSCHRIJVING"), QStringLiteral("Restitutie ó")},
+                                {QStringLiteral("BEDRAG"), big},
+                                {QStringLiteral("AANGEVER"), QStringLiteral("1")}});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE NR = :NR"),
                          {{QStringLiteral("NR"), nr}})
                   .toLongLong(),
@@ -131,13 +133,14 @@ TEST_P(HostSchema, CategoryTotalIsSumOfMatchingLinesOrNull)
     addLine(id, QStringLiteral("1"), 100, QStringLiteral("1"));
     addLine(id, QStringLiteral("1"), (qint64(1) << 32), QStringLiteral("1"));
     addLine(id, QStringLiteral("1"), -30, QStringLiteral("1"));
-    addLine(id, QStringLiteral("2"), 7, QStringLiteral("1"));     // another category
-    addLine(id, QStringLiteral("1"), 5000, QStringLiteral("2"));  // the partner
+    addLine(id, QStringLiteral("2"), 7, QStringLiteral("1"));      // another category
+    addLine(id, QStringLiteral("1"), 5000, QStringLiteral("2"));   // the partner
     addLine(other, QStringLiteral("1"), 900, QStringLiteral("1")); // another declaration
 
     recomputeCategory1(id, QStringLiteral("1"));
-    const QVariant total = db->scalar(
-        QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = :ID"), {{QStringLiteral("ID"), id}});
+    const QVariant total =
+        db->scalar(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = :ID"),
+                   {{QStringLiteral("ID"), id}});
     EXPECT_EQ(total.toLongLong(), (qint64(1) << 32) + 70);
 
     db->exec(QStringLiteral("DELETE FROM Ontvangen WHERE ID = :ID AND AANGEVER = '1'"),

@@ -1,0 +1,55 @@
+#include "ui/components/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace ui {
+namespace {
+
+BoxHook& hook()
+{
+    static BoxHook installed;
+    return installed;
+}
+
+} // namespace
+
+BoxHook setBoxHook(BoxHook newHook)
+{
+    return std::exchange(hook(), std::move(newHook));
+}
+
+bool showBox(BoxKind kind, const QString& text, const QString& caption)
+{
+    const BoxRequest request{
+        kind, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text};
+    if (hook())
+        return hook()(request);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    box.setText(text);
+    switch (kind) {
+    case BoxKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case BoxKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case BoxKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case BoxKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return true;
+}
+
+} // namespace ui
