@@ -138,8 +138,8 @@ QString helpBestandPad()
 void OpenHelpBestand()
 {
     const QString path = helpBestandPad();
-    // The shell of the original platform fails silently on a missing file;
-    // a desktop opener may show an error of its own, so it is not asked.
+    // A missing help file must give no message. A desktop opener may show
+    // an error of its own for it, so it is not asked at all.
     if (!QFileInfo(path).isFile())
         return;
     const QUrl url = QUrl::fromLocalFile(path);

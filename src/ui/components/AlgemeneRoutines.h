@@ -22,8 +22,8 @@ inline constexpr std::string_view RegistryRoot = "\\Software\\Qor\\T2017\\";
 
 // --- Format settings -------------------------------------------------------
 
-// The module-wide format settings. Date formats are written as the module's
-// rules give them ("dd-mm-yy": d day, m month, y year, "/" the date
+// The module-wide format settings. Date formats are written in the module's
+// own notation ("dd-mm-yy": d day, m month, y year, "/" the date
 // separator), and are turned into Qt date formats where they are used.
 struct FormatSettings
 {

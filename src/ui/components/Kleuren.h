@@ -1,6 +1,6 @@
-// The module's fixed colours, held as the stored colour numbers the window
-// library of the original platform keeps (blue in the high byte, then green,
-// then red), and their conversion to QColor.
+// The module's fixed colours, held as the colour numbers the host's
+// configuration and the module's design use (blue in the high byte, then
+// green, then red), and their conversion to QColor.
 #pragma once
 
 #include <QColor>

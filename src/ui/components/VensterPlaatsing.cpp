@@ -34,8 +34,9 @@ std::int32_t minus(std::int32_t a, std::int32_t b)
 
 std::int32_t scaled(std::int32_t value, float factor)
 {
-    // The product is formed in extended precision, as the original
-    // arithmetic does, and rounded in the default mode: halves to even.
+    // The product is formed in extended precision, so that only the factor
+    // carries the single-precision error, and rounded in the default mode:
+    // halves to even.
     const long double r = std::nearbyint(static_cast<long double>(value) * factor);
     if (r < std::numeric_limits<std::int32_t>::min() ||
         r > std::numeric_limits<std::int32_t>::max())
@@ -96,8 +97,9 @@ Venster HoudOpMonitor(const Venster& venster, const SchermIndeling& scherm)
             allRight = false;
     }
 
-    // Horizontally: the first case that applies. The comparison of the third
-    // case is with the monitor's width, not its right edge, as the rules say.
+    // Horizontally: the first case that applies. The third case compares with
+    // the monitor's width, not its right edge, on purpose: that is how the
+    // window has always been placed.
     if (v.Left < mon.left())
         v.Left = plus(mon.left(), MonitorMarge);
     else if (allRight && plus(v.Left, v.Width) > totalWidth)
@@ -126,6 +128,46 @@ Venster HoudOpMonitor(const Venster& venster, const SchermIndeling& scherm)
     if (v.Top < areaTop)
         v.Top = plus(areaTop, MonitorMarge);
     return v;
+}
+
+int leesSchaalVermenigvuldiger(const std::string& root, const PlaatsingsRegister& register_)
+{
+    std::int32_t m = SchaalBasis;
+    std::string foutTekst;
+    // The result code is not looked at: a failed read leaves the default.
+    register_.leesMetStandaard(root + NieuwVensterSleutel, "FormScaleMultiplier", SchaalBasis, m,
+                               foutTekst);
+    return schaalVermenigvuldiger(m);
+}
+
+namespace {
+
+// value * m / d, rounded half away from zero, in 64 bits and checked.
+std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
+{
+    const std::int64_t product = std::int64_t(value) * m;
+    const std::int64_t half = d / 2;
+    const std::int64_t r = product >= 0 ? (product + half) / d : (product - half) / d;
+    if (r < std::numeric_limits<std::int32_t>::min() ||
+        r > std::numeric_limits<std::int32_t>::max())
+        overflow();
+    return static_cast<std::int32_t>(r);
+}
+
+} // namespace
+
+Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegister& register_,
+                                const SchermIndeling& scherm, double dpi)
+{
+    const std::string key = root + NieuwVensterSleutel;
+    Plaatsing p;
+    p.venster.Left = register_.leesOfFout(key, "Left", 0);
+    p.venster.Top = register_.leesOfFout(key, "Top", 0);
+    p.vermenigvuldiger = leesSchaalVermenigvuldiger(root, register_);
+    p.venster.Width = mulDiv(StartBreedte, p.vermenigvuldiger, SchaalBasis);
+    p.venster.Height = mulDiv(StartHoogte, p.vermenigvuldiger, SchaalBasis);
+    p.venster = HoudOpMonitor(SchaalNaarDPI(p.venster, dpi), scherm);
+    return p;
 }
 
 SchermIndeling huidigeSchermIndeling()

@@ -9,6 +9,8 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace ui {
 
@@ -58,6 +60,46 @@ int dichtstbijzijndeMonitor(const SchermIndeling& scherm, std::int32_t x, std::i
 // difference that leaves the 32-bit signed range throws core::RangeError
 // ("Integer overflow") instead of wrapping.
 Venster HoudOpMonitor(const Venster& venster, const SchermIndeling& scherm);
+
+// The registry reads the placement needs, handed in by the window (the
+// registry routines of the configuration layer), so that the placement can
+// be tried without a registry.
+struct PlaatsingsRegister
+{
+    // The value, or `standaard` when the key or the value is missing; any
+    // other failure throws with the registry layer's error text.
+    std::function<std::int32_t(const std::string& key, const std::string& naam,
+                               std::int32_t standaard)>
+        leesOfFout;
+    // A result code (0 when read); `waarde` holds `standaard` on every other
+    // code. Never throws.
+    std::function<std::int32_t(const std::string& key, const std::string& naam,
+                               std::int32_t standaard, std::int32_t& waarde,
+                               std::string& foutTekst)>
+        leesMetStandaard;
+};
+
+// Key of the placement values below the root.
+inline constexpr char NieuwVensterSleutel[] = "NewWindowInfo";
+
+// Where the window starts and how much its contents are to be scaled.
+struct Plaatsing
+{
+    Venster venster;
+    int vermenigvuldiger = SchaalBasis; // percent
+};
+
+// The multiplier "FormScaleMultiplier" under root + "NewWindowInfo", default
+// 100; a failed read counts as 100, and so does a value below 10.
+int leesSchaalVermenigvuldiger(const std::string& root, const PlaatsingsRegister& register_);
+
+// The whole placement as numbers: Left and Top from the registry (default 0;
+// a read failure other than a missing key or value throws, and nothing is
+// computed), 800 x 560 scaled by the multiplier (rounded half away from
+// zero), then SchaalNaarDPI and HoudOpMonitor. The window applies the
+// result and scales its contents by the multiplier itself.
+Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegister& register_,
+                                const SchermIndeling& scherm, double dpi);
 
 // The screens as Qt reports them, and the primary screen's density.
 SchermIndeling huidigeSchermIndeling();

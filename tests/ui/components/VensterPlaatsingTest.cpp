@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaatsCase{
             "pastThePrimaryWithOneLeft", links, {1500, 100, 800, 560}, {1118, 100, 800, 560}},
         PlaatsCase{"belowTheLeftMonitor", links, {-1000, 900, 800, 560}, {-1000, 462, 800, 560}},
-        // The rules compare with the monitor's width, not its right edge: a
+        // The placement compares with the monitor's width, not its right edge: a
         // window on the right-hand monitor lands on the primary one.
         PlaatsCase{
             "rightMonitorComparedByWidth", drie, {2500, 100, 800, 560}, {478, 100, 800, 560}},
@@ -222,6 +222,136 @@ TEST(SchermIndeling, TheOffscreenScreenAsQtReportsIt)
     // The whole placement of a fresh window on it.
     const Venster v = ui::HoudOpMonitor(ui::SchaalNaarDPI({0, 0, 800, 560}, 96), scherm);
     EXPECT_EQ(v, (Venster{0, 0, 800, 560}));
+}
+
+} // namespace
+
+// --- The whole placement, with a registry of our own -------------------------
+
+#include "ui/components/AlgemeneRoutines.h"
+
+#include <map>
+#include <variant>
+#include <vector>
+
+namespace {
+
+// Values under HKEY_CURRENT_USER: a number, or a text where a number is
+// expected.
+class FakeRegister
+{
+public:
+    std::map<std::pair<std::string, std::string>, std::variant<std::int32_t, std::string>> values;
+    std::vector<std::string> reads;
+
+    ui::PlaatsingsRegister routines()
+    {
+        ui::PlaatsingsRegister r;
+        r.leesOfFout = [this](const std::string& key, const std::string& naam,
+                              std::int32_t standaard) {
+            reads.push_back(key + "|" + naam);
+            const auto it = values.find({key, naam});
+            if (it == values.end())
+                return standaard;
+            if (const auto* n = std::get_if<std::int32_t>(&it->second))
+                return *n;
+            throw core::Exception("Waarde " + naam + " heeft een verkeerd type");
+        };
+        r.leesMetStandaard = [this](const std::string& key, const std::string& naam,
+                                    std::int32_t standaard, std::int32_t& waarde,
+                                    std::string& foutTekst) {
+            reads.push_back(key + "|" + naam);
+            waarde = standaard;
+            const auto it = values.find({key, naam});
+            if (it == values.end())
+                return 12;
+            if (const auto* n = std::get_if<std::int32_t>(&it->second)) {
+                waarde = *n;
+                return 0;
+            }
+            foutTekst = "verkeerd type";
+            return 1;
+        };
+        return r;
+    }
+};
+
+const std::string root(ui::RegistryRoot);
+const std::string key = root + "NewWindowInfo";
+
+struct HerstelCase
+{
+    const char* name;
+    std::map<std::string, std::variant<std::int32_t, std::string>> stored;
+    double dpi;
+    Venster uit;
+    int vermenigvuldiger;
+};
+
+void PrintTo(const HerstelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BerekenVensterPositieTest : public testing::TestWithParam<HerstelCase>
+{
+};
+
+TEST_P(BerekenVensterPositieTest, PlacesAFreshWindow)
+{
+    const HerstelCase c = GetParam();
+    FakeRegister reg;
+    for (const auto& [naam, value] : c.stored)
+        reg.values[{key, naam}] = value;
+    const ui::Plaatsing p = ui::berekenVensterPositie(root, reg.routines(), enkel, c.dpi);
+    EXPECT_EQ(p.venster, c.uit);
+    EXPECT_EQ(p.vermenigvuldiger, c.vermenigvuldiger);
+    EXPECT_EQ(reg.reads, (std::vector<std::string>{key + "|Left", key + "|Top",
+                                                   key + "|FormScaleMultiplier"}));
+}
+
+using V = std::variant<std::int32_t, std::string>;
+
+INSTANTIATE_TEST_SUITE_P(
+    Registerwaarden, BerekenVensterPositieTest,
+    testing::Values(
+        HerstelCase{"nothingStored", {}, 96, {0, 0, 800, 560}, 100},
+        HerstelCase{
+            "storedPosition", {{"Left", V(300)}, {"Top", V(200)}}, 96, {300, 200, 800, 560}, 100},
+        HerstelCase{"dpi120", {}, 120, {0, 0, 1000, 700}, 100},
+        HerstelCase{
+            "multiplier5CountsAs100", {{"FormScaleMultiplier", V(5)}}, 96, {0, 0, 800, 560}, 100},
+        HerstelCase{"multiplier150", {{"FormScaleMultiplier", V(150)}}, 96, {0, 0, 1200, 840}, 150},
+        HerstelCase{"multiplierAsTextCountsAs100",
+                    {{"FormScaleMultiplier", V(std::string("x"))}},
+                    96,
+                    {0, 0, 800, 560},
+                    100},
+        HerstelCase{"multiplier10", {{"FormScaleMultiplier", V(10)}}, 96, {0, 0, 80, 56}, 10},
+        // 2664 x 1865: wider than the monitor, so pushed left past its edge;
+        // with its left edge off the primary screen the monitor's own height
+        // (not the work area's) limits it. The width is never limited.
+        HerstelCase{"widerThanTheMonitor",
+                    {{"FormScaleMultiplier", V(333)}},
+                    96,
+                    {-746, 0, 2664, 1080},
+                    333},
+        HerstelCase{"leftMinus3000", {{"Left", V(-3000)}}, 96, {2, 0, 800, 560}, 100},
+        HerstelCase{"belowTheTaskBar", {{"Top", V(700)}}, 96, {0, 478, 800, 560}, 100}),
+    [](const testing::TestParamInfo<HerstelCase>& info) { return std::string(info.param.name); });
+
+TEST(BerekenVensterPositie, LeftStoredAsTextRaisesTheRegistrysError)
+{
+    FakeRegister reg;
+    reg.values[{key, "Left"}] = std::string("links");
+    try {
+        ui::berekenVensterPositie(root, reg.routines(), enkel, 96);
+        FAIL() << "no error";
+    } catch (const core::Exception& e) {
+        EXPECT_STREQ(e.what(), "Waarde Left heeft een verkeerd type");
+    }
+    // Nothing after the failed read runs.
+    EXPECT_EQ(reg.reads, std::vector<std::string>{key + "|Left"});
 }
 
 } // namespace
