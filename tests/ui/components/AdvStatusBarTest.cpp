@@ -152,6 +152,17 @@ TEST(AdvStatusBar, AChildControlLiesOnTheBarAndHidesWithIt)
     const QColor face = bar->palette().color(QPalette::Button);
     EXPECT_GT(testui::inkIn(image, QRect(210, 6, 280, 10), face), 2000);
 
+    // Drawing the panels leaves the child where it is.
+    int drawn = 0;
+    bar->setPanelStyle(1, Style::OwnerDraw);
+    bar->setDrawPanelHandler([&](TAdvStatusBar& b, int, const QRect& r) {
+        ++drawn;
+        b.canvas()->fillRect(r, Qt::blue);
+    });
+    testui::render(*bar);
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(progress->geometry(), QRect(200, 3, 300, 16));
+
     pages.setCurrentIndex(1);
     EXPECT_FALSE(progress->isVisible());
     pages.setCurrentIndex(0);

@@ -395,6 +395,25 @@ TEST(KleurToolBar, ANewCaptionReplacesTheOldOneAndWithoutOneNoneShows)
     EXPECT_TRUE(testui::sameArea(testui::render(toolBar), green, green.rect()));
 }
 
+TEST(ToolBarTekst, ThePlaceIsMeasuredOnTheToolbarAsItIsNow)
+{
+    ui::GradientToolBar toolBar;
+    toolBar.setFont(testui::dejaVu());
+    toolBar.resize(1000, 60);
+    ui::ToolBarTekst(toolBar, QStringLiteral("PARTNER"), Qt::white);
+    const QFontMetrics fm(testui::dejaVu(14));
+    EXPECT_EQ(toolBar.caption().topLeft,
+              QPoint(1000 - fm.horizontalAdvance(QStringLiteral("PARTNER")) -
+                         fm.horizontalAdvance(QStringLiteral("P")),
+                     15));
+    EXPECT_EQ(toolBar.caption().font.pointSize(), 14);
+    EXPECT_EQ(toolBar.caption().font.family(), toolBar.font().family());
+    EXPECT_EQ(toolBar.caption().colour, QColor(Qt::white));
+
+    ui::ToolBarTekst(toolBar, QString(), Qt::white);
+    EXPECT_EQ(toolBar.caption().topLeft, QPoint(1000, 15));
+}
+
 // The window's paint handler sets the toolbar's colours and caption on every
 // paint; setting what is already there must not paint again, or the two
 // would keep each other painting.
