@@ -88,7 +88,9 @@ public:
     void setFetchMode(FetchMode mode) { m_fetchMode = mode; }
     CursorKind cursorKind() const { return m_cursorKind; }
     void setCursorKind(CursorKind kind) { m_cursorKind = kind; }
-    // Persistent fields follow the catalog's size on open when on.
+    // Kept as the program sets it; the layer treats declared (persistent)
+    // fields the same either way: they are checked against the catalog on
+    // open, and a field the table lacks fails the open.
     bool updatePersistent() const { return m_updatePersistent; }
     void setUpdatePersistent(bool on) { m_updatePersistent = on; }
 
@@ -267,9 +269,8 @@ private:
     bool m_bof = true;
     bool m_eof = true;
 
-    // The pending row while editing or inserting: a copy of the row being
-    // changed, or the new row, which is also in m_rows at m_current.
-    Row m_editBuffer;
+    // While editing: the row as it was, for cancel and for finding the
+    // stored row. The pending values themselves are in m_rows[m_current].
     Row m_original;
     bool m_modified = false;
     // Set-key state: the values entered, one per field.
@@ -277,6 +278,7 @@ private:
     DataSetState m_stateBeforeKey = DataSetState::Browse;
     // The row being calculated, inside the calc-fields handler.
     Row* m_calcRow = nullptr;
+    bool m_destroying = false;
 
     QString m_filter;
     bool m_filtered = false;

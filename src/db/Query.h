@@ -47,8 +47,10 @@ protected:
     void insertRow(Row& row) override;
     void updateRow(const Row& before, Row& after) override;
     void deleteRow(const Row& row) override;
+    void afterClose() override;
 
 private:
+    bool m_defaultFields = false;
     QStringList m_sql;
     QMap<QString, QVariant> m_params; // by upper-cased name
 };
