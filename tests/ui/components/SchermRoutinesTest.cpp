@@ -4,6 +4,7 @@
 #include "ui/components/SchermRoutines.h"
 
 #include "core/Errors.h"
+#include "ui/components/AdvStatusBar.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -92,14 +93,37 @@ TEST(Statusbarvakjes, IntegerShareOfTheWindowsOuterWidth)
     EXPECT_EQ(widths, (std::map<int, int>{{0, w / 8}, {1, w / 3}, {2, w / 7}}));
 }
 
+TEST(Statusbarvakjes, SizesTheStatusBarsFirstThreePanels)
+{
+    QWidget window;
+    window.resize(800, 400);
+    auto* bar = new ui::TAdvStatusBar(&window);
+    for (int width : {100, 200, 100, 50})
+        bar->addPanel(width);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ui::Statusbarvakjes(&window, bar);
+    const int w = window.frameGeometry().width();
+    EXPECT_EQ(bar->panelWidth(0), w / 8);
+    EXPECT_EQ(bar->panelWidth(1), w / 3);
+    EXPECT_EQ(bar->panelWidth(2), w / 7);
+    EXPECT_EQ(bar->panelWidth(3), 50);
+}
+
 TEST(Statusbarvakjes, FailureShowsItsWarning)
 {
     BoxRecorder recorder;
     QWidget window;
     ui::Statusbarvakjes(&window, [](int, int) { throw core::RangeError("no such panel"); });
-    ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_EQ(recorder.boxes[0].kind, ui::BoxKind::Warning);
-    EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("Fout: Statusbarvakjes"));
+    // A bar with too few panels fails the same way.
+    ui::TAdvStatusBar bar;
+    bar.addPanel(10);
+    ui::Statusbarvakjes(&window, &bar);
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    for (const ui::BoxRequest& box : recorder.boxes) {
+        EXPECT_EQ(box.kind, ui::BoxKind::Warning);
+        EXPECT_EQ(box.text, QStringLiteral("Fout: Statusbarvakjes"));
+    }
 }
 
 class SchermFactorCase : public ::testing::TestWithParam<std::pair<int, int>>
