@@ -1,0 +1,60 @@
+#include "ui/components/Plaatjes.h"
+
+#include <QImage>
+
+// The resources are compiled into this static library; registering them by
+// hand keeps the linker from dropping them, whatever links the library.
+static void registreerPlaatjesBronnen()
+{
+    Q_INIT_RESOURCE(plaatjes);
+}
+
+namespace ui {
+
+void registreerPlaatjes()
+{
+    static const bool done = (registreerPlaatjesBronnen(), true);
+    (void)done;
+}
+
+QString toolBarPlaatjePad(ToolBarPlaatje plaatje)
+{
+    switch (plaatje) {
+    case ToolBarPlaatje::Euro:
+        return QStringLiteral(":/toolbar/euro.bmp");
+    case ToolBarPlaatje::Prullenbak:
+        return QStringLiteral(":/toolbar/prullenbak.bmp");
+    case ToolBarPlaatje::Rekenmachine:
+        return QStringLiteral(":/toolbar/rekenmachine.bmp");
+    case ToolBarPlaatje::Man:
+        return QStringLiteral(":/toolbar/man.bmp");
+    case ToolBarPlaatje::Vrouw:
+        return QStringLiteral(":/toolbar/vrouw.bmp");
+    }
+    return {};
+}
+
+QPixmap toolBarPlaatje(ToolBarPlaatje plaatje)
+{
+    registreerPlaatjes();
+    QImage image(toolBarPlaatjePad(plaatje));
+    if (image.isNull())
+        return {};
+    const QRgb transparent = image.pixel(0, image.height() - 1);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == transparent)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    return QPixmap::fromImage(image);
+}
+
+QIcon applicatieIcoon()
+{
+    registreerPlaatjes();
+    return QIcon(QString::fromLatin1(PijlResource));
+}
+
+} // namespace ui

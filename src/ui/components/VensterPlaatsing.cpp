@@ -1,0 +1,194 @@
+#include "ui/components/VensterPlaatsing.h"
+
+#include "core/Errors.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+#include <limits>
+
+namespace ui {
+namespace {
+
+[[noreturn]] void overflow()
+{
+    throw core::RangeError("Integer overflow");
+}
+
+std::int32_t plus(std::int32_t a, std::int32_t b)
+{
+    std::int32_t r;
+    if (__builtin_add_overflow(a, b, &r))
+        overflow();
+    return r;
+}
+
+std::int32_t minus(std::int32_t a, std::int32_t b)
+{
+    std::int32_t r;
+    if (__builtin_sub_overflow(a, b, &r))
+        overflow();
+    return r;
+}
+
+std::int32_t scaled(std::int32_t value, float factor)
+{
+    // The product is formed in extended precision, so that only the factor
+    // carries the single-precision error, and rounded in the default mode:
+    // halves to even.
+    const long double r = std::nearbyint(static_cast<long double>(value) * factor);
+    if (r < std::numeric_limits<std::int32_t>::min() ||
+        r > std::numeric_limits<std::int32_t>::max())
+        overflow();
+    return static_cast<std::int32_t>(r);
+}
+
+} // namespace
+
+int schaalVermenigvuldiger(int opgeslagen)
+{
+    return opgeslagen < KleinsteVermenigvuldiger ? SchaalBasis : opgeslagen;
+}
+
+Venster SchaalNaarDPI(const Venster& venster, double dpi)
+{
+    if (dpi == OntwerpDPI)
+        return venster;
+    const auto factor = static_cast<float>(static_cast<long double>(dpi) / OntwerpDPI);
+    Venster result = venster;
+    result.Width = scaled(venster.Width, factor);
+    result.Height = scaled(venster.Height, factor);
+    return result;
+}
+
+int dichtstbijzijndeMonitor(const SchermIndeling& scherm, std::int32_t x, std::int32_t y)
+{
+    if (scherm.monitors.isEmpty())
+        throw core::AssertionFailed("HoudOpMonitor: no monitors");
+    int best = 0;
+    long double bestDistance = std::numeric_limits<long double>::infinity();
+    for (int i = 0; i < scherm.monitors.size(); ++i) {
+        const QRect& m = scherm.monitors[i];
+        auto gap = [](long double p, long double low, long double high) -> long double {
+            return p < low ? low - p : (p > high ? p - high : 0);
+        };
+        const long double dx = gap(x, m.left(), m.right());
+        const long double dy = gap(y, m.top(), m.bottom());
+        const long double distance = dx * dx + dy * dy;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+Venster HoudOpMonitor(const Venster& venster, const SchermIndeling& scherm)
+{
+    Venster v = venster;
+    const QRect mon = scherm.monitors.value(dichtstbijzijndeMonitor(scherm, v.Left, v.Top));
+
+    std::int32_t totalWidth = 0;
+    bool allRight = true;
+    for (const QRect& m : scherm.monitors) {
+        totalWidth = plus(totalWidth, m.width());
+        if (m.left() < 0)
+            allRight = false;
+    }
+
+    // Horizontally: the first case that applies. The third case compares with
+    // the monitor's width, not its right edge, on purpose: that is how the
+    // window has always been placed.
+    if (v.Left < mon.left())
+        v.Left = plus(mon.left(), MonitorMarge);
+    else if (allRight && plus(v.Left, v.Width) > totalWidth)
+        v.Left = minus(minus(totalWidth, v.Width), MonitorMarge);
+    else if (!allRight && plus(v.Left, v.Width) > mon.width())
+        v.Left = minus(minus(mon.width(), v.Width), MonitorMarge);
+
+    // The available area: the primary work area while the window's left edge
+    // lies over the primary screen's width, else the monitor itself.
+    const QRect primary = scherm.monitors.value(scherm.primary);
+    std::int32_t areaTop;
+    std::int32_t areaHeight;
+    if (v.Left >= 0 && v.Left <= primary.width()) {
+        areaTop = scherm.werkgebied.top();
+        areaHeight = scherm.werkgebied.height();
+    } else {
+        areaTop = mon.top();
+        areaHeight = mon.height();
+    }
+    const std::int32_t areaBottom = plus(areaTop, areaHeight);
+
+    if (v.Height > areaHeight)
+        v.Height = areaHeight;
+    if (plus(v.Top, v.Height) > areaBottom)
+        v.Top = minus(minus(areaBottom, v.Height), MonitorMarge);
+    if (v.Top < areaTop)
+        v.Top = plus(areaTop, MonitorMarge);
+    return v;
+}
+
+int leesSchaalVermenigvuldiger(const std::string& root, const PlaatsingsRegister& register_)
+{
+    std::int32_t m = SchaalBasis;
+    std::string foutTekst;
+    // The result code is not looked at: a failed read leaves the default.
+    register_.leesMetStandaard(root + NieuwVensterSleutel, "FormScaleMultiplier", SchaalBasis, m,
+                               foutTekst);
+    return schaalVermenigvuldiger(m);
+}
+
+namespace {
+
+// value * m / d, rounded half away from zero, in 64 bits and checked.
+std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
+{
+    const std::int64_t product = std::int64_t(value) * m;
+    const std::int64_t half = d / 2;
+    const std::int64_t r = product >= 0 ? (product + half) / d : (product - half) / d;
+    if (r < std::numeric_limits<std::int32_t>::min() ||
+        r > std::numeric_limits<std::int32_t>::max())
+        overflow();
+    return static_cast<std::int32_t>(r);
+}
+
+} // namespace
+
+Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegister& register_,
+                                const SchermIndeling& scherm, double dpi)
+{
+    const std::string key = root + NieuwVensterSleutel;
+    Plaatsing p;
+    p.venster.Left = register_.leesOfFout(key, "Left", 0);
+    p.venster.Top = register_.leesOfFout(key, "Top", 0);
+    p.vermenigvuldiger = leesSchaalVermenigvuldiger(root, register_);
+    p.venster.Width = mulDiv(StartBreedte, p.vermenigvuldiger, SchaalBasis);
+    p.venster.Height = mulDiv(StartHoogte, p.vermenigvuldiger, SchaalBasis);
+    p.venster = HoudOpMonitor(SchaalNaarDPI(p.venster, dpi), scherm);
+    return p;
+}
+
+SchermIndeling huidigeSchermIndeling()
+{
+    SchermIndeling scherm;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QScreen* primary = QGuiApplication::primaryScreen();
+    for (int i = 0; i < screens.size(); ++i) {
+        scherm.monitors.append(screens[i]->geometry());
+        if (screens[i] == primary)
+            scherm.primary = i;
+    }
+    if (primary)
+        scherm.werkgebied = primary->availableGeometry();
+    return scherm;
+}
+
+double primaireDPI()
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? primary->logicalDotsPerInch() : OntwerpDPI;
+}
+
+} // namespace ui
