@@ -1,0 +1,68 @@
+#include "ui/components/OwnErrors.h"
+
+#include "core/Errors.h"
+#include "db/Field.h"
+#include "ui/dbaware/DBEdit.h"
+#include "ui/dbaware/DBGrid.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+
+#include <QWidget>
+
+#include <typeinfo>
+
+namespace ui {
+
+const QColor TOwnError::Rood(255, 0, 0);
+
+bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
+{
+    bool handled = false;
+    QWidget* activeControl = Form ? Form->focusWidget() : nullptr;
+    if (!activeControl)
+        return false;
+
+    const bool inputError =
+        typeid(E) == typeid(core::ConvertError) || typeid(E) == typeid(core::InputMaskError);
+    if (!inputError)
+        return false;
+
+    const QMetaObject* cls = activeControl->metaObject();
+    if (cls == &DBGridInplaceEdit::staticMetaObject) {
+        auto* editor = static_cast<DBGridInplaceEdit*>(activeControl);
+        editor->clear();
+        editor->setColor(Rood);
+        handled = true;
+    } else if (auto* edit = qobject_cast<DBEdit*>(activeControl); edit && edit->field()) {
+        try {
+            // Clearing needs the row in edit; when that fails the failure
+            // that arrived is reported instead, and nothing leaves here.
+            edit->field()->clear();
+            edit->reset();
+            edit->setColor(Rood);
+            handled = true;
+        } catch (...) {
+            handled = false;
+        }
+    }
+
+    if (cls == &DBGrid::staticMetaObject) {
+        auto* grid = static_cast<DBGrid*>(activeControl);
+        try {
+            DBGridInplaceEdit* editor = grid->inplaceEditor();
+            if (!editor)
+                throw core::AssertionFailed("The grid has no cell editor");
+            editor->clear();
+            db::Field* field = grid->selectedField();
+            if (!field)
+                throw core::AssertionFailed("The grid has no selected field");
+            field->clear();
+            editor->setColor(Rood);
+            handled = true;
+        } catch (...) {
+            handled = false;
+        }
+    }
+    return handled;
+}
+
+} // namespace ui

@@ -1,0 +1,159 @@
+#include "ui/dbaware/DBEdit.h"
+
+#include "db/DataSet.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "ui/dbaware/DataAwareFailures.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPalette>
+
+namespace ui {
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] { m_modified = true; });
+}
+
+DBEdit::~DBEdit() = default;
+
+db::DataSet* DBEdit::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+void DBEdit::setDataSource(db::DataSource* source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (m_source) {
+        const auto follow = [this] {
+            if (!m_modified)
+                showField();
+        };
+        connect(m_source, &db::DataSource::dataSetChanged, this, follow);
+        connect(m_source, &db::DataSource::rowsReset, this, follow);
+        connect(m_source, &db::DataSource::rowChanged, this, follow);
+        connect(m_source, &db::DataSource::currentRowChanged, this, follow);
+        connect(m_source, &db::DataSource::stateChanged, this, [this](db::DataSetState state) {
+            // Once the row is stored or dropped, what was typed is gone too.
+            if (state != db::DataSetState::Edit && state != db::DataSetState::Insert)
+                m_modified = false;
+            showField();
+        });
+    }
+    showField();
+}
+
+void DBEdit::setDataField(const QString& fieldName)
+{
+    m_fieldName = fieldName;
+    showField();
+}
+
+db::Field* DBEdit::field() const
+{
+    db::DataSet* ds = dataSet();
+    return ds && ds->active() && !m_fieldName.isEmpty() ? ds->findField(m_fieldName) : nullptr;
+}
+
+QColor DBEdit::color() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void DBEdit::setColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+void DBEdit::showField()
+{
+    if (m_modified)
+        return;
+    db::Field* f = field();
+    // While the user is in the edit it shows the plain value to change;
+    // otherwise the value as the field displays it.
+    const QString text = !f                            ? QString()
+                         : hasFocus() && !isReadOnly() ? f->editText()
+                                                       : f->displayText();
+    if (text != QLineEdit::text())
+        setText(text);
+}
+
+void DBEdit::updateData()
+{
+    if (!m_modified)
+        return;
+    db::Field* f = field();
+    if (!f)
+        return;
+    f->setText(text());
+    m_modified = false;
+    showField();
+}
+
+void DBEdit::reset()
+{
+    m_modified = false;
+    showField();
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event)
+{
+    runDataAware([&] {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            updateData();
+            event->ignore(); // the window may use Enter too
+            return;
+        case Qt::Key_Escape:
+            reset();
+            event->ignore();
+            return;
+        default:
+            break;
+        }
+        const QString typed = event->text();
+        const bool changes =
+            !isReadOnly() && ((!typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar(8))) ||
+                              event->key() == Qt::Key_Delete);
+        db::Field* f = field();
+        if (changes && f) {
+            if (f->readOnly() || f->isCalculated())
+                return;
+            db::DataSet* ds = f->dataSet();
+            // The first change of the text puts the row into edit.
+            if (!ds->editing())
+                ds->edit();
+            if (f->type() == db::FieldType::String && f->size() > 0)
+                setMaxLength(f->size());
+        }
+        QLineEdit::keyPressEvent(event);
+    });
+}
+
+void DBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    showField();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    runDataAware([&] {
+        // Another window taking the focus (a message box) is no leaving.
+        if (event->reason() != Qt::ActiveWindowFocusReason &&
+            event->reason() != Qt::PopupFocusReason)
+            updateData();
+        showField();
+    });
+}
+
+} // namespace ui

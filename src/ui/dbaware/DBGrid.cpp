@@ -1,0 +1,648 @@
+#include "ui/dbaware/DBGrid.h"
+
+#include "db/DataSet.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "ui/dbaware/DBGridDelegate.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+#include "ui/dbaware/DBGridModel.h"
+#include "ui/dbaware/DataAwareFailures.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+bool inEditModes(const db::DataSet* ds)
+{
+    return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
+}
+
+} // namespace
+
+DBGrid::DBGrid(QWidget* parent)
+    : QTableView(parent), m_model(new DBGridModel(this)),
+      m_options(Editing | Titles | ColumnResize | RowLines | ColumnLines | Tabs | ConfirmDelete |
+                CancelOnExit)
+{
+    setModel(m_model);
+    setItemDelegate(new DBGridDelegate(this));
+    verticalHeader()->hide();
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    // Column widths are the program's to set, however narrow.
+    horizontalHeader()->setMinimumSectionSize(0);
+    setOptions(m_options);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
+    connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
+}
+
+DBGrid::~DBGrid() = default;
+
+db::DataSet* DBGrid::dataSet() const
+{
+    return m_source ? m_source->dataSet() : nullptr;
+}
+
+void DBGrid::setDataSource(db::DataSource* source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (m_source) {
+        connect(m_source, &db::DataSource::dataSetChanged, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::stateChanged, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::rowsReset, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::rowInserted, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::rowRemoved, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::rowChanged, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::currentRowChanged, this, &DBGrid::dataSetChanged);
+    }
+    dataSetChanged();
+}
+
+void DBGrid::setOptions(Options options)
+{
+    m_options = options;
+    horizontalHeader()->setVisible(options.testFlag(Titles));
+    horizontalHeader()->setSectionResizeMode(
+        options.testFlag(ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    viewport()->update();
+}
+
+void DBGrid::setColumns(std::vector<DBGridColumn> columns)
+{
+    hideEditor();
+    m_columns = std::move(columns);
+    m_selectedIndex = std::clamp(m_selectedIndex, 0, std::max(0, columnCount() - 1));
+    m_model->reset();
+    syncCursor();
+}
+
+db::Field* DBGrid::columnField(int column) const
+{
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->active() || column < 0 || column >= columnCount())
+        return nullptr;
+    return ds->findField(m_columns[std::size_t(column)].fieldName);
+}
+
+void DBGrid::setTitleColor(const QColor& color)
+{
+    m_titleColor = color;
+    m_model->titlesChanged();
+}
+
+void DBGrid::setSelectedIndex(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    moveToColumn(column);
+}
+
+db::Field* DBGrid::selectedField() const
+{
+    return columnField(m_selectedIndex);
+}
+
+bool DBGrid::editorMode() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+bool DBGrid::canEdit() const
+{
+    db::Field* field = selectedField();
+    return m_options.testFlag(Editing) && field && !field->readOnly() && !field->isCalculated();
+}
+
+bool DBGrid::isInside(const QWidget* widget) const
+{
+    return widget && (widget == this || isAncestorOf(widget));
+}
+
+// The grid's enter and exit follow the focus into and out of the grid with
+// its editor together; moving between the two is neither. A message box or
+// another window taking the focus is not an exit either: the focus comes
+// back to where it was.
+void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
+{
+    Q_UNUSED(old);
+    if (!m_focusInside && isInside(now)) {
+        m_focusInside = true;
+        runDataAware([&] {
+            if (onEnter)
+                onEnter();
+        });
+        viewport()->update();
+    } else if (m_focusInside && now && !isInside(now) && now->window() == window()) {
+        m_focusInside = false;
+        runDataAware([&] {
+            db::DataSet* ds = dataSet();
+            if (m_options.testFlag(CancelOnExit) && ds && ds->state() == db::DataSetState::Insert &&
+                !ds->modified() && !m_editorModified) {
+                hideEditor();
+                ds->cancel();
+            } else {
+                updateData();
+            }
+        });
+        runDataAware([&] {
+            if (onExit)
+                onExit();
+        });
+        viewport()->update();
+    }
+}
+
+void DBGrid::dataSetChanged()
+{
+    db::DataSet* ds = dataSet();
+    // Once the row is stored or dropped, or the cursor went elsewhere, what
+    // the editor held is gone with it.
+    if (!inEditModes(ds) && !m_editorModified && editorMode())
+        hideEditor();
+    {
+        // The view moves its own cursor while rows come and go; the
+        // dataset's cursor is the one that counts, set again just below.
+        const bool wasSyncing = std::exchange(m_syncing, true);
+        m_model->rowsChanged();
+        m_syncing = wasSyncing;
+    }
+    syncCursor();
+}
+
+void DBGrid::syncCursor()
+{
+    const bool wasSyncing = std::exchange(m_syncing, true);
+    db::DataSet* ds = dataSet();
+    if (ds && ds->active() && ds->recordCount() > 0 && columnCount() > 0) {
+        const QModelIndex index = m_model->index(ds->currentRow(), m_selectedIndex);
+        setCurrentIndex(index);
+        scrollTo(index);
+    } else {
+        setCurrentIndex(QModelIndex());
+    }
+    m_syncing = wasSyncing;
+    placeEditor();
+    viewport()->update();
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_syncing || !current.isValid())
+        return;
+    runDataAware([&] {
+        db::DataSet* ds = dataSet();
+        if (ds && ds->active() && current.row() != ds->currentRow())
+            moveToRow(current.row());
+        if (current.column() != m_selectedIndex)
+            moveToColumn(current.column());
+    });
+    syncCursor();
+}
+
+void DBGrid::placeEditor()
+{
+    if (!m_editor || !m_editor->isVisible())
+        return;
+    const QModelIndex index = currentIndex();
+    if (!index.isValid()) {
+        m_editor->hide();
+        return;
+    }
+    m_editor->setGeometry(visualRect(index).adjusted(1, 1, -1, -1));
+}
+
+void DBGrid::showEditor(const QString& text, bool selectAll)
+{
+    if (!m_editor) {
+        m_editor = new DBGridInplaceEdit(this);
+        connect(m_editor, &QLineEdit::textEdited, this, [this] { m_editorModified = true; });
+    }
+    db::Field* field = selectedField();
+    m_editor->setMaxLength(field && field->type() == db::FieldType::String && field->size() > 0
+                               ? field->size()
+                               : 32767);
+    m_editor->setAlignment(field && field->type() != db::FieldType::String ? Qt::AlignRight
+                                                                           : Qt::AlignLeft);
+    m_editor->setText(text);
+    m_editorColumn = m_selectedIndex;
+    m_editorModified = false;
+    m_editor->show();
+    placeEditor();
+    if (selectAll)
+        m_editor->selectAll();
+    else
+        m_editor->end(false);
+    if (m_focusInside || hasFocus())
+        m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void DBGrid::hideEditor()
+{
+    if (!m_editor || !m_editor->isVisible())
+        return;
+    m_editorModified = false;
+    // The focus goes back to the grid before the editor hides: hiding a
+    // focused widget would hand the focus to the next control of the
+    // window, which is leaving the grid.
+    if (m_editor->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    // A key that opens the editor again replaces the cell's text, so it
+    // stands at the start: the hidden editor says so to whoever asks.
+    m_editor->setCursorPosition(0);
+    m_editor->hide();
+}
+
+void DBGrid::updateData()
+{
+    if (!m_editor || !m_editorModified)
+        return;
+    db::Field* field = columnField(m_editorColumn);
+    if (!field)
+        return;
+    // The flag is cleared only once the field took the text, so that a
+    // refused value is offered again at the next attempt.
+    field->setText(m_editor->text());
+    m_editorModified = false;
+}
+
+void DBGrid::moveToColumn(int column)
+{
+    if (column == m_selectedIndex) {
+        syncCursor();
+        return;
+    }
+    const bool wasEditing = editorMode();
+    updateData();
+    m_selectedIndex = column;
+    if (wasEditing) {
+        db::Field* field = selectedField();
+        showEditor(field ? field->editText() : QString(), true);
+    }
+    syncCursor();
+}
+
+void DBGrid::checkBrowseMode()
+{
+    db::DataSet* ds = dataSet();
+    if (!inEditModes(ds))
+        return;
+    updateData();
+    ds->checkBrowseMode();
+}
+
+void DBGrid::moveToRow(int row)
+{
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return;
+    const bool wasEditing = editorMode();
+    checkBrowseMode();
+    ds->setCurrentRow(std::clamp(row, 0, std::max(0, ds->recordCount() - 1)));
+    if (wasEditing) {
+        db::Field* field = selectedField();
+        showEditor(field ? field->editText() : QString(), true);
+    }
+}
+
+void DBGrid::nextRow()
+{
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return;
+    const bool atEnd = ds->recordCount() == 0 || ds->currentRow() >= ds->recordCount() - 1;
+    if (ds->state() == db::DataSetState::Insert && !ds->modified() && !m_editorModified) {
+        // An untouched new row is not followed by another.
+        if (atEnd)
+            return;
+        hideEditor();
+        ds->cancel();
+    } else if (!atEnd) {
+        moveToRow(ds->currentRow() + 1);
+        return;
+    }
+    if (atEnd && m_options.testFlag(Editing)) {
+        checkBrowseMode();
+        hideEditor();
+        ds->append();
+    }
+}
+
+void DBGrid::priorRow()
+{
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->active())
+        return;
+    const bool atEnd = ds->currentRow() >= ds->recordCount() - 1;
+    if (ds->state() == db::DataSetState::Insert && !ds->modified() && !m_editorModified && atEnd) {
+        hideEditor();
+        ds->cancel();
+    } else if (ds->currentRow() > 0) {
+        moveToRow(ds->currentRow() - 1);
+    } else {
+        checkBrowseMode();
+    }
+}
+
+void DBGrid::tab(bool forward)
+{
+    if (columnCount() == 0)
+        return;
+    if (forward) {
+        if (m_selectedIndex + 1 < columnCount()) {
+            moveToColumn(m_selectedIndex + 1);
+        } else {
+            nextRow();
+            moveToColumn(0);
+        }
+    } else {
+        if (m_selectedIndex > 0) {
+            moveToColumn(m_selectedIndex - 1);
+        } else {
+            db::DataSet* ds = dataSet();
+            const int before = ds ? ds->currentRow() : 0;
+            priorRow();
+            if (ds && ds->currentRow() != before)
+                moveToColumn(columnCount() - 1);
+        }
+    }
+}
+
+void DBGrid::deleteCurrentRow()
+{
+    db::DataSet* ds = dataSet();
+    if (!ds || !ds->active() || ds->recordCount() == 0)
+        return;
+    if (m_options.testFlag(ConfirmDelete)) {
+        const bool agreed =
+            confirmDelete
+                ? confirmDelete()
+                : QMessageBox::question(this, QApplication::applicationDisplayName(),
+                                        tr("Record verwijderen?"),
+                                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        if (!agreed)
+            return;
+    }
+    hideEditor();
+    if (ds->state() == db::DataSetState::Insert)
+        ds->cancel();
+    else
+        ds->remove();
+}
+
+void DBGrid::cancelEdits()
+{
+    db::DataSet* ds = dataSet();
+    if (editorMode() && m_editorModified) {
+        // The first Escape takes back what was typed in the cell...
+        db::Field* field = columnField(m_editorColumn);
+        m_editor->setText(field ? field->editText() : QString());
+        m_editorModified = false;
+        hideEditor();
+        return;
+    }
+    // ...the next one the changes of the row.
+    hideEditor();
+    if (inEditModes(ds))
+        ds->cancel();
+}
+
+bool DBGrid::handleNavigationKey(QKeyEvent* event, bool fromEditor)
+{
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    db::DataSet* ds = dataSet();
+    const int page =
+        std::max(1, viewport()->height() / std::max(1, rowHeight(0) ? rowHeight(0) : 1) - 1);
+    switch (event->key()) {
+    case Qt::Key_Up:
+        priorRow();
+        return true;
+    case Qt::Key_Down:
+        nextRow();
+        return true;
+    case Qt::Key_PageUp:
+        if (ds && ds->active())
+            moveToRow(ds->currentRow() - page);
+        return true;
+    case Qt::Key_PageDown:
+        if (ds && ds->active())
+            moveToRow(ds->currentRow() + page);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (!m_options.testFlag(Tabs) || alt)
+            return false;
+        tab(event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Left:
+        if (fromEditor)
+            return false;
+        if (m_selectedIndex > 0)
+            moveToColumn(m_selectedIndex - 1);
+        return true;
+    case Qt::Key_Right:
+        if (fromEditor)
+            return false;
+        if (m_selectedIndex + 1 < columnCount())
+            moveToColumn(m_selectedIndex + 1);
+        return true;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (fromEditor && !ctrl)
+            return false;
+        if (ctrl) {
+            if (ds && ds->active())
+                moveToRow(event->key() == Qt::Key_Home ? 0 : ds->recordCount() - 1);
+        } else {
+            moveToColumn(event->key() == Qt::Key_Home ? 0 : std::max(0, columnCount() - 1));
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter opens the cell's editor, or closes it after handing its text
+        // to the field.
+        if (editorMode()) {
+            updateData();
+            hideEditor();
+        } else if (canEdit()) {
+            db::Field* field = selectedField();
+            showEditor(field ? field->editText() : QString(), true);
+        }
+        return true;
+    case Qt::Key_Escape:
+        cancelEdits();
+        return true;
+    case Qt::Key_F2:
+        if (!editorMode() && canEdit()) {
+            db::Field* field = selectedField();
+            showEditor(field ? field->editText() : QString(), false);
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (ctrl) {
+            deleteCurrentRow();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void DBGrid::typeCharacter(QKeyEvent* event, bool fromEditor)
+{
+    const QString typed = event->text();
+    const bool character = !typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar(8)) &&
+                           !event->modifiers().testFlag(Qt::ControlModifier) &&
+                           !event->modifiers().testFlag(Qt::AltModifier);
+    if (!character) {
+        if (fromEditor)
+            m_editor->lineEditKeyPress(event);
+        else
+            event->ignore();
+        return;
+    }
+    QChar key = typed[0];
+    if (onKeyPress)
+        onKeyPress(key);
+    if (key.isNull() || !canEdit())
+        return;
+
+    db::DataSet* ds = dataSet();
+    if (!inEditModes(ds)) {
+        // The first change of a cell puts the row into edit; a grid without
+        // rows gets a new one to type into.
+        if (ds->recordCount() == 0)
+            ds->append();
+        else
+            ds->edit();
+    }
+    if (!editorMode()) {
+        db::Field* field = selectedField();
+        showEditor(field ? field->editText() : QString(), true);
+    }
+    QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(key));
+    m_editor->lineEditKeyPress(key == typed[0] ? event : &replaced);
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    runDataAware([&] {
+        if (onKeyDown)
+            onKeyDown(event->key(), event->modifiers());
+        if (!handleNavigationKey(event, false))
+            typeCharacter(event, false);
+    });
+}
+
+void DBGrid::editorKeyPress(DBGridInplaceEdit* editor, QKeyEvent* event)
+{
+    Q_UNUSED(editor);
+    event->accept();
+    runDataAware([&] {
+        if (onKeyDown)
+            onKeyDown(event->key(), event->modifiers());
+        if (!handleNavigationKey(event, true))
+            typeCharacter(event, true);
+    });
+}
+
+bool DBGrid::event(QEvent* event)
+{
+    // Tab and Shift+Tab walk the columns instead of leaving the grid.
+    if (event->type() == QEvent::KeyPress && m_options.testFlag(Tabs)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !key->modifiers().testFlag(Qt::AltModifier) &&
+            !key->modifiers().testFlag(Qt::ControlModifier)) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    runDataAware([&] {
+        if (!editorMode() && canEdit()) {
+            db::Field* field = selectedField();
+            showEditor(field ? field->editText() : QString(), true);
+        }
+    });
+}
+
+void DBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    placeEditor();
+}
+
+void DBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeEditor();
+}
+
+DBGridCellColors DBGrid::cellColors(int row, int column) const
+{
+    db::DataSet* ds = dataSet();
+    const bool current = ds && ds->active() && row == ds->currentRow();
+    const bool focused = current && column == m_selectedIndex && m_focusInside;
+    DBGridCellColors colors{current ? palette().color(QPalette::Highlight) : QColor(Qt::white),
+                            current ? palette().color(QPalette::HighlightedText)
+                                    : QColor(Qt::black)};
+    if (onDrawColumnCell) {
+        DBGridCell cell;
+        cell.row = row;
+        cell.column = column;
+        cell.currentRow = current;
+        cell.focusedCell = focused;
+        cell.fieldName =
+            column < columnCount() ? m_columns[std::size_t(column)].fieldName : QString();
+        cell.value = [ds, row](const QString& name) {
+            db::Field* field = ds ? ds->findField(name) : nullptr;
+            return field ? field->value(row) : QVariant();
+        };
+        try {
+            onDrawColumnCell(cell, colors);
+        } catch (...) {
+            // No box may be shown from inside painting: the failure is
+            // reported from the event loop, once for a burst of paints.
+            if (!m_paintFailurePending) {
+                m_paintFailurePending = true;
+                auto* self = const_cast<DBGrid*>(this);
+                QMetaObject::invokeMethod(
+                    self,
+                    [self, failure = std::current_exception()] {
+                        self->m_paintFailurePending = false;
+                        reportDataAwareFailure(failure);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+    }
+    return colors;
+}
+
+} // namespace ui

@@ -1,0 +1,39 @@
+// The grid's in-place cell editor. The grid creates it the first time a cell
+// is edited and keeps it from then on, hidden between edits, so that code
+// asking for "the grid's editor" sees none until the first edit and the same
+// object afterwards (with the colour it was last given).
+#pragma once
+
+#include <QColor>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace ui {
+
+class DBGrid;
+
+class DBGridInplaceEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit DBGridInplaceEdit(DBGrid* grid);
+    ~DBGridInplaceEdit() override;
+
+    DBGrid* grid() const { return m_grid; }
+
+    QColor color() const;
+    void setColor(const QColor& color);
+
+    // The line edit's own handling of a key, for the grid once its handlers
+    // have seen (and perhaps changed) the key.
+    void lineEditKeyPress(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    DBGrid* m_grid;
+};
+
+} // namespace ui

@@ -1,0 +1,281 @@
+#include "ui/main/EntryGrid.h"
+
+#include "db/DataSet.h"
+#include "db/Field.h"
+#include "ui/components/MessageBoxes.h"
+#include "ui/components/SchermRoutines.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QLocale>
+#include <QPalette>
+#include <QPlainTextEdit>
+
+namespace gr {
+namespace {
+
+const QString kBedrag = QStringLiteral("BEDRAG");
+
+QFont msSansSerif(int pixelHeight, bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+// An exact quotient made whole by moving away from zero. The widths are
+// computed in integers so that, say, 14 * 50 / 100 is exactly 7, which a
+// floating-point product could land just above.
+int deelVanNulAf(long long teller, long long noemer)
+{
+    long long quotient = teller / noemer;
+    if (teller % noemer != 0)
+        quotient += (teller < 0) != (noemer < 0) ? -1 : 1;
+    return int(quotient);
+}
+
+// Stand-ins for FilterCijferToets and HoofdletterAanBegin of the general
+// routines, with the same rules, until those are merged in.
+void lokaalFilterCijferToets(QChar& key)
+{
+    const char16_t c = key.unicode();
+    if (!(c == 8 || c == 37 || c == 39 || c == 45 || (c >= 48 && c <= 57)))
+        key = QChar(0);
+}
+
+void lokaalHoofdletterAanBegin(ui::DBGrid* grid, QChar& key)
+{
+    ui::DBGridInplaceEdit* editor = grid->inplaceEditor();
+    if (!editor)
+        return;
+    const int caret =
+        editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+    if (caret == 0) {
+        const QString upper = QLocale::system().toUpper(QString(key));
+        if (!upper.isEmpty())
+            key = upper[0];
+    }
+}
+
+bool isEditing(const db::DataSet* ds)
+{
+    return ds && ds->editing();
+}
+
+} // namespace
+
+const QColor EntryGrid::KleurHuidigeRegel(0, 114, 168);
+const QColor EntryGrid::KleurHuidigeCel(0, 81, 119);
+const QColor EntryGrid::KleurAchtergrond(0, 106, 157);
+
+ui::DBGrid* EntryGrid::createGrid(QWidget* parent)
+{
+    auto* grid = new ui::DBGrid(parent);
+    grid->setObjectName(QStringLiteral("DBGrid_OntvRente"));
+    // Lines between rows only; no indicator column.
+    grid->setOptions(ui::DBGrid::Editing | ui::DBGrid::Titles | ui::DBGrid::ColumnResize |
+                     ui::DBGrid::RowLines | ui::DBGrid::Tabs | ui::DBGrid::ConfirmDelete |
+                     ui::DBGrid::CancelOnExit);
+    grid->setFont(msSansSerif(13, true));
+    grid->setTitleColor(KleurAchtergrond);
+    ui::DBGridColumn cat{QStringLiteral("CAT"), QStringLiteral("CAT"),
+                         Qt::AlignLeft | Qt::AlignVCenter, msSansSerif(12, true),
+                         QColor(Qt::white)};
+    ui::DBGridColumn omschrijving{QStringLiteral("OMSCHRIJVING"), QStringLiteral("OMSCHRIJVING"),
+                                  Qt::AlignLeft | Qt::AlignVCenter, msSansSerif(11, true),
+                                  QColor(Qt::white)};
+    ui::DBGridColumn bedrag{kBedrag, kBedrag, Qt::AlignRight | Qt::AlignVCenter,
+                            msSansSerif(11, true), QColor(Qt::white)};
+    grid->setColumns({cat, omschrijving, bedrag});
+    grid->setColumnWidth(1, 522);
+    grid->setColumnWidth(2, 64);
+    grid->confirmDelete = [] { return ui::confirmBox(QStringLiteral("Record verwijderen?")); };
+    return grid;
+}
+
+QPlainTextEdit* EntryGrid::createMemo(QWidget* parent)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QStringLiteral("Memo_Gerestitueerde"));
+    memo->setReadOnly(true);
+    memo->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    memo->setFont(msSansSerif(13, true));
+    QPalette p = memo->palette();
+    p.setColor(QPalette::Base, KleurAchtergrond);
+    p.setColor(QPalette::Text, Qt::white);
+    memo->setPalette(p);
+    return memo;
+}
+
+EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter setPanelText,
+                     QObject* parent)
+    : QObject(parent), m_grid(grid), m_memo(memo), m_setPanelText(std::move(setPanelText))
+{
+    grid->onEnter = [this] { DBGrid_OntvRenteEnter(); };
+    grid->onExit = [this] { DBGrid_OntvRenteExit(); };
+    grid->onKeyDown = [this](int key, Qt::KeyboardModifiers modifiers) {
+        DBGrid_OntvRenteKeyDown(key, modifiers);
+    };
+    grid->onKeyPress = [this](QChar& key) { DBGrid_OntvRenteKeyPress(key); };
+    grid->onDrawColumnCell = [this](const ui::DBGridCell& cell, ui::DBGridCellColors& colors) {
+        DBGrid_OntvRenteDrawColumnCell(cell, colors);
+    };
+    if (memo)
+        memo->installEventFilter(this);
+}
+
+EntryGrid::~EntryGrid()
+{
+    if (m_grid) {
+        m_grid->onEnter = nullptr;
+        m_grid->onExit = nullptr;
+        m_grid->onKeyDown = nullptr;
+        m_grid->onKeyPress = nullptr;
+        m_grid->onDrawColumnCell = nullptr;
+    }
+}
+
+bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_memo && event->type() == QEvent::FocusIn)
+        Memo_GerestitueerdeEnter();
+    return QObject::eventFilter(watched, event);
+}
+
+void EntryGrid::DBGrid_OntvRenteEnter()
+{
+    db::DataSet* tblOntv = m_grid->dataSet();
+    if (tblOntv && tblOntv->active())
+        tblOntv->last();
+}
+
+void EntryGrid::DBGrid_OntvRenteExit()
+{
+    m_grid->viewport()->repaint();
+    db::DataSet* tblOntv = m_grid->dataSet();
+    if (tblOntv && tblOntv->active())
+        tblOntv->refresh();
+}
+
+void EntryGrid::DBGrid_OntvRenteKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    Q_UNUSED(modifiers); // Shift, Ctrl and Alt do not matter here
+    if (ui::DBGridInplaceEdit* editor = m_grid->inplaceEditor())
+        editor->setColor(QColor(255, 255, 0));
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    if (m_grid->selectedIndex() + 1 == m_grid->columnCount()) {
+        db::DataSet* tblOntv = m_grid->dataSet();
+        if (tblOntv && tblOntv->active()) {
+            // The cell's text belongs to the line that the append posts.
+            m_grid->updateData();
+            tblOntv->append();
+        }
+    } else {
+        m_grid->setSelectedIndex(m_grid->selectedIndex() + 1);
+    }
+}
+
+void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
+{
+    const int column = m_grid->selectedIndex();
+    if (m_setPanelText)
+        m_setPanelText(1, kolomNaam(column));
+    if (column == 0 && !(key == QChar(8) || key == QLatin1Char('1') || key == QLatin1Char('2') ||
+                         key == QLatin1Char('4')))
+        key = QChar(0);
+    if (column == 0 || column == 2)
+        lokaalFilterCijferToets(key);
+    if (column == 1)
+        lokaalHoofdletterAanBegin(m_grid, key);
+}
+
+void EntryGrid::DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell,
+                                               ui::DBGridCellColors& colors)
+{
+    if (m_memo) {
+        const QString text = memoRegels(m_grid->selectedIndex()).join(QLatin1Char('\n'));
+        // Writing the same text again would only repaint the memo.
+        if (m_memo->toPlainText() != text)
+            m_memo->setPlainText(text);
+    }
+
+    const QVariant bedrag = cell.value ? cell.value(kBedrag) : QVariant();
+    if (!bedrag.isNull() && bedrag.toLongLong() < 0 &&
+        cell.fieldName.compare(kBedrag, Qt::CaseInsensitive) == 0)
+        colors.text = QColor(255, 0, 0);
+
+    const bool editing = isEditing(m_grid->dataSet());
+    const QColor huidigeRegel = editing ? QColor(192, 192, 192) : KleurHuidigeRegel;
+    const QColor huidigeCel = editing ? QColor(128, 128, 128) : KleurHuidigeCel;
+    if (cell.currentRow) {
+        colors.background = cell.focusedCell ? huidigeCel : huidigeRegel;
+        colors.text = QColor(255, 255, 255);
+    } else {
+        colors.background = QColor(255, 255, 255);
+    }
+}
+
+void EntryGrid::Memo_GerestitueerdeEnter()
+{
+    if (m_grid)
+        m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+std::array<int, 3> EntryGrid::kolomBreedtes(int width)
+{
+    std::array<int, 3> w{deelVanNulAf(6LL * width, 100), deelVanNulAf(width, 2),
+                         deelVanNulAf(14LL * width, 100)};
+    while (w[0] + w[1] + w[2] < width)
+        ++w[1];
+    return w;
+}
+
+void EntryGrid::KolomBreedtes(ui::DBGrid* grid)
+{
+    const std::array<int, 3> w = kolomBreedtes(grid->width());
+    for (int column = 0; column < 3 && column < grid->columnCount(); ++column)
+        grid->setColumnWidth(column, w[std::size_t(column)]);
+    ui::PasKolommenAan(grid);
+}
+
+QStringList EntryGrid::memoRegels(int column)
+{
+    switch (column) {
+    case 0:
+        return {
+            QStringLiteral(
+                "Cat 1 = Alimentatie, uitgaven monumentenpand, Agaathlening en overige teruggaven"),
+            QStringLiteral("Cat 2 = Premie arbeidsongeschiktheid, en / of premie lijfrente"),
+            QStringLiteral("Cat 3 = Vervallen (was: Teruggave WAZ premies)"),
+            QStringLiteral("Cat 4 = Afkoopsom lijfrente;"),
+            // Twelve spaces, so that it continues the text of category 4.
+            QStringLiteral("            óf waarde van lijfrente- of pensioenovereenkomst die niet "
+                           "meer aan de voorwaarden voldoet."),
+        };
+    case 1:
+        return {QStringLiteral("Omschrijving")};
+    case 2:
+        return {QStringLiteral("Bedrag")};
+    default:
+        return {};
+    }
+}
+
+QString EntryGrid::kolomNaam(int column)
+{
+    switch (column) {
+    case 0:
+        return QStringLiteral("Categorie");
+    case 1:
+        return QStringLiteral("Omschrijving");
+    case 2:
+        return QStringLiteral("Bedrag");
+    default:
+        return {};
+    }
+}
+
+} // namespace gr

@@ -1,0 +1,427 @@
+// The entry grid driven with real key presses on the offscreen platform, on
+// every engine, checked in the database and on the widgets.
+#include "ui/main/EntryGrid.h"
+
+#include "core/Errors.h"
+#include "ui/components/MessageBoxes.h"
+#include "ui/components/OwnErrors.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+#include "ui/dbaware/DataAwareFailures.h"
+#include "ui/dbaware/GridTestSupport.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using gridtest::press;
+using gridtest::type;
+using testsupport::EngineTest;
+
+const QColor kRood(255, 0, 0);
+const QColor kWit(255, 255, 255);
+const QColor kZilver(192, 192, 192);
+const QColor kGrijs(128, 128, 128);
+
+// ---- the parts that need no database
+
+struct WidthCase
+{
+    int width;
+    std::array<int, 3> expected;
+};
+
+class KolomBreedtesCase : public ::testing::TestWithParam<WidthCase>
+{
+};
+
+TEST_P(KolomBreedtesCase, ExactIntegerWidthsThatAddUpToTheGrid)
+{
+    EXPECT_EQ(gr::EntryGrid::kolomBreedtes(GetParam().width), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, KolomBreedtesCase,
+                         ::testing::Values(WidthCase{777, {47, 621, 109}},
+                                           WidthCase{776, {47, 620, 109}},
+                                           // 14 * 50 / 100 is exactly 7, not 8.
+                                           WidthCase{50, {3, 40, 7}}, WidthCase{100, {6, 80, 14}},
+                                           // Too narrow to add up: nothing is widened.
+                                           WidthCase{3, {1, 2, 1}}, WidthCase{1, {1, 1, 1}},
+                                           WidthCase{0, {0, 0, 0}}));
+
+struct KeyCase
+{
+    int column;
+    char16_t typed;
+    char16_t expected; // 0: discarded
+};
+
+class KeyPressCase : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+TEST_P(KeyPressCase, ColumnTakesOnlyItsCharactersAndNamesItselfInPanelOne)
+{
+    std::unique_ptr<ui::DBGrid> grid(gr::EntryGrid::createGrid(nullptr));
+    std::map<int, QString> panels;
+    gr::EntryGrid entry(grid.get(), nullptr,
+                        [&](int panel, const QString& text) { panels[panel] = text; });
+    grid->setSelectedIndex(GetParam().column);
+    QChar key(GetParam().typed);
+    entry.DBGrid_OntvRenteKeyPress(key);
+    EXPECT_EQ(key.unicode(), GetParam().expected);
+    EXPECT_EQ(panels[1], gr::EntryGrid::kolomNaam(GetParam().column));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, KeyPressCase,
+                         ::testing::Values(KeyCase{0, u'1', u'1'}, KeyCase{0, u'2', u'2'},
+                                           KeyCase{0, u'4', u'4'}, KeyCase{0, 8, 8},
+                                           KeyCase{0, u'3', 0}, KeyCase{0, u'a', 0},
+                                           KeyCase{0, u'-', 0}, KeyCase{2, u'7', u'7'},
+                                           KeyCase{2, u'-', u'-'}, KeyCase{2, u'%', u'%'},
+                                           KeyCase{2, u'\'', u'\''}, KeyCase{2, 8, 8},
+                                           KeyCase{2, u'a', 0}, KeyCase{2, u'E', 0},
+                                           KeyCase{2, u'.', 0}, KeyCase{2, u',', 0},
+                                           // No editor yet: the key that opens it stays as typed.
+                                           KeyCase{1, u'a', u'a'}, KeyCase{1, u'3', u'3'}));
+
+TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
+{
+    QWidget parent;
+    ui::DBGrid* grid = gr::EntryGrid::createGrid(&parent);
+    QPlainTextEdit* memo = gr::EntryGrid::createMemo(&parent);
+    EXPECT_EQ(grid->objectName(), QStringLiteral("DBGrid_OntvRente"));
+    EXPECT_EQ(memo->objectName(), QStringLiteral("Memo_Gerestitueerde"));
+    ASSERT_EQ(grid->columnCount(), 3);
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CAT"));
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("OMSCHRIJVING"));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("BEDRAG"));
+    EXPECT_FALSE(grid->options().testFlag(ui::DBGrid::ColumnLines));
+    EXPECT_TRUE(grid->options().testFlag(ui::DBGrid::RowLines));
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+
+    const QStringList cat = gr::EntryGrid::memoRegels(0);
+    ASSERT_EQ(cat.size(), 5);
+    EXPECT_EQ(cat[0], QStringLiteral("Cat 1 = Alimentatie, uitgaven monumentenpand, Agaathlening "
+                                     "en overige teruggaven"));
+    EXPECT_EQ(cat[2], QStringLiteral("Cat 3 = Vervallen (was: Teruggave WAZ premies)"));
+    EXPECT_EQ(cat[4], QString(12, QLatin1Char(' ')) +
+                          QStringLiteral("óf waarde van lijfrente- of pensioenovereenkomst die "
+                                         "niet meer aan de voorwaarden voldoet."));
+    EXPECT_EQ(gr::EntryGrid::memoRegels(1), QStringList{QStringLiteral("Omschrijving")});
+    EXPECT_EQ(gr::EntryGrid::memoRegels(2), QStringList{QStringLiteral("Bedrag")});
+}
+
+// ---- the grid on a real table
+
+class EntryGridSession : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        previousBoxHook = ui::setBoxHook([this](const ui::BoxRequest& request) {
+            boxes.push_back(request);
+            return confirmAnswer;
+        });
+        previousReporter = ui::setDataAwareFailureReporter([this](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const core::Abort&) {
+            } catch (const std::exception& e) {
+                // What the window's application-wide handler does first.
+                if (!ui::TOwnError::CheckForError(e, window.window()))
+                    reported << QString::fromStdString(core::innermostMessage(e));
+            }
+        });
+    }
+
+    void TearDown() override
+    {
+        entry.reset();
+        ui::setDataAwareFailureReporter(previousReporter);
+        ui::setBoxHook(previousBoxHook);
+        EngineTest::TearDown();
+    }
+
+    // Opens the table and shows the grid with the focus in it.
+    void start()
+    {
+        ontv = gridtest::openTable(*db, QStringLiteral("Ontvangen"), QStringLiteral("Tbl_Ontv"));
+        grid = window.add(gr::EntryGrid::createGrid(window.window()));
+        memo = window.add(gr::EntryGrid::createMemo(window.window()));
+        grid->setDataSource(ontv.source.get());
+        entry = std::make_unique<gr::EntryGrid>(
+            grid, memo, [this](int panel, const QString& text) { panels[panel] = text; });
+        // As the data module's new-record handler does.
+        ontv.table->setHandler(db::DataSetEvent::NewRecord,
+                               [this](db::DataSet&) { grid->setSelectedIndex(0); });
+        ASSERT_TRUE(window.show());
+        window.elsewhere()->setFocus();
+        grid->setFocus();
+        ASSERT_TRUE(grid->hasFocus());
+    }
+
+    db::DataSet* tbl() { return ontv.table.get(); }
+    db::Field* field(const char* name) { return tbl()->fieldByName(QString::fromLatin1(name)); }
+
+    QColor pixelIn(int row, int column)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        const QImage image = grid->viewport()->grab().toImage();
+        // Near the top right corner: background, clear of text and lines.
+        return image.pixelColor(cell.right() - 2, cell.top() + 2);
+    }
+
+    int redPixelsIn(int row, int column)
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        const QImage image = grid->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    ++count;
+            }
+        return count;
+    }
+
+    QVariantList storedLine(qint64 nr = -1)
+    {
+        QSqlQuery q(db->sql());
+        q.prepare(nr < 0 ? QStringLiteral("SELECT CAT, OMSCHRIJVING, BEDRAG FROM Ontvangen")
+                         : QStringLiteral(
+                               "SELECT CAT, OMSCHRIJVING, BEDRAG FROM Ontvangen WHERE NR = ?"));
+        if (nr >= 0)
+            q.addBindValue(nr);
+        if (!q.exec() || !q.next())
+            return {};
+        return {q.value(0).toString().trimmed(), q.value(1), q.value(2)};
+    }
+
+    gridtest::TestWindow window;
+    gridtest::OpenedTable ontv;
+    ui::DBGrid* grid = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    std::unique_ptr<gr::EntryGrid> entry;
+    std::map<int, QString> panels;
+    std::vector<ui::BoxRequest> boxes;
+    QStringList reported;
+    bool confirmAnswer = true;
+    ui::BoxHook previousBoxHook;
+    ui::DataAwareFailureReporter previousReporter;
+};
+
+TEST_P(EntryGridSession, KeyboardAloneKeepsTheList)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Down); // an empty list: a new line
+    ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_EQ(grid->selectedIndex(), 0);
+
+    type(QStringLiteral("3a")); // refused in the category column
+    EXPECT_FALSE(tbl()->modified());
+    EXPECT_TRUE(field("CAT")->isNull());
+    EXPECT_TRUE(!grid->inplaceEditor() || grid->inplaceEditor()->text().isEmpty());
+
+    type(QStringLiteral("1"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->selectedIndex(), 1);
+    EXPECT_EQ(field("CAT")->asString().trimmed(), QStringLiteral("1"));
+
+    type(QStringLiteral("ab")); // a capital at the start only
+    press(Qt::Key_Return);
+    EXPECT_EQ(grid->selectedIndex(), 2);
+    EXPECT_EQ(field("OMSCHRIJVING")->asString(), QStringLiteral("Ab"));
+
+    type(QStringLiteral("-250"));
+    EXPECT_EQ(panels[1], QStringLiteral("Bedrag"));
+    press(Qt::Key_Return); // posts and starts the next line in the category column
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_EQ(tbl()->recordCount(), 2);
+    EXPECT_EQ(grid->selectedIndex(), 0);
+    EXPECT_EQ(storedLine(), (QVariantList{QStringLiteral("1"), QStringLiteral("Ab"), -250}));
+
+    // The stored line is not the current one: its negative amount is red.
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->cellColors(0, 2).text, kRood);
+    EXPECT_EQ(grid->cellColors(0, 2).background, kWit);
+    EXPECT_NE(grid->cellColors(0, 1).text, kRood);
+    EXPECT_GT(redPixelsIn(0, 2), 0);
+    EXPECT_EQ(redPixelsIn(0, 1), 0);
+
+    // Leaving the grid drops the untouched new line.
+    window.elsewhere()->setFocus();
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    EXPECT_EQ(tbl()->recordCount(), 1);
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
+
+    // Back in the grid the line is current again, and white like its row.
+    grid->setFocus();
+    EXPECT_EQ(tbl()->currentRow(), 0);
+    EXPECT_EQ(grid->cellColors(0, 2).text, kWit);
+}
+
+TEST_P(EntryGridSession, EnteringTheGridGoesToTheLastLine)
+{
+    for (int i = 1; i <= 3; ++i)
+        gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("regel"), i);
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(tbl()->currentRow(), 2);
+    press(Qt::Key_Up);
+    EXPECT_EQ(tbl()->currentRow(), 1);
+    window.elsewhere()->setFocus();
+    grid->setFocus();
+    EXPECT_EQ(tbl()->currentRow(), 2);
+}
+
+TEST_P(EntryGridSession, RowColoursWhileBrowsingAndEditing)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    gridtest::addLine(*db, QStringLiteral("2"), QStringLiteral("twee"), 20);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_EQ(tbl()->currentRow(), 1);
+    ASSERT_EQ(grid->selectedIndex(), 0);
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->cellColors(1, 0).background, gr::EntryGrid::KleurHuidigeCel);
+    EXPECT_EQ(grid->cellColors(1, 1).background, gr::EntryGrid::KleurHuidigeRegel);
+    EXPECT_EQ(grid->cellColors(1, 1).text, kWit);
+    EXPECT_EQ(grid->cellColors(0, 1).background, kWit);
+    EXPECT_EQ(pixelIn(1, 1), gr::EntryGrid::KleurHuidigeRegel);
+    EXPECT_EQ(pixelIn(0, 1), kWit);
+
+    type(QStringLiteral("4")); // the line is being edited
+    ASSERT_EQ(tbl()->state(), db::DataSetState::Edit);
+    EXPECT_EQ(grid->cellColors(1, 1).background, kZilver);
+    EXPECT_EQ(grid->cellColors(1, 0).background, kGrijs);
+    EXPECT_EQ(pixelIn(1, 1), kZilver);
+    EXPECT_EQ(pixelIn(0, 1), kWit);
+    // The key pressed in the grid turned the cell editor yellow.
+    type(QStringLiteral("4"));
+    EXPECT_EQ(grid->inplaceEditor()->color(), QColor(255, 255, 0));
+
+    press(Qt::Key_Up); // leaving the line posts it
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    EXPECT_EQ(storedLine(2).value(0), QStringLiteral("4"));
+    grid->viewport()->repaint();
+    EXPECT_EQ(grid->cellColors(0, 1).background, gr::EntryGrid::KleurHuidigeRegel);
+    EXPECT_EQ(pixelIn(1, 1), kWit);
+    EXPECT_EQ(pixelIn(0, 1), gr::EntryGrid::KleurHuidigeRegel);
+}
+
+TEST_P(EntryGridSession, MemoExplainsTheCursorsColumn)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int column : {0, 1, 2}) {
+        grid->setSelectedIndex(column);
+        grid->viewport()->repaint();
+        EXPECT_EQ(memo->toPlainText(), gr::EntryGrid::memoRegels(column).join(QLatin1Char('\n')))
+            << column;
+    }
+}
+
+TEST_P(EntryGridSession, FirstKeyBeforeAnyEditorStaysAsTyped)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("oud"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Right);
+    ASSERT_EQ(grid->selectedIndex(), 1);
+    ASSERT_EQ(grid->inplaceEditor(), nullptr);
+    type(QStringLiteral("ab"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(storedLine().value(1).toString(), QStringLiteral("ab"));
+    // Now the editor exists: the key that opens it replaces the cell's text,
+    // so it stands at the start and becomes a capital.
+    ASSERT_NE(grid->inplaceEditor(), nullptr);
+    type(QStringLiteral("cd"));
+    window.elsewhere()->setFocus(); // the exit's refresh posts the line
+    EXPECT_EQ(storedLine().value(1).toString(), QStringLiteral("Cd"));
+}
+
+TEST_P(EntryGridSession, CtrlDeleteAsksFirst)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    gridtest::addLine(*db, QStringLiteral("2"), QStringLiteral("twee"), 20);
+    ASSERT_NO_FATAL_FAILURE(start());
+    confirmAnswer = false;
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, ui::BoxKind::Confirmation);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Record verwijderen?"));
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 2);
+    confirmAnswer = true;
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
+    EXPECT_EQ(storedLine().value(1).toString(), QStringLiteral("een"));
+}
+
+TEST_P(EntryGridSession, ColumnWidthsFitTheGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    grid->setFixedWidth(777);
+    gr::EntryGrid::KolomBreedtes(grid);
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    const int less =
+        (scrollBar + 4 + 2) / 3; // 777 - (777 - scroll bar - 4), rounded up, per column
+    EXPECT_EQ(grid->columnWidth(0), 47 - less);
+    EXPECT_EQ(grid->columnWidth(1), 621 - less);
+    EXPECT_EQ(grid->columnWidth(2), 109 - less);
+    EXPECT_LE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2),
+              grid->viewport()->width());
+}
+
+// A value the amount field cannot take is cleared and marked red, with
+// nothing else of the line lost; the line is then finished normally.
+TEST_P(EntryGridSession, BadAmountsAreClearedAndMarkedRed)
+{
+    for (const char* bad : {"12%", "99999999999999999999", "1-2"}) {
+        SCOPED_TRACE(bad);
+        if (!ontv.table) {
+            ASSERT_NO_FATAL_FAILURE(start());
+        }
+        reported.clear();
+        grid->setFocus();
+        press(Qt::Key_Down);
+        if (tbl()->state() != db::DataSetState::Insert)
+            press(Qt::Key_Down);
+        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+        type(QStringLiteral("2"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("premie"));
+        press(Qt::Key_Return);
+        type(QString::fromLatin1(bad));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        ASSERT_NE(grid->inplaceEditor(), nullptr);
+        EXPECT_TRUE(grid->inplaceEditor()->text().isEmpty());
+        EXPECT_EQ(grid->inplaceEditor()->color(), kRood);
+        EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+        EXPECT_EQ(field("CAT")->asString().trimmed(), QStringLiteral("2"));
+        EXPECT_EQ(field("OMSCHRIJVING")->asString(), QStringLiteral("Premie"));
+        const qint64 before = gridtest::countRows(*db, QStringLiteral("Ontvangen"));
+
+        type(QStringLiteral("5"));
+        EXPECT_EQ(grid->inplaceEditor()->color(), QColor(255, 255, 0));
+        press(Qt::Key_Return);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), before + 1);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(BEDRAG) FROM Ontvangen")).toLongLong(), 5);
+    }
+}
+
+GR_INSTANTIATE_FOR_ALL_ENGINES(EntryGridSession);
+
+} // namespace
