@@ -182,6 +182,11 @@ struct DikteGeval
     int boven, onder; // the rows the line covers
 };
 
+void PrintTo(const DikteGeval& g, std::ostream* os)
+{
+    *os << "LineDikte " << g.dikte;
+}
+
 class TDBLineEditDikte : public testing::TestWithParam<DikteGeval>
 {
 };

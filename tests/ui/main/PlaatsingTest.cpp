@@ -3,8 +3,11 @@
 #include "core/Errors.h"
 #include "platform/RegistryError.h"
 #include "platform/fake/FakeRegistry.h"
+#include "ui/components/TDBLineEdit.h"
 
 #include <QFont>
+#include <QFrame>
+#include <QImage>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -153,6 +156,11 @@ struct LeesfoutGeval
     const char* gegeven;
 };
 
+void PrintTo(const LeesfoutGeval& g, std::ostream* os)
+{
+    *os << g.gegeven;
+}
+
 class HerstelVensterPositieLeesfout : public testing::TestWithParam<LeesfoutGeval>
 {
 };
@@ -237,6 +245,39 @@ TEST(SchaalFormulier, SchaaltVensterEnInhoudEnHoudtLinksBoven)
     EXPECT_EQ(venster.form.layout()->contentsMargins(), QMargins(6, 0, 6, 0));
 }
 
+// The sum line's distances are pixels that the scaling leaves alone: the
+// edit moves and grows, the line stays 5 pixels below it and one pixel high.
+TEST(SchaalFormulier, DeSomlijnHoudtHaarAfstanden)
+{
+    platform::fake::FakeRegistry registry;
+    registry.setInteger(RegistryRoot::CurrentUser, Sleutel, "FormScaleMultiplier", 150);
+    QWidget form;
+    form.resize(784, 502);
+    auto* paneel = new QFrame(&form);
+    paneel->setGeometry(4, 43, 776, 388);
+    QPalette p = paneel->palette();
+    p.setColor(QPalette::Window, QColor(0, 106, 157));
+    paneel->setPalette(p);
+    paneel->setAutoFillBackground(true);
+    auto* edit = new ui::TDBLineEdit(paneel);
+    edit->setGeometry(611, 106, 121, 21);
+    edit->setLineAfstand(5);
+    edit->setLineDikte(0);
+    edit->setLineColor(QColor(255, 255, 0));
+
+    ui::SchaalFormulier(&form, Root, registry);
+    ASSERT_EQ(edit->geometry(), QRect(917, 159, 181, 32));
+    const QImage beeld = paneel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb geel = qRgb(255, 255, 0);
+    const QRgb blauw = qRgb(0, 106, 157);
+    for (int x = 919; x <= 1103; ++x)
+        ASSERT_EQ(beeld.pixel(x, 196), geel) << "x = " << x;
+    EXPECT_EQ(beeld.pixel(918, 196), blauw);
+    EXPECT_EQ(beeld.pixel(1104, 196), blauw);
+    EXPECT_EQ(beeld.pixel(1000, 195), blauw);
+    EXPECT_EQ(beeld.pixel(1000, 197), blauw);
+}
+
 TEST(SchaalFormulier, VerkleinenVerkleintGrenzenEnLettertypen)
 {
     platform::fake::FakeRegistry registry;
@@ -294,6 +335,11 @@ struct MulDivGeval
 {
     std::int32_t a, b, c, uitkomst;
 };
+
+void PrintTo(const MulDivGeval& g, std::ostream* os)
+{
+    *os << g.a << " * " << g.b << " / " << g.c;
+}
 
 class MulDivTabel : public testing::TestWithParam<MulDivGeval>
 {
