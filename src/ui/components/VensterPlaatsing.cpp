@@ -4,6 +4,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -140,11 +143,10 @@ int leesSchaalVermenigvuldiger(const std::string& root, const PlaatsingsRegister
     return schaalVermenigvuldiger(m);
 }
 
-namespace {
-
-// value * m / d, rounded half away from zero, in 64 bits and checked.
 std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
 {
+    if (d == 0)
+        overflow();
     const std::int64_t product = std::int64_t(value) * m;
     const std::int64_t half = d / 2;
     const std::int64_t r = product >= 0 ? (product + half) / d : (product - half) / d;
@@ -153,8 +155,6 @@ std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
         overflow();
     return static_cast<std::int32_t>(r);
 }
-
-} // namespace
 
 Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegister& register_,
                                 const SchermIndeling& scherm, double dpi)
@@ -168,6 +168,64 @@ Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegiste
     p.venster.Height = mulDiv(StartHoogte, p.vermenigvuldiger, SchaalBasis);
     p.venster = HoudOpMonitor(SchaalNaarDPI(p.venster, dpi), scherm);
     return p;
+}
+
+namespace {
+
+void schaalFont(QWidget& w, int m, int d)
+{
+    QFont font = w.font();
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, mulDiv(font.pixelSize(), m, d)));
+    else if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * m / d);
+    w.setFont(font);
+}
+
+// A fixed limit is scaled; the defaults (0 and "no limit") stay.
+int schaalGrens(int value, int m, int d)
+{
+    if (value <= 0 || value >= QWIDGETSIZE_MAX)
+        return value;
+    return std::min(mulDiv(value, m, d), QWIDGETSIZE_MAX);
+}
+
+void schaalGrenzen(QWidget& w, int m, int d)
+{
+    const QSize min = w.minimumSize();
+    const QSize max = w.maximumSize();
+    w.setMinimumSize(schaalGrens(min.width(), m, d), schaalGrens(min.height(), m, d));
+    w.setMaximumSize(schaalGrens(max.width(), m, d), schaalGrens(max.height(), m, d));
+}
+
+void schaalKinderen(QWidget& parent, int m, int d)
+{
+    for (QObject* object : parent.children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow())
+            continue;
+        if (child->testAttribute(Qt::WA_SetFont))
+            schaalFont(*child, m, d);
+        schaalGrenzen(*child, m, d);
+        const QRect g = child->geometry();
+        const int left = mulDiv(g.x(), m, d);
+        const int top = mulDiv(g.y(), m, d);
+        child->setGeometry(left, top, mulDiv(g.x() + g.width(), m, d) - left,
+                           mulDiv(g.y() + g.height(), m, d) - top);
+        schaalKinderen(*child, m, d);
+    }
+}
+
+} // namespace
+
+void schaalFormulierMet(QWidget& form, int m, int d)
+{
+    if (m == d)
+        return;
+    schaalFont(form, m, d);
+    schaalGrenzen(form, m, d);
+    schaalKinderen(form, m, d);
+    form.resize(mulDiv(form.width(), m, d), mulDiv(form.height(), m, d));
 }
 
 SchermIndeling huidigeSchermIndeling()
