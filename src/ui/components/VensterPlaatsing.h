@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace ui {
 
 // A window's edges and size in screen pixels. Not a QRect: QRect keeps the
@@ -96,10 +98,23 @@ int leesSchaalVermenigvuldiger(const std::string& root, const PlaatsingsRegister
 // The whole placement as numbers: Left and Top from the registry (default 0;
 // a read failure other than a missing key or value throws, and nothing is
 // computed), 800 x 560 scaled by the multiplier (rounded half away from
-// zero), then SchaalNaarDPI and HoudOpMonitor. The window applies the
-// result and scales its contents by the multiplier itself.
+// zero), then SchaalNaarDPI and HoudOpMonitor. The window, made 800 x 560,
+// then runs schaalFormulierMet(window, vermenigvuldiger, 100) and takes the
+// edges and size of `venster`.
 Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegister& register_,
                                 const SchermIndeling& scherm, double dpi);
+
+// value * m / d rounded half away from zero; throws core::RangeError when the
+// result leaves the 32-bit range.
+std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d);
+
+// Scales a window and its contents by m / d: its size, the position and size
+// of every control in it (and their fixed sizes), every font of the window
+// and its controls (a size taken over from a parent follows that parent),
+// and the margins and spacing of layouts.
+// The window's own position stays. Controls that a layout places get their
+// place from the layout again; their fixed sizes and fonts still scale.
+void schaalFormulierMet(QWidget& form, int m, int d);
 
 // The screens as Qt reports them, and the primary screen's density.
 SchermIndeling huidigeSchermIndeling();

@@ -1,11 +1,19 @@
 #include "ui/components/VensterPlaatsing.h"
 
 #include "core/Errors.h"
+#include "ui/components/AlgemeneRoutines.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <string>
+#include <variant>
+#include <vector>
 
 using ui::SchermIndeling;
 using ui::Venster;
@@ -228,12 +236,6 @@ TEST(SchermIndeling, TheOffscreenScreenAsQtReportsIt)
 
 // --- The whole placement, with a registry of our own -------------------------
 
-#include "ui/components/AlgemeneRoutines.h"
-
-#include <map>
-#include <variant>
-#include <vector>
-
 namespace {
 
 // Values under HKEY_CURRENT_USER: a number, or a text where a number is
@@ -352,6 +354,88 @@ TEST(BerekenVensterPositie, LeftStoredAsTextRaisesTheRegistrysError)
     }
     // Nothing after the failed read runs.
     EXPECT_EQ(reg.reads, std::vector<std::string>{key + "|Left"});
+}
+
+} // namespace
+
+// --- Scaling a window and its contents -----------------------------------------
+
+namespace {
+
+TEST(MulDiv, RoundsHalvesAwayFromZero)
+{
+    EXPECT_EQ(ui::mulDiv(21, 150, 100), 32); // 31.5
+    EXPECT_EQ(ui::mulDiv(-21, 150, 100), -32);
+    EXPECT_EQ(ui::mulDiv(560, 115, 100), 644);
+    EXPECT_EQ(ui::mulDiv(13, 3, 4), 10); // 9.75
+    EXPECT_EQ(ui::mulDiv(2000000000, 2, 2), 2000000000);
+    EXPECT_THROW(ui::mulDiv(2000000000, 3, 2), core::RangeError);
+    EXPECT_THROW(ui::mulDiv(1, 1, 0), core::RangeError);
+}
+
+TEST(SchaalFormulierMet, ScalesSizesPositionsAndFontsButNotThePlace)
+{
+    QWidget form;
+    form.setGeometry(40, 30, 800, 560);
+    auto* panel = new QWidget(&form);
+    panel->setGeometry(0, 64, 776, 400);
+    auto* value = new QLabel(QStringLiteral("1.234"), panel);
+    value->setGeometry(642, 16, 90, 21);
+    QFont courier(QStringLiteral("DejaVu Sans Mono"));
+    courier.setPixelSize(15);
+    value->setFont(courier);
+    auto* label = new QLabel(QStringLiteral("WAZ premies   "), panel);
+    label->setGeometry(16, 76, 106, 16);
+    auto* bar = new QWidget(&form);
+    bar->setFixedHeight(21);
+    bar->setGeometry(0, 539, 800, 21);
+    const qreal formPoints = form.font().pointSizeF();
+
+    ui::schaalFormulierMet(form, 150, 100);
+
+    EXPECT_EQ(form.pos(), QPoint(40, 30));
+    EXPECT_EQ(form.size(), QSize(1200, 840));
+    EXPECT_EQ(panel->geometry(), QRect(0, 96, 1164, 600));
+    // Right and bottom edges scale too: 732 -> 1098, 37 -> 55.5 -> 56.
+    EXPECT_EQ(value->geometry(), QRect(963, 24, 135, 32));
+    EXPECT_EQ(value->font().pixelSize(), 23); // 22.5
+    EXPECT_EQ(label->geometry(), QRect(24, 114, 159, 24));
+    EXPECT_DOUBLE_EQ(form.font().pointSizeF(), formPoints * 1.5);
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), formPoints * 1.5); // taken over from the form
+    EXPECT_EQ(bar->minimumHeight(), 32);
+    EXPECT_EQ(bar->maximumHeight(), 32);
+    EXPECT_EQ(bar->maximumWidth(), QWIDGETSIZE_MAX);
+}
+
+TEST(SchaalFormulierMet, AHundredPercentChangesNothing)
+{
+    QWidget form;
+    form.resize(800, 560);
+    auto* child = new QWidget(&form);
+    child->setGeometry(7, 9, 11, 13);
+    const QFont before = form.font();
+    ui::schaalFormulierMet(form, 100, 100);
+    EXPECT_EQ(form.size(), QSize(800, 560));
+    EXPECT_EQ(child->geometry(), QRect(7, 9, 11, 13));
+    EXPECT_EQ(form.font(), before);
+}
+
+TEST(SchaalFormulierMet, ALaidOutWindowKeepsItsLayout)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* fixed = new QWidget;
+    fixed->setFixedHeight(43);
+    layout->addWidget(fixed);
+    layout->addWidget(new QWidget);
+    form.resize(800, 560);
+    ui::schaalFormulierMet(form, 150, 100);
+    form.show();
+    layout->activate();
+    EXPECT_EQ(form.size(), QSize(1200, 840));
+    EXPECT_EQ(fixed->height(), 65); // 64.5
+    EXPECT_EQ(fixed->width(),
+              1200 - layout->contentsMargins().left() - layout->contentsMargins().right());
 }
 
 } // namespace
