@@ -331,10 +331,16 @@ void DataSet::reload(bool keepPosition)
                               std::any_of(masters.begin(), masters.end(),
                                           [](const QVariant& v) { return v.isNull(); });
     }
+    if (hasRange() && m_rangeValue.isNull())
+        restrictedToNothing = true;
     if (!restrictedToNothing) {
         FetchRequest request;
         request.detailFields = details;
         request.masterValues = masters;
+        if (hasRange()) {
+            request.detailFields << m_rangeField;
+            request.masterValues << m_rangeValue;
+        }
         request.orderFields = m_indexFields;
         rows = fetchRows(request);
     }
@@ -829,6 +835,28 @@ void DataSet::masterChanged()
         emit currentRowChanged(m_current, previous);
     } catch (const std::exception&) {
     }
+}
+
+// ---- range
+
+void DataSet::setRange(const QString& fieldName, const QVariant& value)
+{
+    if (!Connection::isPlainIdentifier(fieldName))
+        dbError(QStringLiteral("%1: \"%2\" is not a column name").arg(objectName(), fieldName));
+    m_rangeField = fieldName;
+    m_rangeValue = value;
+    if (active())
+        refresh();
+}
+
+void DataSet::cancelRange()
+{
+    if (!hasRange())
+        return;
+    m_rangeField.clear();
+    m_rangeValue = QVariant();
+    if (active())
+        refresh();
 }
 
 // ---- index and keys

@@ -168,6 +168,13 @@ public:
     QString masterFields() const { return m_masterFields; }
     void setMasterFields(const QString& fields);
 
+    // ---- range: the dataset reads only rows whose field equals the value
+    // (in the statement, so other rows are never fetched); a null value reads
+    // no rows. Applies from the next open or refresh, at once when open.
+    void setRange(const QString& fieldName, const QVariant& value);
+    void cancelRange();
+    bool hasRange() const { return !m_rangeField.isEmpty(); }
+
     // ---- index: the rows' order and the key of setKey/gotoKey. The columns
     // of a named index come from the database's catalog when the dataset is
     // opened (names compared without case).
@@ -296,6 +303,9 @@ private:
 
     QString m_indexName;
     QStringList m_indexFields;
+
+    QString m_rangeField;
+    QVariant m_rangeValue;
 
     std::vector<Handler> m_handlers;
 };

@@ -54,6 +54,9 @@ void Table::setTableName(const QString& name)
     if (active())
         dbError(
             QStringLiteral("%1: Cannot change the table name of an open table").arg(objectName()));
+    // An index belongs to its table: another table starts without one.
+    if (name.compare(m_tableName, Qt::CaseInsensitive) != 0)
+        setIndexName(QString());
     m_tableName = name;
 }
 

@@ -26,8 +26,10 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
     if (!inputError)
         return false;
 
-    const QMetaObject* cls = activeControl->metaObject();
-    if (cls == &DBGridInplaceEdit::staticMetaObject) {
+    // Exact classes, by the C++ type itself: a derived class is another
+    // class even when it adds no meta-object of its own.
+    const std::type_info& cls = typeid(*activeControl);
+    if (cls == typeid(DBGridInplaceEdit)) {
         auto* editor = static_cast<DBGridInplaceEdit*>(activeControl);
         editor->clear();
         editor->setColor(Rood);
@@ -45,7 +47,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
         }
     }
 
-    if (cls == &DBGrid::staticMetaObject) {
+    if (cls == typeid(DBGrid)) {
         auto* grid = static_cast<DBGrid*>(activeControl);
         try {
             DBGridInplaceEdit* editor = grid->inplaceEditor();

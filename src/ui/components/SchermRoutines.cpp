@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeinfo>
 #include <utility>
 
 namespace ui {
@@ -98,9 +99,9 @@ void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
         return;
     // Exactly these classes: a control derived from them (the sum-line edit)
     // is left alone.
-    const QMetaObject* cls = control->metaObject();
-    auto* grid = cls == &DBGrid::staticMetaObject ? static_cast<DBGrid*>(control) : nullptr;
-    auto* edit = cls == &DBEdit::staticMetaObject ? static_cast<DBEdit*>(control) : nullptr;
+    const std::type_info& cls = typeid(*control);
+    auto* grid = cls == typeid(DBGrid) ? static_cast<DBGrid*>(control) : nullptr;
+    auto* edit = cls == typeid(DBEdit) ? static_cast<DBEdit*>(control) : nullptr;
     if (!grid && !edit)
         return;
     db::DataSet* ds = grid ? grid->dataSet() : edit->dataSet();

@@ -93,6 +93,17 @@ void DBGrid::setColumns(std::vector<DBGridColumn> columns)
     syncCursor();
 }
 
+void DBGrid::setColumns(const QStringList& fieldNames)
+{
+    std::vector<DBGridColumn> columns;
+    for (const QString& name : fieldNames) {
+        DBGridColumn column;
+        column.fieldName = name;
+        columns.push_back(column);
+    }
+    setColumns(std::move(columns));
+}
+
 db::Field* DBGrid::columnField(int column) const
 {
     db::DataSet* ds = dataSet();

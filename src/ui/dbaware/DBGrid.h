@@ -90,6 +90,8 @@ public:
     bool hasIndicator() const { return false; }
 
     void setColumns(std::vector<DBGridColumn> columns);
+    // One column per field, each titled with its field's label.
+    void setColumns(const QStringList& fieldNames);
     const std::vector<DBGridColumn>& columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
     // The field of a column, or null when the dataset is closed or lacks it.

@@ -29,6 +29,20 @@ void DBGridInplaceEdit::setColor(const QColor& color)
     setPalette(p);
 }
 
+bool DBGridInplaceEdit::event(QEvent* event)
+{
+    // Tab and Shift+Tab are the grid's (they walk its columns), not a move
+    // of the focus to the window's next control.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void DBGridInplaceEdit::keyPressEvent(QKeyEvent* event)
 {
     // The grid sees every key typed in its editor first, as its own key

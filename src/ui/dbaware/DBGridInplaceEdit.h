@@ -30,6 +30,7 @@ public:
     void lineEditKeyPress(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -2,9 +2,12 @@
 
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
+#include "ui/dbaware/DataAwareFailures.h"
 
 #include <QEvent>
 #include <QFont>
@@ -34,29 +37,6 @@ int deelVanNulAf(long long teller, long long noemer)
     if (teller % noemer != 0)
         quotient += (teller < 0) != (noemer < 0) ? -1 : 1;
     return int(quotient);
-}
-
-// Stand-ins for FilterCijferToets and HoofdletterAanBegin of the general
-// routines, with the same rules, until those are merged in.
-void lokaalFilterCijferToets(QChar& key)
-{
-    const char16_t c = key.unicode();
-    if (!(c == 8 || c == 37 || c == 39 || c == 45 || (c >= 48 && c <= 57)))
-        key = QChar(0);
-}
-
-void lokaalHoofdletterAanBegin(ui::DBGrid* grid, QChar& key)
-{
-    ui::DBGridInplaceEdit* editor = grid->inplaceEditor();
-    if (!editor)
-        return;
-    const int caret =
-        editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
-    if (caret == 0) {
-        const QString upper = QLocale::system().toUpper(QString(key));
-        if (!upper.isEmpty())
-            key = upper[0];
-    }
 }
 
 bool isEditing(const db::DataSet* ds)
@@ -124,6 +104,10 @@ EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter set
     };
     if (memo)
         memo->installEventFilter(this);
+    // Failures inside the data-aware widgets' own handlers (a value the
+    // amount field refuses, a post that fails) go through the module's one
+    // guard to the window's application-wide handler.
+    ui::setDataAwareFailureReporter(&ui::reportFailure);
 }
 
 EntryGrid::~EntryGrid()
@@ -187,9 +171,9 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
                          key == QLatin1Char('4')))
         key = QChar(0);
     if (column == 0 || column == 2)
-        lokaalFilterCijferToets(key);
+        ui::FilterCijferToets(key);
     if (column == 1)
-        lokaalHoofdletterAanBegin(m_grid, key);
+        ui::HoofdletterAanBegin(m_grid->inplaceEditor(), key);
 }
 
 void EntryGrid::DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell,

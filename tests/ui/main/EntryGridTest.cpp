@@ -3,6 +3,7 @@
 #include "ui/main/EntryGrid.h"
 
 #include "core/Errors.h"
+#include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
@@ -134,22 +135,18 @@ protected:
             boxes.push_back(request);
             return confirmAnswer;
         });
-        previousReporter = ui::setDataAwareFailureReporter([this](std::exception_ptr failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const core::Abort&) {
-            } catch (const std::exception& e) {
-                // What the window's application-wide handler does first.
-                if (!ui::TOwnError::CheckForError(e, window.window()))
-                    reported << QString::fromStdString(core::innermostMessage(e));
-            }
+        // What the window's application-wide handler does: CheckForError
+        // first, the standard report (recorded here) otherwise.
+        previousHandler = ui::setExceptionHandler([this](const std::exception& e) {
+            if (!ui::TOwnError::CheckForError(e, window.window()))
+                reported << QString::fromStdString(core::innermostMessage(e));
         });
     }
 
     void TearDown() override
     {
         entry.reset();
-        ui::setDataAwareFailureReporter(previousReporter);
+        ui::setExceptionHandler(previousHandler);
         ui::setBoxHook(previousBoxHook);
         EngineTest::TearDown();
     }
@@ -220,7 +217,7 @@ protected:
     QStringList reported;
     bool confirmAnswer = true;
     ui::BoxHook previousBoxHook;
-    ui::DataAwareFailureReporter previousReporter;
+    ui::ExceptionHandler previousHandler;
 };
 
 TEST_P(EntryGridSession, KeyboardAloneKeepsTheList)
@@ -420,6 +417,38 @@ TEST_P(EntryGridSession, BadAmountsAreClearedAndMarkedRed)
         EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), before + 1);
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(BEDRAG) FROM Ontvangen")).toLongLong(), 5);
     }
+}
+
+// A failure that is not an input error (the database refusing the post) is
+// reported, and what the user typed stays in the line.
+TEST_P(EntryGridSession, PostFailureIsReportedAndKeepsTheLine)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ontv.table->setHandler(db::DataSetEvent::BeforePost, [](db::DataSet&) {
+        throw core::DatabaseError("lock conflict on no wait transaction");
+    });
+    press(Qt::Key_Down);
+    type(QStringLiteral("4"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("afkoop"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("300"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(reported, QStringList{QStringLiteral("lock conflict on no wait transaction")});
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("BEDRAG")->asLargeInt(), 300);
+    EXPECT_EQ(field("OMSCHRIJVING")->asString(), QStringLiteral("Afkoop"));
+    ASSERT_NE(grid->inplaceEditor(), nullptr);
+    EXPECT_NE(grid->inplaceEditor()->color(), kRood);
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 0);
+
+    // Once the database takes it, the same Enter stores the line.
+    ontv.table->setHandler(db::DataSetEvent::BeforePost, nullptr);
+    reported.clear();
+    grid->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(storedLine(), (QVariantList{QStringLiteral("4"), QStringLiteral("Afkoop"), 300}));
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(EntryGridSession);

@@ -1,0 +1,5 @@
+#include "data/QorConnection.h"
+
+QorConnection::QorConnection(QObject* parent) : db::Connection(parent) {}
+
+QorConnection::~QorConnection() = default;

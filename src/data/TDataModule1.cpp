@@ -1,0 +1,298 @@
+#include "data/TDataModule1.h"
+
+#include "config/ConnectionSetup.h"
+#include "core/Errors.h"
+#include "data/ModuleState.h"
+#include "data/WindowHooks.h"
+#include "ui/components/MessageBoxes.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr std::uint16_t kAangifteJaar = 2017;
+const char* const kBedragFormaat = "#,0";
+
+TDataModule1::ConnectionConfigurer& configurer()
+{
+    static TDataModule1::ConnectionConfigurer c = [](config::ConnectionTarget& target,
+                                                     std::uint16_t jaar) {
+        config::ConfigureerConnectie(target, jaar);
+    };
+    return c;
+}
+
+// The application's standard report of a failure: its innermost message,
+// with a full stop unless it already ends in one or in another character up
+// to "." (a comma, a space).
+QString standardReport(const std::exception& e)
+{
+    QString text = QString::fromStdString(core::innermostMessage(e));
+    if (text.isEmpty() || text.back().unicode() > 46)
+        text += QLatin1Char('.');
+    return text;
+}
+
+} // namespace
+
+TDataModule1::ConnectionConfigurer
+TDataModule1::setConnectionConfigurer(ConnectionConfigurer configurer_)
+{
+    ConnectionConfigurer previous = std::move(configurer());
+    configurer() = std::move(configurer_);
+    return previous;
+}
+
+db::Field* TDataModule1::field(db::DataSet* dataSet, const char* component, const char* column,
+                               db::FieldType type, int size, const char* format)
+{
+    auto* f = new db::Field(dataSet, QString::fromLatin1(column), type, size, db::FieldKind::Data,
+                            QString::fromLatin1(component));
+    if (format)
+        f->setDisplayFormat(QString::fromLatin1(format));
+    return f;
+}
+
+TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DataModule1"));
+    using db::FieldType;
+
+    // The components in the declared order: InitDatabaseComponenten walks
+    // them in this order.
+    DtSrc_OntvRente = new db::DataSource(this);
+    DtSrc_OntvRente->setObjectName(QStringLiteral("DtSrc_OntvRente"));
+    Tbl_Ontv = new db::Table(this);
+    Tbl_Ontv->setObjectName(QStringLiteral("Tbl_Ontv"));
+    Tbl_Belastingplichtige = new db::Table(this);
+    Tbl_Belastingplichtige->setObjectName(QStringLiteral("Tbl_Belastingplichtige"));
+    DtSrc_Belastingplichtige = new db::DataSource(this);
+    DtSrc_Belastingplichtige->setObjectName(QStringLiteral("DtSrc_Belastingplichtige"));
+    Tbl_Totalen = new db::Table(this);
+    Tbl_Totalen->setObjectName(QStringLiteral("Tbl_Totalen"));
+    DtSrc_Totalen = new db::DataSource(this);
+    DtSrc_Totalen->setObjectName(QStringLiteral("DtSrc_Totalen"));
+    Qry_Totalen = new db::Query(this);
+    Qry_Totalen->setObjectName(QStringLiteral("Qry_Totalen"));
+    Tbl_B_EindTotalen = new db::Table(this);
+    Tbl_B_EindTotalen->setObjectName(QStringLiteral("Tbl_B_EindTotalen"));
+    Tbl_P_EindTotalen = new db::Table(this);
+    Tbl_P_EindTotalen->setObjectName(QStringLiteral("Tbl_P_EindTotalen"));
+    QorIBConnection = new QorConnection(this);
+    QorIBConnection->setObjectName(QStringLiteral("QorIBConnection"));
+
+    // Table Ontvangen: the lines of both declarants of all declarations.
+    Tbl_Ontv->setTableName(QStringLiteral("Ontvangen"));
+    Tbl_OntvNR = field(Tbl_Ontv, "Tbl_OntvNR", "NR", FieldType::Integer);
+    Tbl_OntvID = field(Tbl_Ontv, "Tbl_OntvID", "ID", FieldType::Integer);
+    Tbl_OntvCAT = field(Tbl_Ontv, "Tbl_OntvCAT", "CAT", FieldType::String, 1);
+    Tbl_OntvOMSCHRIJVING =
+        field(Tbl_Ontv, "Tbl_OntvOMSCHRIJVING", "OMSCHRIJVING", FieldType::String, 50);
+    Tbl_OntvBEDRAG =
+        field(Tbl_Ontv, "Tbl_OntvBEDRAG", "BEDRAG", FieldType::Integer, 0, kBedragFormaat);
+    Tbl_OntvAANGEVER = field(Tbl_Ontv, "Tbl_OntvAANGEVER", "AANGEVER", FieldType::String, 1);
+
+    // Table Belplichtige: the host's declaration rows, read only.
+    Tbl_Belastingplichtige->setTableName(QStringLiteral("Belplichtige"));
+    Tbl_BelastingplichtigeID =
+        field(Tbl_Belastingplichtige, "Tbl_BelastingplichtigeID", "ID", FieldType::Integer);
+    Tbl_BelastingplichtigeID->setReadOnly(true);
+    Tbl_BelastingplichtigeCORRESP_NAAM =
+        field(Tbl_Belastingplichtige, "Tbl_BelastingplichtigeCORRESP_NAAM", "CORRESP_NAAM",
+              FieldType::String, 30);
+    Tbl_BelastingplichtigeP_NAAM = field(Tbl_Belastingplichtige, "Tbl_BelastingplichtigeP_NAAM",
+                                         "P_NAAM", FieldType::String, 30);
+    Tbl_BelastingplichtigeFISCAAL_PARTNER =
+        field(Tbl_Belastingplichtige, "Tbl_BelastingplichtigeFISCAAL_PARTNER", "FISCAAL_PARTNER",
+              FieldType::String, 1);
+
+    // TotOntvangen / P_TotOntvangen: the category totals of the declaration.
+    Tbl_Totalen->setTableName(QStringLiteral("TotOntvangen"));
+    Tbl_TotalenNR = field(Tbl_Totalen, "Tbl_TotalenNR", "NR", FieldType::Integer);
+    Tbl_TotalenID = field(Tbl_Totalen, "Tbl_TotalenID", "ID", FieldType::Integer);
+    Tbl_TotalenT_CAT1 =
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT1", "T_CAT1", FieldType::Integer, 0, kBedragFormaat);
+    Tbl_TotalenT_CAT2 =
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT2", "T_CAT2", FieldType::Integer, 0, kBedragFormaat);
+    Tbl_TotalenT_CAT3 =
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT3", "T_CAT3", FieldType::Integer, 0, kBedragFormaat);
+    Tbl_TotalenT_CAT4 =
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT4", "T_CAT4", FieldType::Integer, 0, kBedragFormaat);
+    Tbl_TotalenONTVANGEN = field(Tbl_Totalen, "Tbl_TotalenONTVANGEN", "ONTVANGEN",
+                                 FieldType::Integer, 0, kBedragFormaat);
+    Tbl_TotalenAANGEVER =
+        field(Tbl_Totalen, "Tbl_TotalenAANGEVER", "AANGEVER", FieldType::String, 1);
+    Tbl_TotalenCALC_TOTAAL =
+        new db::Field(Tbl_Totalen, QStringLiteral("CALC_TOTAAL"), FieldType::Integer, 0,
+                      db::FieldKind::Calculated, QStringLiteral("Tbl_TotalenCALC_TOTAAL"));
+    Tbl_TotalenCALC_TOTAAL->setDisplayFormat(QString::fromLatin1(kBedragFormaat));
+
+    // B_Totalen / P_Totalen: the host's end totals; the module writes one column.
+    Tbl_B_EindTotalen->setTableName(QStringLiteral("B_Totalen"));
+    Tbl_B_EindTotalenNR = field(Tbl_B_EindTotalen, "Tbl_B_EindTotalenNR", "NR", FieldType::Integer);
+    Tbl_B_EindTotalenNR->setReadOnly(true);
+    Tbl_B_EindTotalenID = field(Tbl_B_EindTotalen, "Tbl_B_EindTotalenID", "ID", FieldType::Integer);
+    Tbl_B_EindTotalenGERESTITUEERDE =
+        field(Tbl_B_EindTotalen, "Tbl_B_EindTotalenGERESTITUEERDE", "GERESTITUEERDE",
+              FieldType::Integer, 0, kBedragFormaat);
+    Tbl_P_EindTotalen->setTableName(QStringLiteral("P_Totalen"));
+    Tbl_P_EindTotalenNR = field(Tbl_P_EindTotalen, "Tbl_P_EindTotalenNR", "NR", FieldType::Integer);
+    Tbl_P_EindTotalenNR->setReadOnly(true);
+    Tbl_P_EindTotalenID = field(Tbl_P_EindTotalen, "Tbl_P_EindTotalenID", "ID", FieldType::Integer);
+    Tbl_P_EindTotalenGERESTITUEERDE =
+        field(Tbl_P_EindTotalen, "Tbl_P_EindTotalenGERESTITUEERDE", "GERESTITUEERDE",
+              FieldType::Integer, 0, kBedragFormaat);
+
+    // Data sources and links, as designed.
+    DtSrc_OntvRente->setDataSet(Tbl_Ontv);
+    DtSrc_Belastingplichtige->setDataSet(Tbl_Belastingplichtige);
+    DtSrc_Totalen->setDataSet(Tbl_Totalen);
+    for (db::DataSet* detail :
+         {static_cast<db::DataSet*>(Tbl_Ontv), static_cast<db::DataSet*>(Tbl_Totalen),
+          static_cast<db::DataSet*>(Tbl_B_EindTotalen),
+          static_cast<db::DataSet*>(Tbl_P_EindTotalen)}) {
+        detail->setMasterSource(DtSrc_Belastingplichtige);
+        detail->setMasterFields(QStringLiteral("ID"));
+    }
+    // The declaration row only: its details then never start on another one.
+    Tbl_Belastingplichtige->setHandler(db::DataSetEvent::BeforeOpen, [](db::DataSet& ds) {
+        ds.setRange(QStringLiteral("ID"), QVariant(qint64(gr::AangifteID)));
+    });
+    for (db::DataSet* ds :
+         {static_cast<db::DataSet*>(Tbl_Ontv), static_cast<db::DataSet*>(Tbl_Belastingplichtige),
+          static_cast<db::DataSet*>(Tbl_Totalen), static_cast<db::DataSet*>(Qry_Totalen),
+          static_cast<db::DataSet*>(Tbl_B_EindTotalen),
+          static_cast<db::DataSet*>(Tbl_P_EindTotalen)})
+        ds->setConnection(QorIBConnection);
+
+    // Handlers.
+    using std::placeholders::_1;
+    Tbl_Ontv->setHandler(db::DataSetEvent::NewRecord,
+                         std::bind(&TDataModule1::Tbl_OntvNewRecord, this, _1));
+    Tbl_Ontv->setHandler(db::DataSetEvent::BeforePost,
+                         std::bind(&TDataModule1::Tbl_OntvBeforePost, this, _1));
+    Tbl_Ontv->setHandler(db::DataSetEvent::AfterInsert,
+                         std::bind(&TDataModule1::Tbl_OntvAfterInsert, this, _1));
+    Tbl_Ontv->setHandler(db::DataSetEvent::AfterEdit,
+                         std::bind(&TDataModule1::Tbl_OntvAfterEdit, this, _1));
+    Tbl_Ontv->setHandler(db::DataSetEvent::AfterPost,
+                         std::bind(&TDataModule1::Tbl_OntvAfterPost, this, _1));
+    Tbl_Ontv->setHandler(db::DataSetEvent::AfterDelete,
+                         std::bind(&TDataModule1::Tbl_OntvAfterDelete, this, _1));
+    Tbl_Totalen->setHandler(db::DataSetEvent::CalcFields,
+                            std::bind(&TDataModule1::Tbl_TotalenCalcFields, this, _1));
+    Tbl_Totalen->setHandler(db::DataSetEvent::NewRecord,
+                            std::bind(&TDataModule1::Tbl_OntvNewRecord, this, _1));
+    connect(DtSrc_OntvRente, &db::DataSource::stateChanged, this,
+            [this]() { guarded([this]() { DtSrc_OntvRenteStateChange(); }); });
+    connect(DtSrc_Totalen, &db::DataSource::stateChanged, this,
+            [this]() { guarded([this]() { DtSrc_OntvRenteStateChange(); }); });
+
+    try {
+        DataModuleCreate();
+    } catch (const std::exception& e) {
+        ui::errorBox(standardReport(e));
+    }
+}
+
+TDataModule1::~TDataModule1()
+{
+    // The tables go before the connection they use.
+    for (db::DataSet* ds : findChildren<db::DataSet*>(Qt::FindDirectChildrenOnly))
+        ds->close();
+    QorIBConnection->close();
+}
+
+void TDataModule1::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        if (gr::windowHooks().escapedFailure)
+            gr::windowHooks().escapedFailure(e);
+        else
+            ui::errorBox(standardReport(e));
+    }
+}
+
+void TDataModule1::DataModuleCreate()
+{
+    InitDatabaseComponenten(kAangifteJaar);
+}
+
+void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
+{
+    db::Connection* connection = nullptr;
+    for (QObject* child : children()) {
+        if (auto* c = qobject_cast<db::Connection*>(child)) {
+            connection = c;
+            if (auto* target = dynamic_cast<config::ConnectionTarget*>(c); target && configurer())
+                configurer()(*target, jaar);
+            break;
+        }
+    }
+    for (QObject* child : children()) {
+        if (auto* table = qobject_cast<db::Table*>(child)) {
+            table->setConnection(connection);
+            table->setFetchMode(db::FetchMode::All);
+            table->setUpdatePersistent(true);
+            table->setCursorKind(db::CursorKind::Default);
+        } else if (auto* query = qobject_cast<db::Query*>(child)) {
+            query->setConnection(connection);
+            query->setFetchMode(db::FetchMode::All);
+            query->setUpdatePersistent(true);
+        }
+    }
+}
+
+void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
+{
+    if (!gr::Frm_Hoofd || !gr::windowHooks().gridToFirstColumn)
+        return;
+    if (auto* grid = gr::Frm_Hoofd->findChild<QWidget*>(QStringLiteral("DBGrid_OntvRente")))
+        gr::windowHooks().gridToFirstColumn(grid);
+}
+
+void TDataModule1::DtSrc_OntvRenteStateChange()
+{
+    if (!gr::Frm_Hoofd || !gr::windowHooks().statusTekst)
+        return;
+    // Always the lines table, also when the totals table changed state.
+    if (auto* bar = gr::Frm_Hoofd->findChild<QWidget*>(QStringLiteral("StatusBar_Ontv")))
+        gr::windowHooks().statusTekst(bar, *Tbl_Ontv);
+}
+
+void TDataModule1::Tbl_OntvBeforePost(db::DataSet&)
+{
+    Tbl_OntvAANGEVER->setValue(QString::number(gr::HuidigeAangever));
+}
+
+void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
+{
+    // An empty category counts as 0.
+    Tbl_TotalenCALC_TOTAAL->setValue(
+        QVariant(Tbl_TotalenT_CAT1->asLargeInt() + Tbl_TotalenT_CAT2->asLargeInt() +
+                 Tbl_TotalenT_CAT3->asLargeInt() + Tbl_TotalenT_CAT4->asLargeInt()));
+}
+
+void TDataModule1::Tbl_OntvAfterDelete(db::DataSet&)
+{
+    gr::GeenWijzigingen = false;
+    m_regelsGewijzigd = true;
+}
+
+void TDataModule1::Tbl_OntvAfterEdit(db::DataSet&)
+{
+    gr::GeenWijzigingen = false;
+}
+
+void TDataModule1::Tbl_OntvAfterInsert(db::DataSet&)
+{
+    gr::GeenWijzigingen = false;
+}
+
+void TDataModule1::Tbl_OntvAfterPost(db::DataSet&)
+{
+    gr::GeenWijzigingen = false;
+    m_regelsGewijzigd = true;
+}

@@ -1,0 +1,109 @@
+// The data module: the connection, every table and the query of the module,
+// with their persistent fields and the rules that run when a line changes.
+// One instance, gr::DataModule1, lives from load to unload.
+//
+// Its components are QObject children in the order the module declares them,
+// each with its name as objectName; a field's objectName is its field
+// object's name (for example "Tbl_OntvBEDRAG").
+//
+// The detail tables (Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen,
+// Tbl_P_EindTotalen) hang under DtSrc_Belastingplichtige with master field
+// "ID" from the start, and Tbl_Belastingplichtige reads only the declaration
+// gr::AangifteID: so no table ever fetches or shows rows of another
+// declaration, whatever the order in which the window opens and links them.
+#pragma once
+
+#include "data/QorConnection.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/Table.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+
+class TDataModule1 : public QObject
+{
+    Q_OBJECT
+public:
+    // Fills the connection from the host's configuration: by default
+    // config::ConfigureerConnectie; tests put their own in place.
+    using ConnectionConfigurer = std::function<void(config::ConnectionTarget&, std::uint16_t)>;
+    static ConnectionConfigurer setConnectionConfigurer(ConnectionConfigurer configurer);
+
+    // Builds the components and runs DataModuleCreate. A failure there is
+    // shown as the application's standard error report, and the data module
+    // is there all the same.
+    explicit TDataModule1(QObject* parent = nullptr);
+    ~TDataModule1() override;
+
+    // ---- components, in the declared order
+    db::DataSource* DtSrc_OntvRente;
+    db::Table* Tbl_Ontv;
+    db::Table* Tbl_Belastingplichtige;
+    db::DataSource* DtSrc_Belastingplichtige;
+    db::Table* Tbl_Totalen;
+    db::DataSource* DtSrc_Totalen;
+    db::Query* Qry_Totalen;
+    db::Table* Tbl_B_EindTotalen;
+    db::Table* Tbl_P_EindTotalen;
+    QorConnection* QorIBConnection;
+
+    // ---- persistent fields
+    db::Field* Tbl_OntvNR;
+    db::Field* Tbl_OntvID;
+    db::Field* Tbl_OntvCAT;
+    db::Field* Tbl_OntvOMSCHRIJVING;
+    db::Field* Tbl_OntvBEDRAG;
+    db::Field* Tbl_OntvAANGEVER;
+    db::Field* Tbl_BelastingplichtigeID;
+    db::Field* Tbl_BelastingplichtigeCORRESP_NAAM;
+    db::Field* Tbl_BelastingplichtigeP_NAAM;
+    db::Field* Tbl_BelastingplichtigeFISCAAL_PARTNER;
+    db::Field* Tbl_TotalenNR;
+    db::Field* Tbl_TotalenID;
+    db::Field* Tbl_TotalenT_CAT1;
+    db::Field* Tbl_TotalenT_CAT2;
+    db::Field* Tbl_TotalenT_CAT3;
+    db::Field* Tbl_TotalenT_CAT4;
+    db::Field* Tbl_TotalenONTVANGEN;
+    db::Field* Tbl_TotalenAANGEVER;
+    db::Field* Tbl_TotalenCALC_TOTAAL;
+    db::Field* Tbl_B_EindTotalenNR;
+    db::Field* Tbl_B_EindTotalenID;
+    db::Field* Tbl_B_EindTotalenGERESTITUEERDE;
+    db::Field* Tbl_P_EindTotalenNR;
+    db::Field* Tbl_P_EindTotalenID;
+    db::Field* Tbl_P_EindTotalenGERESTITUEERDE;
+
+    // ---- handlers
+    void Tbl_OntvNewRecord(db::DataSet& dataSet);
+    void DtSrc_OntvRenteStateChange();
+    void Tbl_OntvBeforePost(db::DataSet& dataSet);
+    void Tbl_TotalenCalcFields(db::DataSet& dataSet);
+    void Tbl_OntvAfterDelete(db::DataSet& dataSet);
+    void Tbl_OntvAfterEdit(db::DataSet& dataSet);
+    void Tbl_OntvAfterInsert(db::DataSet& dataSet);
+    void Tbl_OntvAfterPost(db::DataSet& dataSet);
+    // Runs InitDatabaseComponenten with the declaration year 2017.
+    void DataModuleCreate();
+
+    // Configures the first connection among the components for year `jaar`
+    // and links every table and query to it with the module's options.
+    // Throws what the configuration throws, before linking anything.
+    void InitDatabaseComponenten(std::uint16_t jaar);
+
+    // True when a line was posted or deleted after the category totals were
+    // last recomputed: the end total would be stale without a recomputation.
+    bool regelsGewijzigdSindsBerekening() const { return m_regelsGewijzigd; }
+    void setRegelsGewijzigdSindsBerekening(bool on) { m_regelsGewijzigd = on; }
+
+private:
+    db::Field* field(db::DataSet* dataSet, const char* component, const char* column,
+                     db::FieldType type, int size = 0, const char* format = nullptr);
+    void guarded(const std::function<void()>& handler);
+
+    bool m_regelsGewijzigd = false;
+};

@@ -1,0 +1,160 @@
+#include "data/Totalen.h"
+
+#include "core/Errors.h"
+#include "data/ModuleState.h"
+#include "data/TDataModule1.h"
+#include "data/WindowHooks.h"
+#include "ui/components/MessageBoxes.h"
+
+#include <QProgressBar>
+#include <QWidget>
+
+namespace gr {
+namespace {
+
+QProgressBar* voortgangsbalk()
+{
+    if (!Frm_Hoofd)
+        return nullptr;
+    return Frm_Hoofd->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Ontvangen"));
+}
+
+TDataModule1& dataModule()
+{
+    if (!DataModule1)
+        throw core::Exception("Er is geen datamodule");
+    return *DataModule1;
+}
+
+QString message(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// Runs BerekenTotalen's work; true when all four statements ran.
+bool berekenTotalen()
+{
+    bool gelukt = true;
+    QProgressBar* balk = nullptr;
+    try {
+        TDataModule1& dm = dataModule();
+        if (!GeenWijzigingen) {
+            // The three lists of the statement, in category order.
+            const QStringList doelen{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
+                                     QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
+            balk = voortgangsbalk();
+            if (balk) {
+                balk->setMaximum(int(doelen.size()));
+                balk->setValue(0);
+            }
+            for (int categorie = 1; categorie <= int(doelen.size()); ++categorie) {
+                db::Query& q = *dm.Qry_Totalen;
+                q.clearSql();
+                for (const QString& regel : totalenStatement(TotalenTabelNaam, categorie))
+                    q.addSql(regel);
+                q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
+                q.setParam(QStringLiteral("IDNR"), QString::number(HuidigeAangever));
+                q.execute();
+                if ((balk = voortgangsbalk()))
+                    balk->setValue(balk->value() + 1);
+            }
+            dm.setRegelsGewijzigdSindsBerekening(false);
+        }
+    } catch (const std::exception& e) {
+        gelukt = false;
+        ui::errorBox(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") + message(e));
+    }
+    // In every case: the refreshed totals row recomputes CALC_TOTAAL.
+    try {
+        if (DataModule1 && DataModule1->Tbl_Totalen->active())
+            DataModule1->Tbl_Totalen->refresh();
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") + message(e));
+    }
+    if ((balk = voortgangsbalk()))
+        balk->setValue(0);
+    return gelukt;
+}
+
+} // namespace
+
+QStringList totalenStatement(const QString& totalenTabelNaam, int categorie)
+{
+    // The table name is spliced into the statement: only the two the module
+    // itself sets are taken.
+    if (totalenTabelNaam != QLatin1String(" TotOntvangen ") &&
+        totalenTabelNaam != QLatin1String(" P_TotOntvangen "))
+        throw core::Exception("Onverwachte totalentabel: \"" + totalenTabelNaam.toStdString() +
+                              "\"");
+    if (categorie < 1 || categorie > 4)
+        throw core::RangeError("Categorie buiten 1 tot 4");
+    const QString doel = QStringLiteral("T_CAT%1").arg(categorie);
+    const QString conditie = QStringLiteral("CAT = '%1'").arg(categorie);
+    return {QStringLiteral("UPDATE") + totalenTabelNaam + QStringLiteral("SET ") + doel +
+                QStringLiteral(" = (SELECT SUM(") + QStringLiteral("BEDRAG") +
+                QStringLiteral(") FROM Ontvangen"),
+            QStringLiteral("WHERE ") + conditie +
+                QStringLiteral(" AND ID = :IDD AND AANGEVER = :IDNR ) WHERE ID = :IDD")};
+}
+
+void BerekenTotalen()
+{
+    berekenTotalen();
+}
+
+void OpslaanTabellen()
+{
+    try {
+        TDataModule1& dm = dataModule();
+        for (db::Table* t :
+             {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen, dm.Tbl_P_EindTotalen}) {
+            if (t->editing()) {
+                t->post();
+                t->refresh();
+            }
+        }
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout: Opslaan tabellen\n") + message(e));
+    }
+}
+
+void BewaarEnBereken(QWidget* activeControl)
+{
+    QString tabelNaam;
+    if (windowHooks().postActiveControl)
+        windowHooks().postActiveControl(activeControl, true, tabelNaam);
+    if (tabelNaam == QLatin1String("Tbl_Ontv"))
+        BerekenTotalen();
+}
+
+void EindTotalen()
+{
+    try {
+        TDataModule1& dm = dataModule();
+        // A line changed since the last recomputation: the stored category
+        // totals are old, and so would the end total be.
+        if (dm.regelsGewijzigdSindsBerekening() && !GeenWijzigingen && !berekenTotalen())
+            throw core::Exception(
+                "De totalen zijn niet herberekend; het eindtotaal is niet bijgewerkt");
+        db::Table* eind = HuidigeAangever == 1   ? dm.Tbl_B_EindTotalen
+                          : HuidigeAangever == 2 ? dm.Tbl_P_EindTotalen
+                                                 : nullptr;
+        if (!eind)
+            return;
+        db::Field* doel = HuidigeAangever == 1 ? dm.Tbl_B_EindTotalenGERESTITUEERDE
+                                               : dm.Tbl_P_EindTotalenGERESTITUEERDE;
+        // Without an open totals row there is no total to copy: a closed
+        // table must not write 0 over the stored end total.
+        if (!dm.Tbl_Totalen->active() || dm.Tbl_Totalen->isEmpty())
+            throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
+        const qint64 totaal = dm.Tbl_TotalenCALC_TOTAAL->asLargeInt();
+        eind->edit(); // on an empty table this starts a new row with the declaration's ID
+        doel->setValue(QVariant(totaal));
+        eind->post();
+        eind->refresh();
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout: EindTotalen\n") + message(e));
+    }
+}
+
+} // namespace gr

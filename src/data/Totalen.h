@@ -1,0 +1,36 @@
+// The totals: the category totals recomputed by the database, the saving of
+// pending edits, and the end total copied into the host's end-totals row.
+// Each routine works on gr::DataModule1 and the module-wide state, reports
+// its own failure in an error box (the fixed text, then the failure's
+// message) and returns normally. The progress bar "ProgressBar_Ontvangen"
+// is found on gr::Frm_Hoofd; without a window there is none to move.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace gr {
+
+// Recomputes T_CAT1 to T_CAT4 of the declarant's totals row with one UPDATE
+// per category (skipped while GeenWijzigingen is true), then refreshes
+// Tbl_Totalen in every case.
+void BerekenTotalen();
+// Posts and refreshes whichever of Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen
+// and Tbl_P_EindTotalen is being edited or inserting, in that order.
+void OpslaanTabellen();
+// PostActiveControl on `activeControl` (through the window's hook); runs
+// BerekenTotalen when that posted Tbl_Ontv.
+void BewaarEnBereken(QWidget* activeControl);
+// The end-total step of closing the tables: GERESTITUEERDE of the
+// declarant's end-totals row (B_Totalen or P_Totalen) := CALC_TOTAAL. A line
+// changed since the last recomputation is recomputed first, so the total
+// written is never stale; when that recomputation fails, nothing is written.
+void EindTotalen();
+
+// The two lines of the UPDATE for one category (1 to 4) of the totals table
+// named by `totalenTabelNaam` (" TotOntvangen " or " P_TotOntvangen ").
+// Throws core::Exception for any other table name: it is spliced into SQL.
+QStringList totalenStatement(const QString& totalenTabelNaam, int categorie);
+
+} // namespace gr

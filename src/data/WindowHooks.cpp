@@ -1,0 +1,11 @@
+#include "data/WindowHooks.h"
+
+namespace gr {
+
+WindowHooks& windowHooks()
+{
+    static WindowHooks hooks;
+    return hooks;
+}
+
+} // namespace gr

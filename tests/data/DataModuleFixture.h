@@ -1,0 +1,40 @@
+// A data module on a fresh test database: the connection gets the test
+// database's parameters directly (in place of the configuration search),
+// message boxes are recorded, and helpers open and close the tables in the
+// order the main window does.
+#pragma once
+
+#include "data/TDataModule1.h"
+#include "support/TestDatabase.h"
+#include "ui/components/MessageBoxes.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace datatest {
+
+class DataModuleFixture : public testsupport::EngineTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    qint64 addDeclaration(const QString& name = QStringLiteral("Jansen"));
+    qint64 addLine(qint64 id, const QString& cat, qint64 amount, const QString& declarant);
+    qint64 addTotals(const QString& table, qint64 id, const QVariantMap& values = {});
+    QVariant scalar(const QString& sql, const QVariantMap& binds = {});
+    qint64 count(const QString& table);
+
+    // The window's opening and closing of the tables, for `declarant`.
+    void openTables(int declarant);
+    void closeTables();
+
+    std::unique_ptr<TDataModule1> dm;
+    std::vector<ui::BoxRequest> boxes;
+    TDataModule1::ConnectionConfigurer previousConfigurer;
+    std::vector<std::uint16_t> configuredYears;
+};
+
+} // namespace datatest
