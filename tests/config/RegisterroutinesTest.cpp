@@ -1,20 +1,28 @@
 #include "config/Registerroutines.h"
 
-#include "ScopedEnv.h"
-#include "TempFolder.h"
 #include "core/Errors.h"
 #include "platform/fake/FakeRegistry.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "ScopedEnv.h"
+#include "TempFolder.h"
+#endif
+
 namespace {
 
 using namespace config;
 using platform::RegistryRoot;
+const std::string windowKey = "\\Software\\Qor\\T2017\\NewWindowInfo";
+
+#ifndef _WIN32
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 
+// The real registry of the Linux backend, in a temporary folder; under Windows
+// the same routines are tried against the system's registry instead.
 const std::string lmFileContent = "Windows Registry Editor Version 5.00\r\n\r\n"
                                   "[HKEY_LOCAL_MACHINE\\Software\\Qor\\T2017]\r\n"
                                   "\"ConfigIniMap\"=\"/srv/qor/config\"\r\n"
@@ -26,7 +34,6 @@ const std::string cuFileContent = "Windows Registry Editor Version 5.00\r\n\r\n"
                                   "\"Top\"=dword:fffffff6\r\n"
                                   "\"FormScaleMultiplier\"=\"groot\"\r\n";
 
-// The real Linux registry, in a temporary folder.
 class RegistryFiles : public testing::Test
 {
 protected:
@@ -140,8 +147,6 @@ TEST_P(ReadingIntegers, GiveTheDefaultOnEveryCodeButZero)
     EXPECT_EQ(error, GetParam().error);
 }
 
-const std::string windowKey = "\\Software\\Qor\\T2017\\NewWindowInfo";
-
 INSTANTIATE_TEST_SUITE_P(
     Codes, ReadingIntegers,
     testing::Values(
@@ -220,6 +225,8 @@ TEST_F(RegistryFiles, WriteStringReportsArgumentsAndAFolderThatCannotBeWritten)
                      "schrijven.\r\nSleutel: HKEY_LOCAL_MACHINE\\Software\\Qor\\T2017\r\nNaam: "
                      "ConfigIniMap\r\nWaarde: /v");
 }
+
+#endif
 
 // Codes that the file-backed registry cannot produce come from the fake.
 class FakeRegistryCodes : public testing::Test

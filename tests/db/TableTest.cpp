@@ -216,6 +216,23 @@ TEST_P(TableTest, AFailedPostLeavesTheRowInInsertWithItsValues)
     EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("OMSCHRIJVING = 'bewaard'")), 1);
 }
 
+TEST_P(TableTest, AFailedUpdateLeavesTheRowInEditWithItsValues)
+{
+    const qint64 nr = addLine(addDeclaration(), QStringLiteral("1"), 10, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->edit();
+    t->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(99);
+    db->exec(QStringLiteral("DELETE FROM Ontvangen WHERE NR = :nr"), {{"nr", nr}});
+    EXPECT_THROW(t->post(), core::DatabaseError);
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 99);
+    t->cancel();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 10);
+    EXPECT_THROW(t->remove(), core::DatabaseError); // gone already
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
 TEST_P(TableTest, ABeforePostHandlerThatThrowsStopsThePost)
 {
     auto t = table(QStringLiteral("Ontvangen"));

@@ -36,8 +36,7 @@ void HerstelVensterPositie(QWidget* Form, const std::string& Root);
 void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
                            const SchermIndeling& scherm, double dpi);
 
-// Scales the window and its contents (positions, sizes and fonts of its
-// controls, margins and spacing of their layouts) by the stored
+// Scales the window and its contents (schaalFormulierMet) by the stored
 // "FormScaleMultiplier" in percent; a multiplier below 10, or one that cannot
 // be read, means 100. The window's left and top edges stay where they are.
 void SchaalFormulier(QWidget* Form, const std::string& Root);
@@ -57,16 +56,6 @@ void HoudOpMonitor(QWidget* Form, const SchermIndeling& scherm);
 // configuration layer (RegCU_ReadIntegerDefOrRaise, RegCU_ReadIntegerDef) on
 // `registry`, which must outlive the result.
 PlaatsingsRegister plaatsingsRegister(platform::Registry& registry);
-
-// Scales the contents of the window by m / d the way the window library
-// scales a form: each control's left, top, right and bottom edges and its
-// size bounds, every font, and the margins and spacing of layouts. The
-// window's own size is not changed.
-void schaalInhoud(QWidget& form, std::int32_t m, std::int32_t d);
-
-// a * b / c rounded to the nearest whole number, halves away from zero;
-// throws core::RangeError when the result leaves the 32-bit range or c is 0.
-std::int32_t mulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 
 // The window's place and size as these routines read them, and setting them.
 Venster vensterVan(const QWidget& form);

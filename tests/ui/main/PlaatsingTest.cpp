@@ -73,9 +73,9 @@ struct TestVenster
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(13);
         form.setFont(font);
-        QFont vet = font;
+        QFont vet;
         vet.setBold(true);
-        paneel->setFont(vet); // takes its size from the window
+        paneel->setFont(vet); // only bold: takes its size from the window
         QFont vast(QStringLiteral("DejaVu Sans Mono"));
         vast.setPixelSize(15);
         waarde->setFont(vast);
