@@ -51,7 +51,24 @@ DBGrid::DBGrid(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
 }
 
-DBGrid::~DBGrid() = default;
+DBGrid::~DBGrid()
+{
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+}
+
+// The dataset asks the grid for the cell's pending text before it posts, so
+// that a post from anywhere (a page change, a switch, closing) includes it.
+void DBGrid::followDataSet()
+{
+    if (m_writerDataSet == dataSet())
+        return;
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+    m_writerDataSet = dataSet();
+    if (m_writerDataSet)
+        m_writerId = m_writerDataSet->addEditWriter([this] { updateData(); });
+}
 
 db::DataSet* DBGrid::dataSet() const
 {
@@ -64,7 +81,10 @@ void DBGrid::setDataSource(db::DataSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (m_source) {
-        connect(m_source, &db::DataSource::dataSetChanged, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::dataSetChanged, this, [this] {
+            followDataSet();
+            dataSetChanged();
+        });
         connect(m_source, &db::DataSource::stateChanged, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::rowsReset, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::rowInserted, this, &DBGrid::dataSetChanged);
@@ -72,6 +92,7 @@ void DBGrid::setDataSource(db::DataSource* source)
         connect(m_source, &db::DataSource::rowChanged, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::currentRowChanged, this, &DBGrid::dataSetChanged);
     }
+    followDataSet();
     dataSetChanged();
 }
 

@@ -144,6 +144,7 @@ private:
     friend class DBGridModel;
 
     void onFocusChanged(QWidget* old, QWidget* now);
+    void followDataSet();
     bool isInside(const QWidget* widget) const;
     void dataSetChanged();
     void syncCursor();
@@ -164,6 +165,8 @@ private:
     bool canEdit() const;
 
     QPointer<db::DataSource> m_source;
+    QPointer<db::DataSet> m_writerDataSet;
+    int m_writerId = 0;
     DBGridModel* m_model = nullptr;
     std::vector<DBGridColumn> m_columns;
     Options m_options;
