@@ -47,6 +47,7 @@ DBGrid::DBGrid(QWidget* parent)
     // Column widths are the program's to set, however narrow.
     horizontalHeader()->setMinimumSectionSize(0);
     setOptions(m_options);
+    fitRowHeight();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
 }
@@ -611,6 +612,21 @@ bool DBGrid::event(QEvent* event)
         }
     }
     return QTableView::event(event);
+}
+
+void DBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+}
+
+// A line is as high as its text and a small margin, as in a classic grid.
+void DBGrid::fitRowHeight()
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -139,8 +139,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitRowHeight();
     friend class DBGridModel;
 
     void onFocusChanged(QWidget* old, QWidget* now);
