@@ -47,11 +47,29 @@ DBGrid::DBGrid(QWidget* parent)
     // Column widths are the program's to set, however narrow.
     horizontalHeader()->setMinimumSectionSize(0);
     setOptions(m_options);
+    fitRowHeight();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
 }
 
-DBGrid::~DBGrid() = default;
+DBGrid::~DBGrid()
+{
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+}
+
+// The dataset asks the grid for the cell's pending text before it posts, so
+// that a post from anywhere (a page change, a switch, closing) includes it.
+void DBGrid::followDataSet()
+{
+    if (m_writerDataSet == dataSet())
+        return;
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+    m_writerDataSet = dataSet();
+    if (m_writerDataSet)
+        m_writerId = m_writerDataSet->addEditWriter([this] { updateData(); });
+}
 
 db::DataSet* DBGrid::dataSet() const
 {
@@ -64,7 +82,10 @@ void DBGrid::setDataSource(db::DataSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (m_source) {
-        connect(m_source, &db::DataSource::dataSetChanged, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::dataSetChanged, this, [this] {
+            followDataSet();
+            dataSetChanged();
+        });
         connect(m_source, &db::DataSource::stateChanged, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::rowsReset, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::rowInserted, this, &DBGrid::dataSetChanged);
@@ -72,6 +93,7 @@ void DBGrid::setDataSource(db::DataSource* source)
         connect(m_source, &db::DataSource::rowChanged, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::currentRowChanged, this, &DBGrid::dataSetChanged);
     }
+    followDataSet();
     dataSetChanged();
 }
 
@@ -590,6 +612,21 @@ bool DBGrid::event(QEvent* event)
         }
     }
     return QTableView::event(event);
+}
+
+void DBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+}
+
+// A line is as high as its text and a small margin, as in a classic grid.
+void DBGrid::fitRowHeight()
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "ui/main/EntryGrid.h"
 
 #include "core/Errors.h"
+#include "data/WindowHooks.h"
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/OwnErrors.h"
@@ -119,6 +120,22 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
                                          "niet meer aan de voorwaarden voldoet."));
     EXPECT_EQ(gr::EntryGrid::memoRegels(1), QStringList{QStringLiteral("Omschrijving")});
     EXPECT_EQ(gr::EntryGrid::memoRegels(2), QStringList{QStringLiteral("Bedrag")});
+}
+
+TEST(EntryGridHooks, TheDataModuleReachesTheGridThroughItsHooks)
+{
+    const gr::WindowHooks saved = gr::windowHooks();
+    gr::EntryGrid::installWindowHooks();
+    QWidget parent;
+    ui::DBGrid* grid = gr::EntryGrid::createGrid(&parent);
+    grid->setSelectedIndex(2);
+    gr::windowHooks().gridToFirstColumn(grid);
+    EXPECT_EQ(grid->selectedIndex(), 0);
+    gr::windowHooks().gridToFirstColumn(&parent); // not a grid: nothing
+    QString name = QStringLiteral("unchanged");
+    gr::windowHooks().postActiveControl(&parent, true, name);
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+    gr::windowHooks() = saved;
 }
 
 // ---- the grid on a real table
