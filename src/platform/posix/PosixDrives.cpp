@@ -157,7 +157,9 @@ DriveType PosixDrives::driveType(const std::string& text)
     const char letter = upper(text[0]);
     if (letter < 'A' || letter > 'Z' || !(logicalDrives() & (1u << (letter - 'A'))))
         return DriveType::NoRootDir;
-    struct stat st{};
+    struct stat st
+    {
+    };
     const std::string root = rootPath(letter);
     if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return DriveType::NoRootDir;
