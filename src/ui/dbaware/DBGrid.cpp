@@ -184,7 +184,7 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
         viewport()->update();
     } else if (m_focusInside && now && !isInside(now) && now->window() == window()) {
         m_focusInside = false;
-        runDataAware([&] {
+        try {
             db::DataSet* ds = dataSet();
             if (m_options.testFlag(CancelOnExit) && ds && ds->state() == db::DataSetState::Insert &&
                 !ds->modified() && !m_editorModified) {
@@ -193,7 +193,17 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
             } else {
                 updateData();
             }
-        });
+        } catch (...) {
+            // The cell's text was refused: the focus goes back to it, so that
+            // the user can correct it and the failure is seen from there.
+            m_focusInside = true;
+            if (editorMode())
+                m_editor->setFocus(Qt::OtherFocusReason);
+            else
+                setFocus(Qt::OtherFocusReason);
+            reportDataAwareFailure(std::current_exception());
+            return;
+        }
         runDataAware([&] {
             if (onExit)
                 onExit();
