@@ -216,6 +216,23 @@ TEST_P(TableTest, AFailedPostLeavesTheRowInInsertWithItsValues)
     EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("OMSCHRIJVING = 'bewaard'")), 1);
 }
 
+TEST_P(TableTest, AFailedUpdateLeavesTheRowInEditWithItsValues)
+{
+    const qint64 nr = addLine(addDeclaration(), QStringLiteral("1"), 10, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->edit();
+    t->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(99);
+    db->exec(QStringLiteral("DELETE FROM Ontvangen WHERE NR = :nr"), {{"nr", nr}});
+    EXPECT_THROW(t->post(), core::DatabaseError);
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 99);
+    t->cancel();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 10);
+    EXPECT_THROW(t->remove(), core::DatabaseError); // gone already
+    EXPECT_EQ(t->recordCount(), 1);
+}
+
 TEST_P(TableTest, ABeforePostHandlerThatThrowsStopsThePost)
 {
     auto t = table(QStringLiteral("Ontvangen"));
@@ -406,6 +423,55 @@ TEST_P(TableTest, ChangingTheIndexOfAnOpenTableReorders)
     t->setIndexName(QStringLiteral("INDEX_TOTONTVANGEN"));
     t->first();
     EXPECT_EQ(t->fieldByName(QStringLiteral("ID"))->asLargeInt(), a);
+}
+
+TEST_P(TableTest, ARangeReadsOnlyItsRows)
+{
+    const qint64 a = addDeclaration(QStringLiteral("A"));
+    const qint64 b = addDeclaration(QStringLiteral("B"));
+    auto t = table(QStringLiteral("Belplichtige"));
+    t->setRange(QStringLiteral("ID"), b);
+    t->open();
+    ASSERT_EQ(t->recordCount(), 1);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("CORRESP_NAAM"))->asString(), QStringLiteral("B"));
+    t->setRange(QStringLiteral("ID"), QVariant()); // null: nothing
+    EXPECT_TRUE(t->isEmpty());
+    t->cancelRange();
+    EXPECT_EQ(t->recordCount(), 2);
+    EXPECT_TRUE(t->locate(QStringLiteral("ID"), a));
+    EXPECT_THROW(t->setRange(QStringLiteral("ID = 1 OR 1"), 1), core::DatabaseError);
+}
+
+TEST_P(TableTest, AnotherTableNameDropsTheOldIndex)
+{
+    auto t = table(QStringLiteral("P_TotOntvangen"));
+    t->setIndexName(QStringLiteral("INDEX_P_TOTONTVANGEN"));
+    t->open();
+    t->close();
+    t->setTableName(QStringLiteral("TotOntvangen"));
+    EXPECT_TRUE(t->indexName().isEmpty());
+    EXPECT_NO_THROW(t->open());
+}
+
+TEST_P(TableTest, NoTransactionStaysOpenAfterReadingOrPosting)
+{
+    const qint64 nr = addLine(addDeclaration(), QStringLiteral("1"), 10, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->edit();
+    t->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(11);
+    t->post();
+    // Another connection writes the same row at once: with a transaction of
+    // ours still open on Firebird it would wait, then fail on a conflict.
+    db->exec(QStringLiteral("UPDATE Ontvangen SET BEDRAG = 12 WHERE NR = :nr"), {{"nr", nr}});
+    t->refresh();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 12);
+    t->append();
+    t->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(13);
+    t->post();
+    const qint64 added = t->fieldByName(QStringLiteral("NR"))->asLargeInt();
+    db->exec(QStringLiteral("UPDATE Ontvangen SET BEDRAG = 14 WHERE NR = :nr"), {{"nr", added}});
+    EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("BEDRAG = 14")), 1);
 }
 
 TEST_P(TableTest, SignalsFollowTheRows)
