@@ -166,13 +166,19 @@ void DBEdit::focusInEvent(QFocusEvent* event)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    runDataAware([&] {
-        // Another window taking the focus (a message box) is no leaving.
-        if (event->reason() != Qt::ActiveWindowFocusReason &&
-            event->reason() != Qt::PopupFocusReason)
+    // Another window taking the focus (a message box) is no leaving.
+    const bool leaving =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    try {
+        if (leaving)
             updateData();
         showField();
-    });
+    } catch (...) {
+        // The text was refused: the focus comes back, so that the user can
+        // correct it and the failure is seen from here.
+        setFocus(Qt::OtherFocusReason);
+        reportDataAwareFailure(std::current_exception());
+    }
 }
 
 } // namespace ui

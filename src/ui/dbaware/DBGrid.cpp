@@ -184,7 +184,7 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
         viewport()->update();
     } else if (m_focusInside && now && !isInside(now) && now->window() == window()) {
         m_focusInside = false;
-        runDataAware([&] {
+        try {
             db::DataSet* ds = dataSet();
             if (m_options.testFlag(CancelOnExit) && ds && ds->state() == db::DataSetState::Insert &&
                 !ds->modified() && !m_editorModified) {
@@ -193,7 +193,17 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
             } else {
                 updateData();
             }
-        });
+        } catch (...) {
+            // The cell's text was refused: the focus goes back to it, so that
+            // the user can correct it and the failure is seen from there.
+            m_focusInside = true;
+            if (editorMode())
+                m_editor->setFocus(Qt::OtherFocusReason);
+            else
+                setFocus(Qt::OtherFocusReason);
+            reportDataAwareFailure(std::current_exception());
+            return;
+        }
         runDataAware([&] {
             if (onExit)
                 onExit();
@@ -266,7 +276,16 @@ void DBGrid::showEditor(const QString& text, bool selectAll)
 {
     if (!m_editor) {
         m_editor = new DBGridInplaceEdit(this);
-        connect(m_editor, &QLineEdit::textEdited, this, [this] { m_editorModified = true; });
+        connect(m_editor, &QLineEdit::textEdited, this, [this] {
+            m_editorModified = true;
+            // Keys that are not characters change the text too (Delete, a
+            // paste): the row goes into edit then.
+            runDataAware([this] {
+                db::DataSet* ds = dataSet();
+                if (ds && ds->active() && !inEditModes(ds))
+                    ds->edit();
+            });
+        });
     }
     db::Field* field = selectedField();
     m_editor->setMaxLength(field && field->type() == db::FieldType::String && field->size() > 0
@@ -462,8 +481,9 @@ bool DBGrid::handleNavigationKey(QKeyEvent* event, bool fromEditor)
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     db::DataSet* ds = dataSet();
+    // The rows one screen holds, less one, so that a page keeps a line.
     const int page =
-        std::max(1, viewport()->height() / std::max(1, rowHeight(0) ? rowHeight(0) : 1) - 1);
+        std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) - 1);
     switch (event->key()) {
     case Qt::Key_Up:
         priorRow();

@@ -111,6 +111,19 @@ TEST_P(DBEditTest, ANonNumberRaisesTheConversionErrorAndColourIsSettable)
     EXPECT_EQ(edit->color(), QColor(255, 0, 0));
 }
 
+TEST_P(DBEditTest, LeavingWithARefusedTextComesBack)
+{
+    edit->setFocus();
+    edit->selectAll();
+    type(QStringLiteral("12x"));
+    window.elsewhere()->setFocus();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(*failures[0], typeid(core::ConvertError));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("12x"));
+    EXPECT_EQ(storedAmount(), 1234567);
+}
+
 GR_INSTANTIATE_FOR_ALL_ENGINES(DBEditTest);
 
 } // namespace

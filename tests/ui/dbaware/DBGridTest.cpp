@@ -119,6 +119,23 @@ TEST_P(DBGridTest, APostFromElsewhereTakesTheCellsText)
     EXPECT_FALSE(grid->editorModified());
 }
 
+TEST_P(DBGridTest, DeletingTextInTheEditorEditsTheRow)
+{
+    const qint64 nr = gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Right);
+    press(Qt::Key_F2); // the editor with the text, caret at its end
+    ASSERT_TRUE(grid->editorMode());
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    press(Qt::Key_Home);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Edit);
+    press(Qt::Key_Return);
+    tbl()->post();
+    EXPECT_EQ(stored("OMSCHRIJVING", nr), QStringLiteral("en"));
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_P(DBGridTest, DownPastTheLastRowAppendsOnce)
 {
     gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
