@@ -9,7 +9,6 @@
 #include <QSqlRecord>
 
 #include <atomic>
-#include <optional>
 
 namespace db {
 namespace {

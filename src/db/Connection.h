@@ -111,7 +111,6 @@ signals:
 
 private:
     enum class Kind { None, Firebird, MySql };
-    enum class Use { Read, Write };
     void checkOpen() const;
     void ensureAlive();
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;

@@ -607,6 +607,7 @@ void DataSet::post()
     checkActive();
     if (!editing())
         return;
+    writePendingEdits();
     run(DataSetEvent::BeforePost);
     Row& row = m_rows[std::size_t(m_current)];
     // Written to a copy, so that a failure leaves the pending row as it was.
@@ -687,10 +688,32 @@ void DataSet::checkBrowseMode()
     }
     if (!editing())
         return;
+    writePendingEdits();
     if (m_modified)
         post();
     else
         cancel();
+}
+
+int DataSet::addEditWriter(EditWriter writer)
+{
+    const int id = m_nextEditWriter++;
+    m_editWriters.emplace_back(id, std::move(writer));
+    return id;
+}
+
+void DataSet::removeEditWriter(int id)
+{
+    std::erase_if(m_editWriters, [id](const auto& entry) { return entry.first == id; });
+}
+
+void DataSet::writePendingEdits()
+{
+    // Copied: a writer may register or remove writers while it runs.
+    const auto writers = m_editWriters;
+    for (const auto& [id, writer] : writers)
+        if (writer)
+            writer();
 }
 
 void DataSet::refresh()

@@ -194,6 +194,15 @@ public:
     void setHandler(DataSetEvent event, Handler handler);
     Handler handler(DataSetEvent event) const;
 
+    // ---- controls holding typed text that is not yet in a field (a grid's
+    // cell editor, an edit box) register a writer; post() and
+    // checkBrowseMode() run every writer first, so that what the user typed
+    // belongs to the row. A writer may throw (a value its field refuses):
+    // the post then stops with the row still pending.
+    using EditWriter = std::function<void()>;
+    int addEditWriter(EditWriter writer);
+    void removeEditWriter(int id);
+
     // ---- row access for fields and grids
     QVariant rowValue(int row, int fieldIndex) const;
     QVariant currentValue(int fieldIndex) const;
@@ -308,6 +317,10 @@ private:
     QVariant m_rangeValue;
 
     std::vector<Handler> m_handlers;
+
+    void writePendingEdits();
+    std::vector<std::pair<int, EditWriter>> m_editWriters;
+    int m_nextEditWriter = 1;
 };
 
 } // namespace db

@@ -19,7 +19,9 @@ class ConnectionSetupTest : public testsupport::EngineTest
 
 TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
 {
-    platform::fake::FakePlatform fake;
+    // The configuration search runs once per process and keeps the services
+    // it was given: one set for every case of the run.
+    static platform::fake::FakePlatform fake;
     fake.process.setExecutablePath("/host/QorIB.exe");
     std::string ini = "[DBConnection]\r\n";
     for (const auto& [key, value] : db->connectionParameters()) {
@@ -38,7 +40,7 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         return true;
     });
     auto previous = TDataModule1::setConnectionConfigurer(
-        [&fake](config::ConnectionTarget& target, std::uint16_t jaar) {
+        [](config::ConnectionTarget& target, std::uint16_t jaar) {
             config::ConfigureerConnectie(target, jaar, fake.services());
         });
     gr::resetModuleState();

@@ -208,6 +208,13 @@ TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
     EXPECT_EQ(countRows(check, QStringLiteral("BEDRAG = 1")), 1);
     EXPECT_EQ(countRows(check, QStringLiteral("BEDRAG = 3")), 1);
     EXPECT_EQ(countRows(check, QStringLiteral("1 = 1")), 2);
+    // The text went over the reopened connection in the right character set.
+    EXPECT_EQ(
+        check.select(QStringLiteral("SELECT OMSCHRIJVING FROM Ontvangen WHERE BEDRAG = 3"), {})
+            .front()
+            .front()
+            .toString(),
+        QStringLiteral("café €"));
 
     // Without automatic reconnection the post fails, and the new row is
     // still there to post again: nothing lost.

@@ -4,6 +4,10 @@
 // the edit watches its parent's paint and draws them once the parent has
 // painted itself, so they are there after every paint of the parent and
 // follow the edit when it moves or changes size.
+//
+// The parent paints itself from inside the edit's event filter, so event
+// filters that were installed on the parent before the edit do not see the
+// parent's paint events.
 #pragma once
 
 #include "ui/dbaware/DBEdit.h"

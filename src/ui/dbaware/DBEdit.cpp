@@ -16,7 +16,22 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, this, [this] { m_modified = true; });
 }
 
-DBEdit::~DBEdit() = default;
+DBEdit::~DBEdit()
+{
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+}
+
+void DBEdit::followDataSet()
+{
+    if (m_writerDataSet == dataSet())
+        return;
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+    m_writerDataSet = dataSet();
+    if (m_writerDataSet)
+        m_writerId = m_writerDataSet->addEditWriter([this] { updateData(); });
+}
 
 db::DataSet* DBEdit::dataSet() const
 {
@@ -33,7 +48,10 @@ void DBEdit::setDataSource(db::DataSource* source)
             if (!m_modified)
                 showField();
         };
-        connect(m_source, &db::DataSource::dataSetChanged, this, follow);
+        connect(m_source, &db::DataSource::dataSetChanged, this, [this, follow] {
+            followDataSet();
+            follow();
+        });
         connect(m_source, &db::DataSource::rowsReset, this, follow);
         connect(m_source, &db::DataSource::rowChanged, this, follow);
         connect(m_source, &db::DataSource::currentRowChanged, this, follow);
@@ -44,6 +62,7 @@ void DBEdit::setDataSource(db::DataSource* source)
             showField();
         });
     }
+    followDataSet();
     showField();
 }
 
@@ -147,13 +166,19 @@ void DBEdit::focusInEvent(QFocusEvent* event)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    runDataAware([&] {
-        // Another window taking the focus (a message box) is no leaving.
-        if (event->reason() != Qt::ActiveWindowFocusReason &&
-            event->reason() != Qt::PopupFocusReason)
+    // Another window taking the focus (a message box) is no leaving.
+    const bool leaving =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    try {
+        if (leaving)
             updateData();
         showField();
-    });
+    } catch (...) {
+        // The text was refused: the focus comes back, so that the user can
+        // correct it and the failure is seen from here.
+        setFocus(Qt::OtherFocusReason);
+        reportDataAwareFailure(std::current_exception());
+    }
 }
 
 } // namespace ui

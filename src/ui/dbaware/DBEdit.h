@@ -1,7 +1,7 @@
 // A data-aware edit: shows one field of a DataSource's current row and
 // writes what the user types back into it. Typing puts the row into edit;
 // the text goes into the field when the user presses Enter, leaves the edit,
-// or the row is posted by whoever calls updateData() first. A text the field
+// or the row is posted (the dataset asks for it first). A text the field
 // refuses (not a number, for an integer field) raises the field's conversion
 // error through the application-wide handler.
 #pragma once
@@ -50,8 +50,11 @@ protected:
 
 private:
     void showField();
+    void followDataSet();
 
     QPointer<db::DataSource> m_source;
+    QPointer<db::DataSet> m_writerDataSet;
+    int m_writerId = 0;
     QString m_fieldName;
     bool m_modified = false;
 };

@@ -47,11 +47,29 @@ DBGrid::DBGrid(QWidget* parent)
     // Column widths are the program's to set, however narrow.
     horizontalHeader()->setMinimumSectionSize(0);
     setOptions(m_options);
+    fitRowHeight();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
 }
 
-DBGrid::~DBGrid() = default;
+DBGrid::~DBGrid()
+{
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+}
+
+// The dataset asks the grid for the cell's pending text before it posts, so
+// that a post from anywhere (a page change, a switch, closing) includes it.
+void DBGrid::followDataSet()
+{
+    if (m_writerDataSet == dataSet())
+        return;
+    if (m_writerDataSet)
+        m_writerDataSet->removeEditWriter(m_writerId);
+    m_writerDataSet = dataSet();
+    if (m_writerDataSet)
+        m_writerId = m_writerDataSet->addEditWriter([this] { updateData(); });
+}
 
 db::DataSet* DBGrid::dataSet() const
 {
@@ -64,7 +82,10 @@ void DBGrid::setDataSource(db::DataSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (m_source) {
-        connect(m_source, &db::DataSource::dataSetChanged, this, &DBGrid::dataSetChanged);
+        connect(m_source, &db::DataSource::dataSetChanged, this, [this] {
+            followDataSet();
+            dataSetChanged();
+        });
         connect(m_source, &db::DataSource::stateChanged, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::rowsReset, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::rowInserted, this, &DBGrid::dataSetChanged);
@@ -72,6 +93,7 @@ void DBGrid::setDataSource(db::DataSource* source)
         connect(m_source, &db::DataSource::rowChanged, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::currentRowChanged, this, &DBGrid::dataSetChanged);
     }
+    followDataSet();
     dataSetChanged();
 }
 
@@ -162,7 +184,7 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
         viewport()->update();
     } else if (m_focusInside && now && !isInside(now) && now->window() == window()) {
         m_focusInside = false;
-        runDataAware([&] {
+        try {
             db::DataSet* ds = dataSet();
             if (m_options.testFlag(CancelOnExit) && ds && ds->state() == db::DataSetState::Insert &&
                 !ds->modified() && !m_editorModified) {
@@ -171,7 +193,17 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
             } else {
                 updateData();
             }
-        });
+        } catch (...) {
+            // The cell's text was refused: the focus goes back to it, so that
+            // the user can correct it and the failure is seen from there.
+            m_focusInside = true;
+            if (editorMode())
+                m_editor->setFocus(Qt::OtherFocusReason);
+            else
+                setFocus(Qt::OtherFocusReason);
+            reportDataAwareFailure(std::current_exception());
+            return;
+        }
         runDataAware([&] {
             if (onExit)
                 onExit();
@@ -244,7 +276,16 @@ void DBGrid::showEditor(const QString& text, bool selectAll)
 {
     if (!m_editor) {
         m_editor = new DBGridInplaceEdit(this);
-        connect(m_editor, &QLineEdit::textEdited, this, [this] { m_editorModified = true; });
+        connect(m_editor, &QLineEdit::textEdited, this, [this] {
+            m_editorModified = true;
+            // Keys that are not characters change the text too (Delete, a
+            // paste): the row goes into edit then.
+            runDataAware([this] {
+                db::DataSet* ds = dataSet();
+                if (ds && ds->active() && !inEditModes(ds))
+                    ds->edit();
+            });
+        });
     }
     db::Field* field = selectedField();
     m_editor->setMaxLength(field && field->type() == db::FieldType::String && field->size() > 0
@@ -440,8 +481,9 @@ bool DBGrid::handleNavigationKey(QKeyEvent* event, bool fromEditor)
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     db::DataSet* ds = dataSet();
+    // The rows one screen holds, less one, so that a page keeps a line.
     const int page =
-        std::max(1, viewport()->height() / std::max(1, rowHeight(0) ? rowHeight(0) : 1) - 1);
+        std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) - 1);
     switch (event->key()) {
     case Qt::Key_Up:
         priorRow();
@@ -590,6 +632,21 @@ bool DBGrid::event(QEvent* event)
         }
     }
     return QTableView::event(event);
+}
+
+void DBGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowHeight();
+}
+
+// A line is as high as its text and a small margin, as in a classic grid.
+void DBGrid::fitRowHeight()
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void DBGrid::mouseDoubleClickEvent(QMouseEvent* event)

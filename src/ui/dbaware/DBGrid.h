@@ -139,11 +139,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitRowHeight();
     friend class DBGridModel;
 
     void onFocusChanged(QWidget* old, QWidget* now);
+    void followDataSet();
     bool isInside(const QWidget* widget) const;
     void dataSetChanged();
     void syncCursor();
@@ -164,6 +167,8 @@ private:
     bool canEdit() const;
 
     QPointer<db::DataSource> m_source;
+    QPointer<db::DataSet> m_writerDataSet;
+    int m_writerId = 0;
     DBGridModel* m_model = nullptr;
     std::vector<DBGridColumn> m_columns;
     Options m_options;

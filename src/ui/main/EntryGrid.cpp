@@ -1,5 +1,6 @@
 #include "ui/main/EntryGrid.h"
 
+#include "data/WindowHooks.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "ui/components/AlgemeneRoutines.h"
@@ -87,6 +88,18 @@ QPlainTextEdit* EntryGrid::createMemo(QWidget* parent)
     p.setColor(QPalette::Text, Qt::white);
     memo->setPalette(p);
     return memo;
+}
+
+void EntryGrid::installWindowHooks()
+{
+    gr::WindowHooks& hooks = gr::windowHooks();
+    hooks.gridToFirstColumn = [](QWidget* widget) {
+        if (auto* grid = qobject_cast<ui::DBGrid*>(widget))
+            grid->setSelectedIndex(0);
+    };
+    hooks.postActiveControl = [](QWidget* control, bool postWanted, QString& tableName) {
+        ui::PostActiveControl(control, postWanted, tableName);
+    };
 }
 
 EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter setPanelText,

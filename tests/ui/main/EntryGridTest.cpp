@@ -3,6 +3,7 @@
 #include "ui/main/EntryGrid.h"
 
 #include "core/Errors.h"
+#include "data/WindowHooks.h"
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/OwnErrors.h"
@@ -119,6 +120,22 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
                                          "niet meer aan de voorwaarden voldoet."));
     EXPECT_EQ(gr::EntryGrid::memoRegels(1), QStringList{QStringLiteral("Omschrijving")});
     EXPECT_EQ(gr::EntryGrid::memoRegels(2), QStringList{QStringLiteral("Bedrag")});
+}
+
+TEST(EntryGridHooks, TheDataModuleReachesTheGridThroughItsHooks)
+{
+    const gr::WindowHooks saved = gr::windowHooks();
+    gr::EntryGrid::installWindowHooks();
+    QWidget parent;
+    ui::DBGrid* grid = gr::EntryGrid::createGrid(&parent);
+    grid->setSelectedIndex(2);
+    gr::windowHooks().gridToFirstColumn(grid);
+    EXPECT_EQ(grid->selectedIndex(), 0);
+    gr::windowHooks().gridToFirstColumn(&parent); // not a grid: nothing
+    QString name = QStringLiteral("unchanged");
+    gr::windowHooks().postActiveControl(&parent, true, name);
+    EXPECT_EQ(name, QStringLiteral("unchanged"));
+    gr::windowHooks() = saved;
 }
 
 // ---- the grid on a real table
@@ -449,6 +466,41 @@ TEST_P(EntryGridSession, PostFailureIsReportedAndKeepsTheLine)
     press(Qt::Key_Return);
     EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(storedLine(), (QVariantList{QStringLiteral("4"), QStringLiteral("Afkoop"), 300}));
+}
+
+// Leaving the grid with an amount its field refuses: the focus comes back to
+// the cell, which is cleared and marked red; the line stays to be finished.
+TEST_P(EntryGridSession, LeavingWithABadAmountComesBackToTheCell)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Down);
+    type(QStringLiteral("1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("alimentatie"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("1%"));
+    window.elsewhere()->setFocus();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(grid->inplaceEditor(), nullptr);
+    EXPECT_TRUE(grid->inplaceEditor()->hasFocus());
+    EXPECT_TRUE(grid->inplaceEditor()->text().isEmpty());
+    EXPECT_EQ(grid->inplaceEditor()->color(), kRood);
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("OMSCHRIJVING")->asString(), QStringLiteral("Alimentatie"));
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 0);
+}
+
+// Lines between rows, none between columns.
+TEST_P(EntryGridSession, LinesBetweenRowsOnly)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    gridtest::addLine(*db, QStringLiteral("2"), QStringLiteral("twee"), 20);
+    ASSERT_NO_FATAL_FAILURE(start());
+    tbl()->last();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    const QImage image = grid->viewport()->grab().toImage();
+    EXPECT_NE(image.pixelColor(cell.right() - 8, cell.bottom()), kWit); // the row line
+    EXPECT_EQ(image.pixelColor(cell.right(), cell.top() + 2), kWit);    // no column line
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(EntryGridSession);

@@ -5,9 +5,14 @@
 #include "platform/fake/FakeRegistry.h"
 #include "ui/components/TDBLineEdit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -220,6 +225,40 @@ TEST(HerstelVensterPositie, EenOverloopLaatHetVensterStaan)
     EXPECT_THROW(ui::HerstelVensterPositie(&venster.form, Root, registry, eenMonitor(), 96),
                  core::RangeError);
     EXPECT_EQ(venster.maten(), (Venster{10, 20, 300, 200}));
+}
+
+// What the main window calls: the system's registry (on Linux the file of
+// the current user in $QOR_REGISTRY) and the screens Qt reports (here the
+// one offscreen screen).
+TEST(HerstelVensterPositie, MetHetRegisterEnDeSchermenVanHetSysteem)
+{
+    QTemporaryDir map;
+    ASSERT_TRUE(map.isValid());
+    QFile bestand(QDir(map.path()).filePath(QStringLiteral("HKEY_CURRENT_USER.reg")));
+    ASSERT_TRUE(bestand.open(QIODevice::WriteOnly));
+    bestand.write("Windows Registry Editor Version 5.00\r\n\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Qor\\T2017\\NewWindowInfo]\r\n"
+                  "\"Left\"=dword:fffff448\r\n"
+                  "\"Top\"=dword:00000064\r\n"
+                  "\"FormScaleMultiplier\"=dword:00000032\r\n");
+    bestand.close();
+    const QByteArray eerder = qgetenv("QOR_REGISTRY");
+    qputenv("QOR_REGISTRY", map.path().toLocal8Bit());
+
+    TestVenster venster;
+    ui::HerstelVensterPositie(&venster.form, Root);
+
+    if (eerder.isNull())
+        qunsetenv("QOR_REGISTRY");
+    else
+        qputenv("QOR_REGISTRY", eerder);
+    // Left -3000 lies left of the screen; 50 % of 800 x 560; the screen's
+    // own density.
+    const QScreen* scherm = QGuiApplication::primaryScreen();
+    ASSERT_EQ(scherm->geometry().topLeft(), QPoint(0, 0));
+    Venster verwacht = ui::SchaalNaarDPI(Venster{2, 100, 400, 280}, scherm->logicalDotsPerInch());
+    EXPECT_EQ(venster.maten(), verwacht);
+    EXPECT_EQ(venster.waarde->geometry(), QRect(306, 53, 60, 11));
 }
 
 // ---------------------------------------------------------------- the steps on their own

@@ -1,0 +1,129 @@
+// The data-aware edit on a real table of every engine.
+#include "ui/dbaware/DBEdit.h"
+
+#include "core/Errors.h"
+#include "ui/dbaware/DataAwareFailures.h"
+#include "ui/dbaware/GridTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace {
+
+using gridtest::press;
+using gridtest::type;
+using testsupport::EngineTest;
+
+class DBEditTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        previous = ui::setDataAwareFailureReporter([this](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                failures.push_back(&typeid(e));
+            }
+        });
+        nr = gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 1234567);
+        ontv = gridtest::openTable(*db, QStringLiteral("Ontvangen"), QStringLiteral("Tbl_Ontv"));
+        edit = window.add(new ui::DBEdit(window.window()));
+        edit->setDataSource(ontv.source.get());
+        edit->setDataField(QStringLiteral("BEDRAG"));
+        ASSERT_TRUE(window.show());
+    }
+    void TearDown() override
+    {
+        ui::setDataAwareFailureReporter(previous);
+        EngineTest::TearDown();
+    }
+
+    qint64 storedAmount()
+    {
+        return db
+            ->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE NR = :NR"),
+                     {{QStringLiteral("NR"), nr}})
+            .toLongLong();
+    }
+
+    qint64 nr = 0;
+    gridtest::TestWindow window;
+    gridtest::OpenedTable ontv;
+    ui::DBEdit* edit = nullptr;
+    std::vector<const std::type_info*> failures;
+    ui::DataAwareFailureReporter previous;
+};
+
+TEST_P(DBEditTest, ShowsTheFieldsDisplayText)
+{
+    EXPECT_EQ(edit->text(), QStringLiteral("1.234.567"));
+    ASSERT_NE(edit->field(), nullptr);
+    EXPECT_EQ(edit->field()->fieldName().toUpper(), QStringLiteral("BEDRAG"));
+    ontv.table->close();
+    EXPECT_EQ(edit->field(), nullptr);
+    EXPECT_TRUE(edit->text().isEmpty());
+}
+
+TEST_P(DBEditTest, TypedTextGoesIntoTheField)
+{
+    edit->setFocus();
+    edit->selectAll();
+    type(QStringLiteral("42"));
+    EXPECT_EQ(ontv.table->state(), db::DataSetState::Edit);
+    press(Qt::Key_Return);
+    EXPECT_EQ(edit->field()->asLargeInt(), 42);
+    ontv.table->post();
+    EXPECT_EQ(storedAmount(), 42);
+
+    // Without Enter, the post asks for the text.
+    edit->selectAll();
+    type(QStringLiteral("-7"));
+    ontv.table->post();
+    EXPECT_EQ(storedAmount(), -7);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_P(DBEditTest, ReadOnlyNeverChangesTheField)
+{
+    edit->setReadOnly(true);
+    edit->setFocus();
+    type(QStringLiteral("9"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(ontv.table->state(), db::DataSetState::Browse);
+    EXPECT_EQ(edit->text(), QStringLiteral("1.234.567"));
+}
+
+TEST_P(DBEditTest, ANonNumberRaisesTheConversionErrorAndColourIsSettable)
+{
+    edit->setFocus();
+    edit->selectAll();
+    type(QStringLiteral("abc"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(*failures[0], typeid(core::ConvertError));
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    edit->setColor(QColor(255, 0, 0));
+    EXPECT_EQ(edit->color(), QColor(255, 0, 0));
+}
+
+TEST_P(DBEditTest, LeavingWithARefusedTextComesBack)
+{
+    edit->setFocus();
+    edit->selectAll();
+    type(QStringLiteral("12x"));
+    window.elsewhere()->setFocus();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(*failures[0], typeid(core::ConvertError));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("12x"));
+    EXPECT_EQ(storedAmount(), 1234567);
+}
+
+GR_INSTANTIATE_FOR_ALL_ENGINES(DBEditTest);
+
+} // namespace

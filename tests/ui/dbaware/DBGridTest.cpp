@@ -1,0 +1,273 @@
+// The general data-aware grid on a real table of every engine: how it
+// follows and drives its dataset under the keyboard and the mouse.
+#include "ui/dbaware/DBGrid.h"
+
+#include "core/Errors.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+#include "ui/dbaware/DataAwareFailures.h"
+#include "ui/dbaware/GridTestSupport.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+namespace {
+
+using gridtest::press;
+using gridtest::type;
+using testsupport::EngineTest;
+
+class DBGridTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        previous = ui::setDataAwareFailureReporter([this](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                failures.push_back(&typeid(e));
+                messages << QString::fromStdString(e.what());
+            }
+        });
+    }
+    void TearDown() override
+    {
+        ui::setDataAwareFailureReporter(previous);
+        EngineTest::TearDown();
+    }
+
+    void start()
+    {
+        ontv = gridtest::openTable(*db, QStringLiteral("Ontvangen"), QStringLiteral("Tbl_Ontv"));
+        grid = window.add(new ui::DBGrid(window.window()));
+        grid->setColumns(QStringList{QStringLiteral("CAT"), QStringLiteral("OMSCHRIJVING"),
+                                     QStringLiteral("BEDRAG")});
+        grid->setDataSource(ontv.source.get());
+        ASSERT_TRUE(window.show());
+        grid->setFocus();
+        ASSERT_TRUE(grid->hasFocus());
+    }
+
+    db::Table* tbl() { return ontv.table.get(); }
+    QString stored(const char* column, qint64 nr)
+    {
+        return db
+            ->scalar(QStringLiteral("SELECT %1 FROM Ontvangen WHERE NR = :NR")
+                         .arg(QString::fromLatin1(column)),
+                     {{QStringLiteral("NR"), nr}})
+            .toString()
+            .trimmed();
+    }
+
+    gridtest::TestWindow window;
+    gridtest::OpenedTable ontv;
+    ui::DBGrid* grid = nullptr;
+    std::vector<const std::type_info*> failures;
+    QStringList messages;
+    ui::DataAwareFailureReporter previous;
+};
+
+TEST_P(DBGridTest, FollowsTheDatasetsRows)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 1234567);
+    gridtest::addLine(*db, QStringLiteral("2"), QStringLiteral("twee"), -5);
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("1.234.567"));
+    EXPECT_EQ(grid->model()->index(1, 1).data().toString(), QStringLiteral("twee"));
+    tbl()->last();
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    gridtest::addLine(*db, QStringLiteral("4"), QStringLiteral("drie"), 3);
+    tbl()->refresh();
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    tbl()->close();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
+TEST_P(DBGridTest, TypingEditsAndLeavingTheRowPostsIt)
+{
+    const qint64 first = gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    gridtest::addLine(*db, QStringLiteral("2"), QStringLiteral("twee"), 20);
+    ASSERT_NO_FATAL_FAILURE(start());
+    tbl()->first();
+    press(Qt::Key_Right);
+    type(QStringLiteral("nieuw"));
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Edit);
+    ASSERT_NE(grid->inplaceEditor(), nullptr);
+    EXPECT_EQ(grid->inplaceEditor()->text(), QStringLiteral("nieuw"));
+    EXPECT_EQ(stored("OMSCHRIJVING", first), QStringLiteral("een"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    EXPECT_EQ(tbl()->currentRow(), 1);
+    EXPECT_EQ(stored("OMSCHRIJVING", first), QStringLiteral("nieuw"));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_P(DBGridTest, APostFromElsewhereTakesTheCellsText)
+{
+    const qint64 nr = gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Right);
+    type(QStringLiteral("getypt"));
+    ASSERT_TRUE(grid->editorModified());
+    tbl()->post(); // as a page change or a switch would
+    EXPECT_EQ(stored("OMSCHRIJVING", nr), QStringLiteral("getypt"));
+    EXPECT_FALSE(grid->editorModified());
+}
+
+TEST_P(DBGridTest, DeletingTextInTheEditorEditsTheRow)
+{
+    const qint64 nr = gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Right);
+    press(Qt::Key_F2); // the editor with the text, caret at its end
+    ASSERT_TRUE(grid->editorMode());
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    press(Qt::Key_Home);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Edit);
+    press(Qt::Key_Return);
+    tbl()->post();
+    EXPECT_EQ(stored("OMSCHRIJVING", nr), QStringLiteral("en"));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_P(DBGridTest, DownPastTheLastRowAppendsOnce)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Down);
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_EQ(tbl()->recordCount(), 2);
+    press(Qt::Key_Down); // an untouched new row gets no second one
+    EXPECT_EQ(tbl()->recordCount(), 2);
+    press(Qt::Key_Up); // and going back up drops it
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    EXPECT_EQ(tbl()->recordCount(), 1);
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
+}
+
+TEST_P(DBGridTest, TabAndShiftTabWalkTheColumns)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Down);
+    type(QStringLiteral("1"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid->selectedIndex(), 1);
+    EXPECT_TRUE(grid->hasFocus() || grid->inplaceEditor()->hasFocus());
+    type(QStringLiteral("x"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(grid->selectedIndex(), 2);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(grid->selectedIndex(), 1);
+    press(Qt::Key_Tab);
+    type(QStringLiteral("7"));
+    press(Qt::Key_Tab); // past the last column: the row is posted, a new one begins
+    EXPECT_EQ(grid->selectedIndex(), 0);
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen")).toLongLong(), 7);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_P(DBGridTest, LeavingTheGridCancelsAnUntouchedNewRow)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Down);
+    ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+    window.elsewhere()->setFocus();
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    EXPECT_EQ(tbl()->recordCount(), 0);
+
+    // A touched one stays, with the cell's text in its field.
+    grid->setFocus();
+    press(Qt::Key_Down);
+    type(QStringLiteral("2"));
+    window.elsewhere()->setFocus();
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_EQ(tbl()->fieldByName(QStringLiteral("CAT"))->asString().trimmed(), QStringLiteral("2"));
+}
+
+TEST_P(DBGridTest, EscapeTakesBackTheCellThenTheRow)
+{
+    const qint64 nr = gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Right);
+    type(QStringLiteral("fout"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(grid->editorMode());
+    EXPECT_EQ(tbl()->fieldByName(QStringLiteral("OMSCHRIJVING"))->asString(),
+              QStringLiteral("een"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+    EXPECT_EQ(stored("OMSCHRIJVING", nr), QStringLiteral("een"));
+}
+
+TEST_P(DBGridTest, ATextLongerThanItsFieldIsRefusedAtTyping)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    type(QString(60, QLatin1Char('x')));
+    ASSERT_NE(grid->inplaceEditor(), nullptr);
+    EXPECT_EQ(grid->inplaceEditor()->text().size(), 50);
+    press(Qt::Key_Left); // the caret moves in the editor, not the cursor
+    EXPECT_EQ(grid->selectedIndex(), 1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(tbl()->fieldByName(QStringLiteral("OMSCHRIJVING"))->asString().size(), 50);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_P(DBGridTest, ANonNumberRaisesTheFieldsConversionError)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Down);
+    press(Qt::Key_End);
+    type(QStringLiteral("abc"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(*failures[0], typeid(core::ConvertError))
+        << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_TRUE(grid->editorMode());
+    EXPECT_EQ(grid->inplaceEditor()->text(), QStringLiteral("abc"));
+}
+
+TEST_P(DBGridTest, ClickingARowMovesTheDataset)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    gridtest::addLine(*db, QStringLiteral("2"), QStringLiteral("twee"), 20);
+    ASSERT_NO_FATAL_FAILURE(start());
+    tbl()->first();
+    const QRect cell = grid->visualRect(grid->model()->index(1, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(tbl()->currentRow(), 1);
+    EXPECT_EQ(grid->selectedIndex(), 2);
+}
+
+TEST_P(DBGridTest, CtrlDeleteDeletesAfterConfirmation)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    gridtest::addLine(*db, QStringLiteral("2"), QStringLiteral("twee"), 20);
+    ASSERT_NO_FATAL_FAILURE(start());
+    int asked = 0;
+    bool answer = false;
+    grid->confirmDelete = [&] {
+        ++asked;
+        return answer;
+    };
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 2);
+    answer = true;
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
+    EXPECT_EQ(tbl()->recordCount(), 1);
+}
+
+GR_INSTANTIATE_FOR_ALL_ENGINES(DBGridTest);
+
+} // namespace
