@@ -49,11 +49,6 @@ int main(int argc, char** argv)
     // Embedded Firebird ignores the password, but the host's file always
     // holds one, in its stored form.
     const std::string stored = config::VerhulWachtwoord(std::string("masterkey"));
-    QFile ini(folder + QStringLiteral("/QorIB2017Config.ini"));
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "qorworkspace: cannot write %s\n", qPrintable(ini.fileName()));
-        return 1;
-    }
     const QString text = QStringLiteral("[QorIB]\r\n"
                                         "Netwerk=N\r\n"
                                         "AangiftenMap=%1/Aangiften/\r\n"
@@ -67,8 +62,16 @@ int main(int argc, char** argv)
                                         "User_Name=SYSDBA\r\n"
                                         "Password=%3\r\n")
                              .arg(folder, database, QString::fromStdString(stored));
-    ini.write(text.toUtf8());
-    ini.close();
+    // The host keeps the files of the neighbour years in the same folder; the
+    // module's search looks for each of them there.
+    for (const int year : {2016, 2017, 2018}) {
+        QFile ini(folder + QStringLiteral("/QorIB%1Config.ini").arg(year));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "qorworkspace: cannot write %s\n", qPrintable(ini.fileName()));
+            return 1;
+        }
+        ini.write(text.toUtf8());
+    }
     std::printf("%s\n", qPrintable(folder));
     return 0;
 }
