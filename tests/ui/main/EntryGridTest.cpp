@@ -347,6 +347,15 @@ TEST_P(EntryGridSession, MemoExplainsTheCursorsColumn)
     }
 }
 
+TEST_P(EntryGridSession, TheMemoSendsTheFocusBackToTheGrid)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(memo->focusPolicy(), Qt::ClickFocus); // not a tab stop
+}
+
 TEST_P(EntryGridSession, FirstKeyBeforeAnyEditorStaysAsTyped)
 {
     gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("oud"), 10);
