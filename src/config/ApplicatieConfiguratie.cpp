@@ -1,0 +1,484 @@
+#include "config/ApplicatieConfiguratie.h"
+
+#include "config/IniBestand.h"
+#include "config/Registerroutines.h"
+#include "config/Wachtwoord.h"
+#include "core/Errors.h"
+#include "platform/Utf.h"
+
+namespace config {
+
+namespace {
+
+constexpr char sep = platform::pathSeparator;
+
+const std::string redenOnbekend = "(reden nog niet bekend)";
+const std::string sectieDB = "DBConnection";
+const std::string driverFB = "FB";
+const std::string driverMySQL = "MySQL";
+
+// The executable suffix belongs to Windows only.
+#ifdef _WIN32
+const std::string exeSuffix = ".exe";
+#else
+const std::string exeSuffix;
+#endif
+
+std::string jaarTekst(std::uint16_t jaar)
+{
+    return std::to_string(jaar);
+}
+
+std::string kleineLetters(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool isScheiding(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+// The folder part of a path, with its trailing separator.
+std::string mapDeel(const std::string& pad)
+{
+    std::size_t cut = pad.size();
+    while (cut > 0 && !isScheiding(pad[cut - 1]))
+        --cut;
+    return pad.substr(0, cut);
+}
+
+// The folder holding a file, without trailing separator.
+std::string mapVanBestand(const std::string& pad)
+{
+    std::string map = mapDeel(pad);
+    if (!map.empty() && map.back() == sep && map.size() > 1)
+        map.pop_back();
+    return map;
+}
+
+std::string zonderEenScheiding(const std::string& pad)
+{
+    // On Linux the root "/" stays: without its one character it would name no folder at all.
+    if (!pad.empty() && pad.back() == sep && !(sep == '/' && pad.size() == 1))
+        return pad.substr(0, pad.size() - 1);
+    return pad;
+}
+
+std::string vervangAlle(std::string tekst, const std::string& oud, const std::string& nieuw)
+{
+    if (oud.empty())
+        return tekst;
+    std::size_t pos = 0;
+    while ((pos = tekst.find(oud, pos)) != std::string::npos) {
+        tekst.replace(pos, oud.size(), nieuw);
+        pos += nieuw.size();
+    }
+    return tekst;
+}
+
+} // namespace
+
+TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaam,
+                                                 const std::string& pProgrammaNaam,
+                                                 std::uint16_t pBelastingjaar, bool pIsVorigJaar)
+    : TApplicatieConfiguratie(pBedrijfsnaam, pProgrammaNaam, pBelastingjaar, pIsVorigJaar,
+                              platform::defaultServices())
+{
+}
+
+TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaam,
+                                                 const std::string& pProgrammaNaam,
+                                                 std::uint16_t pBelastingjaar, bool pIsVorigJaar,
+                                                 const platform::Services& services)
+    : m_services(services), FBedrijfsnaam(pBedrijfsnaam), FProgrammaNaam(pProgrammaNaam),
+      FBelastingjaar(pBelastingjaar), FIsVorigJaar(pIsVorigJaar), FApplIniMapReden(redenOnbekend)
+{
+    FConfigFileName =
+        FProgrammaNaam + (FBelastingjaar == 0 ? "" : jaarTekst(FBelastingjaar)) + "Config.ini";
+}
+
+TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaam,
+                                                 const std::string& pProgrammaNaam,
+                                                 std::uint16_t pBelastingjaar, bool pIsVorigJaar,
+                                                 const std::string& pAppIniMap,
+                                                 const std::string& pApplIniMapReden)
+    : TApplicatieConfiguratie(pBedrijfsnaam, pProgrammaNaam, pBelastingjaar, pIsVorigJaar,
+                              pAppIniMap, pApplIniMapReden, platform::defaultServices())
+{
+}
+
+TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaam,
+                                                 const std::string& pProgrammaNaam,
+                                                 std::uint16_t pBelastingjaar, bool pIsVorigJaar,
+                                                 const std::string& pAppIniMap,
+                                                 const std::string& pApplIniMapReden,
+                                                 const platform::Services& services)
+    : TApplicatieConfiguratie(pBedrijfsnaam, pProgrammaNaam, pBelastingjaar, pIsVorigJaar, services)
+{
+    SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(pAppIniMap, pApplIniMapReden);
+}
+
+TApplicatieConfiguratie::~TApplicatieConfiguratie() = default;
+
+void TApplicatieConfiguratie::SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
+    const std::string& Value, const std::string& IniMapReden)
+{
+    // On Linux the rules' trailing "\" is the path separator "/".
+    const std::string map = zonderEenScheiding(Value);
+    if (map == FApplIniMap)
+        return;
+    if (!m_services.folders.createFolders(map))
+        throw core::Exception("Kon bestemmingsmap voor het configuratiebestand niet aanmaken: " +
+                              map);
+    FApplIniMapReden = IniMapReden;
+    FApplIniMap = map;
+    FApplIni = (map.size() == 1 && map[0] == sep ? map : map + sep) + FConfigFileName;
+    LeesApplIni();
+}
+
+void TApplicatieConfiguratie::LeesApplIni()
+{
+    if (!m_services.folders.fileExists(FApplIni))
+        return;
+    IniBestand ini;
+    ini.laad(m_services.folders, FApplIni);
+
+    // An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
+    const std::u16string netwerk =
+        platform::utf8ToUtf16(ini.leesString(FProgrammaNaam, "Netwerk", "?"));
+    FNetwerk = netwerk.empty() ? u'?' : netwerk[0];
+    FAangiftenMap = ini.leesString(FProgrammaNaam, "AangiftenMap", "");
+    FDBLocatie = ini.leesString(FProgrammaNaam, "DBLocatie", "");
+    FFBNamedInstanceSetupMap = ini.leesString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
+
+    FPort = ini.leesInteger(sectieDB, "Port", 0);
+    FDriverID = ini.leesString(sectieDB, "DriverID", "");
+    FDBServer = ini.leesString(sectieDB, "Server", "");
+    FDatabaseName = ini.leesString(sectieDB, "Database", "");
+    FUserName = ini.leesString(sectieDB, "User_Name", "");
+    const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
+    FPassword = opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
+
+    FApplIniIngelezen = true;
+}
+
+void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
+{
+    const std::string map = mapVanBestand(FApplIni);
+    if (!m_services.folders.createFolders(map))
+        throw core::Exception("Kan map voor configuratiebestand niet aanmaken: " + map);
+
+    // A password the stored form cannot hold is refused before anything is written.
+    const std::string wachtwoord = FPassword.empty() ? std::string() : VerhulWachtwoord(FPassword);
+
+    IniBestand ini;
+    ini.laad(m_services.folders, FApplIni);
+    ini.schrijfString(FProgrammaNaam, "Netwerk",
+                      platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
+    ini.schrijfString(FProgrammaNaam, "AangiftenMap", FAangiftenMap);
+    ini.schrijfString(FProgrammaNaam, "DBLocatie", FDBLocatie);
+    ini.schrijfString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
+
+    ini.schrijfInteger(sectieDB, "Port", FPort);
+    ini.schrijfString(sectieDB, "DriverID", FDriverID);
+    if (!FDBServer.empty())
+        ini.schrijfString(sectieDB, "Server", FDBServer);
+    else
+        ini.verwijderSleutel(sectieDB, "Server");
+    ini.schrijfString(sectieDB, "Database", FDatabaseName);
+    ini.schrijfString(sectieDB, "User_Name", FUserName);
+    ini.schrijfString(sectieDB, "Password", wachtwoord);
+    ini.bewaar(m_services.folders, FApplIni);
+
+    if (FProgrammaNaam == "QorIB") {
+        std::string fout;
+        if (RegLM32_WriteStringIfChanged(m_services.registry,
+                                         "Software\\Qor\\T" + jaarTekst(FBelastingjaar),
+                                         "ConfigIniMap", FApplIniMap, fout) != RegOK)
+            throw core::Exception("Kon registersleutel niet wijzigen:\r\n" + fout);
+    }
+}
+
+void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConnection)
+{
+    if (!m_services.folders.fileExists(FApplIni))
+        throw core::Exception("Configuratiebestand niet gevonden: " + FApplIni);
+    IniBestand ini;
+    ini.laad(m_services.folders, FApplIni);
+
+    pFDConnection.setLoginPrompt(false);
+    std::vector<std::string>& params = pFDConnection.params();
+    params.clear();
+    for (const auto& [sleutel, waarde] : ini.sectieRegels(sectieDB))
+        params.push_back(sleutel + "=" + waarde);
+    if (params.empty())
+        throw core::Exception("Geen of lege DBConnection-sectie in configuratiebestand " +
+                              FApplIni);
+
+    // Parameter names compare without regard to letter case, as the connection's list does.
+    for (std::string& regel : params) {
+        const std::size_t is = regel.find('=');
+        if (kleineLetters(regel.substr(0, is)) == "password") {
+            regel = regel.substr(0, is + 1) + OnthulWachtwoord(regel.substr(is + 1));
+            return;
+        }
+    }
+    throw core::AssertionFailed("Assertion failure (Common\\ApplicatieConfiguratie)");
+}
+
+std::optional<std::string>
+TApplicatieConfiguratie::OpstartparameterWaarde(const std::string& naam) const
+{
+    const std::string patroon = kleineLetters(naam) + "=";
+    std::optional<std::string> waarde;
+    for (const std::string& argument : m_services.process.arguments()) {
+        if (argument.empty() || (argument[0] != '-' && argument[0] != '/'))
+            continue;
+        // Letters are folded one byte at a time, so positions in the lowered text
+        // are those of the argument itself.
+        if (kleineLetters(argument).compare(1, patroon.size(), patroon) == 0)
+            waarde = argument.substr(1 + patroon.size()); // the last occurrence wins
+    }
+    return waarde;
+}
+
+void TApplicatieConfiguratie::ZoekApplIniMap()
+{
+    platform::Folders& folders = m_services.folders;
+
+    // 1. A folder named on the command line must hold the file.
+    if (const auto map = OpstartparameterWaarde("configsmap")) {
+        const std::string bestand = *map + sep + FConfigFileName;
+        if (!folders.fileExists(bestand))
+            throw core::Exception(
+                "Configuratiebestand bestaat niet in de map die als opstartparameter is "
+                "opgegeven: \r\n" +
+                bestand);
+        SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
+            *map, "QorConfig gestart met opstartparameter \"-Configsmap\"");
+        return;
+    }
+
+    // 2. Next to the host's executable (or the one it names as its starter).
+    const auto gestartDoor = OpstartparameterWaarde("GestartDoor");
+    std::string kandidaat =
+        mapDeel(gestartDoor ? *gestartDoor : m_services.process.executablePath());
+    if (FIsVorigJaar)
+        kandidaat =
+            vervangAlle(kandidaat, std::to_string(FBelastingjaar + 1), jaarTekst(FBelastingjaar));
+    if (folders.fileExists(kandidaat + FConfigFileName)) {
+        SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(kandidaat,
+                                                                    "Gevonden naast exe");
+        return;
+    }
+
+    // 3. The shared folder of a single-computer installation.
+    const std::string eenComputer = ApplIni1ComputerDefaultMap();
+    if (folders.fileExists(eenComputer + sep + FConfigFileName)) {
+        SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
+            eenComputer, "Gevonden in de alles-staat-op-1-computer-defaultmap");
+        return;
+    }
+
+    // 4. The folder the host recorded in the registry, taken without testing it.
+    if (FProgrammaNaam == "QorIB") {
+        std::string waarde;
+        std::string fout;
+        if (RegLM32_ReadString(m_services.registry, "Software\\Qor\\T" + jaarTekst(FBelastingjaar),
+                               "ConfigIniMap", waarde, fout) == RegOK) {
+            SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
+                waarde, "Gevonden in windowsregister LOCAL_MACHINE\\Software\\Qor\\T20xx");
+            return;
+        }
+    }
+
+    // 5. The one local drive holding this year's program folder; scanned once per object.
+    if (!FDriveLetters) {
+        const std::string metMap =
+            FBedrijfsnaam + sep + "IB" + jaarTekst(FBelastingjaar) + sep + "Programma";
+        FDriveLetters = std::make_unique<TDriveLetters>(metMap, m_services.drives);
+        std::string resultaat;
+        std::string waarschuwing;
+        if (!FDriveLetters->DriveLettersOphalen(resultaat, waarschuwing))
+            throw core::Exception(resultaat);
+        if (FDriveLetters->AantalQorSchijven() == 1) {
+            // On Linux a drive's root is where its dosdevices entry points, not "L:\".
+            const std::string map =
+                m_services.drives.rootPath(FDriveLetters->GetQorSchijf(0)) + metMap;
+            if (folders.fileExists(map + sep + FConfigFileName)) {
+                SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
+                    map, "Gevonden op enige schijf met een IB-programma-map van dit jaar.");
+                return;
+            }
+        }
+    }
+}
+
+void TApplicatieConfiguratie::SetNetwerk(char16_t c)
+{
+    if (c != u'J' && c != u'N')
+        throw core::Exception("Ongeldige waarde voor SetNetwerk " +
+                              platform::utf16ToUtf8(std::u16string(1, c)));
+    FNetwerk = c;
+}
+
+void TApplicatieConfiguratie::SetAangiftenMap(const std::string& v)
+{
+    FAangiftenMap = v;
+}
+
+void TApplicatieConfiguratie::SetDBLocatie(const std::string& v)
+{
+    if (v != "Computer in eigen beheer" && v != "Cloud")
+        throw core::Exception("Ongeldige waarde voor DBLocatie: " + v);
+    FDBLocatie = v;
+}
+
+void TApplicatieConfiguratie::SetDriverID(const std::string& v)
+{
+    if (v != driverMySQL && v != driverFB)
+        throw core::Exception("Ongeldigde waarde voor DriverID: " + v);
+    if (v == driverMySQL)
+        FPort = 3306;
+    else if (FDriverID == driverMySQL || FPort == 0)
+        FPort = 3050; // a named instance's 3051 survives setting "FB" again
+    FDriverID = v;
+}
+
+void TApplicatieConfiguratie::SetFBNamedInstanceSetupMap(const std::string& v)
+{
+    if (FDriverID != driverFB)
+        throw core::Exception("Named instance-setupmap kan alleen ingesteld worden bij Firebird");
+    if (v.empty())
+        throw core::Exception("Lege nieuwe waarde niet toegestaan voor FBNamedInstanceSetupMap");
+    FFBNamedInstanceSetupMap = zonderEenScheiding(v);
+    FPort = 3051;
+}
+
+void TApplicatieConfiguratie::SetPort(std::int32_t n)
+{
+    FPort = n;
+}
+
+void TApplicatieConfiguratie::SetDBServer(const std::string& v)
+{
+    if (v.empty() && FDBLocatie == "Cloud")
+        throw core::Exception("DBServer mag niet leeg zijn.");
+    FDBServer = v;
+}
+
+void TApplicatieConfiguratie::SetDatabaseName(const std::string& v)
+{
+    if (v.empty())
+        throw core::Exception("DatabaseName mag niet leeg zijn.");
+    FDatabaseName = v;
+}
+
+void TApplicatieConfiguratie::SetUserName(const std::string& v)
+{
+    if (v.empty())
+        throw core::Exception("MySqlUserName mag niet leeg zijn.");
+    FUserName = v;
+}
+
+void TApplicatieConfiguratie::SetPassword(const std::string& v)
+{
+    if (v.empty())
+        throw core::Exception("MySqlPassword mag niet leeg zijn.");
+    FPassword = v;
+}
+
+std::string TApplicatieConfiguratie::GetDBServer() const
+{
+    if (FDBServer.empty() && FDriverID == driverFB)
+        return "localhost";
+    return FDBServer;
+}
+
+std::string TApplicatieConfiguratie::AangiftenMapBS() const
+{
+    if (!FAangiftenMap.empty() && FAangiftenMap.back() == sep)
+        return FAangiftenMap;
+    return FAangiftenMap + sep;
+}
+
+std::string TApplicatieConfiguratie::UitstelMap() const
+{
+    if (FAangiftenMap.empty())
+        return {};
+    return vervangAlle(AangiftenMapBS(), std::string(1, sep) + "Aangiften" + sep,
+                       std::string(1, sep) + "Uitstel" + sep);
+}
+
+std::string TApplicatieConfiguratie::ToeslagenMap() const
+{
+    if (FAangiftenMap.empty())
+        return {};
+    return vervangAlle(AangiftenMapBS(), std::string(1, sep) + "Aangiften" + sep,
+                       std::string(1, sep) + "Toeslagen" + sep);
+}
+
+std::string TApplicatieConfiguratie::DBAlias() const
+{
+    return FProgrammaNaam + (FBelastingjaar == 0 ? "" : jaarTekst(FBelastingjaar));
+}
+
+bool TApplicatieConfiguratie::ConnectionParametersOK() const
+{
+    if (FDriverID.empty())
+        return false;
+    if (FDriverID != driverFB && FDriverID != driverMySQL)
+        throw core::Exception("Onverwachte driverID : " + FDriverID);
+    return !FDatabaseName.empty() && !FUserName.empty();
+}
+
+std::string TApplicatieConfiguratie::StatusInfo() const
+{
+    const auto jaNee = [](bool b) { return std::string(b ? "Ja" : "Nee"); };
+    std::string s = "ConnectionParametersOK=" + jaNee(ConnectionParametersOK());
+    s += "\r\nApplIniIngelezen=" + jaNee(FApplIniIngelezen);
+    s += "\r\nApplIni=" + FApplIni;
+    s += "\r\nApplIniMap=" + FApplIniMap;
+    s += "\r\nApplIniMapReden=" + FApplIniMapReden;
+    s += "\r\nNetwerk=" + platform::utf16ToUtf8(std::u16string(1, FNetwerk));
+    s += "\r\nAangiftenMap=" + FAangiftenMap;
+    s += "\r\nDBLocatie=" + FDBLocatie;
+    s += "\r\nDriverID=" + FDriverID;
+    s += "\r\nFBNamedInstanceSetupMap=" + FFBNamedInstanceSetupMap;
+    s += "\r\nPort=" + std::to_string(FPort);
+    s += "\r\nDBServer=" + GetDBServer();
+    s += "\r\nDatabaseName=" + FDatabaseName;
+    s += "\r\nUserName=" + FUserName;
+    s += "\r\nPassword=" + std::string(FPassword.empty() ? "" : "********");
+    return s;
+}
+
+std::string TApplicatieConfiguratie::ApplIni1ComputerDefaultMap() const
+{
+    return m_services.folders.commonAppData() + sep + FBedrijfsnaam;
+}
+
+std::string TApplicatieConfiguratie::ApplIniNetwerkDefaultMap() const
+{
+    // Drive C:'s root: "C:\" on Windows, on Linux the root its dosdevices entry names
+    // (or "/"). The program file has no ".exe" on Linux.
+    const std::string root = m_services.drives.rootPath('C');
+    if (root.empty())
+        return {};
+    const std::string jaar = jaarTekst(FBelastingjaar);
+    const std::string map = root + "Qor" + sep + "IB" + jaar + sep + "Programma";
+    if (m_services.folders.fileExists(map + sep + FProgrammaNaam + jaar + exeSuffix))
+        return map;
+    return {};
+}
+
+} // namespace config

@@ -1,0 +1,140 @@
+#include "config/IniBestand.h"
+
+#include "core/Errors.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <list>
+
+// UTF-8 is held as bytes in char strings; names are compared by the generic
+// case-insensitive class, which folds ASCII letters only and is safe for UTF-8.
+#define SI_NO_MBCS
+#ifndef _WIN32
+#define SI_CONVERT_ICU
+#endif
+#include <SimpleIni.h>
+
+namespace config {
+
+namespace {
+
+const std::string utf8Signature = "\xEF\xBB\xBF";
+
+} // namespace
+
+struct IniBestand::Impl
+{
+    Impl()
+    {
+        ini.SetUnicode(true);
+        ini.SetMultiKey(false);
+        ini.SetSpaces(false);
+    }
+    CSimpleIniA ini;
+    bool signature = false;
+};
+
+IniBestand::IniBestand() : m_impl(std::make_unique<Impl>()) {}
+
+IniBestand::~IniBestand() = default;
+
+bool IniBestand::laad(platform::Folders& folders, const std::string& path)
+{
+    if (!folders.fileExists(path)) {
+        parse({});
+        return false;
+    }
+    std::string content;
+    if (!folders.readFile(path, content))
+        throw core::Exception("Kan configuratiebestand niet lezen: " + path);
+    parse(content);
+    return true;
+}
+
+void IniBestand::parse(const std::string& content)
+{
+    m_impl->ini.Reset();
+    m_impl->signature = content.compare(0, utf8Signature.size(), utf8Signature) == 0;
+    const SI_Error rc = m_impl->ini.LoadData(content);
+    if (rc < 0)
+        throw core::Exception("Kan configuratiebestand niet verwerken (fout " + std::to_string(rc) +
+                              ")");
+}
+
+std::string IniBestand::tekst() const
+{
+    std::string out;
+    const SI_Error rc = m_impl->ini.Save(out, m_impl->signature);
+    if (rc < 0)
+        throw core::Exception("Kan configuratiebestand niet opmaken (fout " + std::to_string(rc) +
+                              ")");
+    return out;
+}
+
+void IniBestand::bewaar(platform::Folders& folders, const std::string& path) const
+{
+    folders.writeFile(path, tekst());
+}
+
+bool IniBestand::heeftSleutel(const std::string& sectie, const std::string& sleutel) const
+{
+    return m_impl->ini.GetValue(sectie.c_str(), sleutel.c_str(), nullptr) != nullptr;
+}
+
+std::string IniBestand::leesString(const std::string& sectie, const std::string& sleutel,
+                                   const std::string& standaard) const
+{
+    const char* v = m_impl->ini.GetValue(sectie.c_str(), sleutel.c_str(), nullptr);
+    return v ? std::string(v) : standaard;
+}
+
+std::int32_t IniBestand::leesInteger(const std::string& sectie, const std::string& sleutel,
+                                     std::int32_t standaard) const
+{
+    const char* v = m_impl->ini.GetValue(sectie.c_str(), sleutel.c_str(), nullptr);
+    if (!v || *v == '\0')
+        return standaard;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(v, &end, 10);
+    if (*end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+        return standaard;
+    return static_cast<std::int32_t>(n);
+}
+
+std::vector<std::pair<std::string, std::string>>
+IniBestand::sectieRegels(const std::string& sectie) const
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    CSimpleIniA::TNamesDepend keys;
+    if (!m_impl->ini.GetAllKeys(sectie.c_str(), keys))
+        return out;
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    for (const auto& key : keys) {
+        const char* v = m_impl->ini.GetValue(sectie.c_str(), key.pItem, "");
+        out.emplace_back(key.pItem, v ? v : "");
+    }
+    return out;
+}
+
+void IniBestand::schrijfString(const std::string& sectie, const std::string& sleutel,
+                               const std::string& waarde)
+{
+    const SI_Error rc = m_impl->ini.SetValue(sectie.c_str(), sleutel.c_str(), waarde.c_str());
+    if (rc < 0)
+        throw core::Exception("Kan configuratiebestand niet wijzigen (fout " + std::to_string(rc) +
+                              ")");
+}
+
+void IniBestand::schrijfInteger(const std::string& sectie, const std::string& sleutel,
+                                std::int32_t waarde)
+{
+    schrijfString(sectie, sleutel, std::to_string(waarde));
+}
+
+void IniBestand::verwijderSleutel(const std::string& sectie, const std::string& sleutel)
+{
+    m_impl->ini.Delete(sectie.c_str(), sleutel.c_str());
+}
+
+} // namespace config
