@@ -1,0 +1,119 @@
+// The drive scan on Wine's drives: C:, Z: (the host's "/") and the scratch
+// drives D: and E: of the test command, which the tests fill with the folder.
+#include "WinTestSupport.h"
+
+#include "config/DriveLetters.h"
+#include "core/Errors.h"
+#include "platform/Folders.h"
+#include "platform/win32/WinText.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+const std::string programma = "Qor\\IB2017\\Programma";
+
+class WinDriveScanBase
+{
+protected:
+    void prepare()
+    {
+        m_scratch = wintest::scratchDrives();
+        ASSERT_GE(m_scratch.size(), 2u)
+            << "GR_TEST_SCRATCH_DRIVES names fewer than two drives: run scripts/test-windows";
+        clean();
+    }
+    void clean()
+    {
+        for (const char letter : m_scratch)
+            wintest::removeTree(std::string(1, letter) + ":\\Qor");
+    }
+    void give(char letter) const
+    {
+        ASSERT_TRUE(
+            platform::defaultFolders().createFolders(std::string(1, letter) + ":\\" + programma));
+    }
+
+    std::string m_scratch;
+};
+
+struct ScanCase
+{
+    const char* name;
+    std::vector<int> holders; // indexes into the scratch drives
+};
+
+class WinDriveScan : public testing::TestWithParam<ScanCase>, protected WinDriveScanBase
+{
+protected:
+    void SetUp() override { prepare(); }
+    void TearDown() override { clean(); }
+};
+
+TEST_P(WinDriveScan, FindsTheDrivesHoldingTheFolderInLetterOrder)
+{
+    std::string expected;
+    for (const int i : GetParam().holders) {
+        give(m_scratch[static_cast<std::size_t>(i)]);
+        expected += m_scratch[static_cast<std::size_t>(i)];
+    }
+    std::sort(expected.begin(), expected.end());
+    config::TDriveLetters scan(programma);
+    std::string resultaat = "oud";
+    std::string waarschuwing = "oud";
+    ASSERT_TRUE(scan.DriveLettersOphalen(resultaat, waarschuwing)) << resultaat;
+    EXPECT_EQ(resultaat, "OK");
+    EXPECT_EQ(waarschuwing, "");
+    std::string found;
+    for (std::uint16_t i = 0; i < scan.AantalQorSchijven(); ++i)
+        found += scan.GetQorSchijf(i);
+    EXPECT_EQ(found, expected);
+    EXPECT_THROW(scan.GetQorSchijf(scan.AantalQorSchijven()), core::RangeError);
+
+    // A second scan gives the same list, not a doubled one.
+    ASSERT_TRUE(scan.DriveLettersOphalen(resultaat, waarschuwing));
+    EXPECT_EQ(scan.AantalQorSchijven(), expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WinDriveScan,
+                         testing::Values(ScanCase{"NoDrive", {}}, ScanCase{"FirstDrive", {0}},
+                                         ScanCase{"SecondDrive", {1}},
+                                         ScanCase{"TwoDrives", {1, 0}}),
+                         [](const testing::TestParamInfo<ScanCase>& info) {
+                             return info.param.name;
+                         });
+
+class WinDriveScanPlace : public testing::Test, protected WinDriveScanBase
+{
+protected:
+    void SetUp() override { prepare(); }
+    void TearDown() override { clean(); }
+};
+
+TEST_F(WinDriveScanPlace, LeavesTheCurrentDirectoryAsItWas)
+{
+    give(m_scratch[1]);
+    const std::string before = wintest::newTemporaryFolder();
+    ASSERT_TRUE(SetCurrentDirectoryW(platform::win32::widen(before).c_str()));
+    config::TDriveLetters scan(programma);
+    std::string resultaat;
+    std::string waarschuwing;
+    ASSERT_TRUE(scan.DriveLettersOphalen(resultaat, waarschuwing));
+    wchar_t current[MAX_PATH];
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    EXPECT_EQ(platform::win32::narrow(std::wstring(current, length)), before);
+    SetCurrentDirectoryW(L"C:\\");
+    wintest::removeTree(before);
+}
+
+TEST_F(WinDriveScanPlace, SystemDriveIsBuiltIn)
+{
+    EXPECT_TRUE(config::TDriveLetters::StaatOpIngebouwdeSchijf("C:\\"));
+    EXPECT_TRUE(config::TDriveLetters::StaatOpIngebouwdeSchijf(std::string(1, m_scratch[0]) + ":"));
+    EXPECT_FALSE(config::TDriveLetters::StaatOpIngebouwdeSchijf("Q:\\"));
+}
+
+} // namespace
