@@ -32,6 +32,7 @@ struct IniBestand::Impl
     }
     CSimpleIniA ini;
     bool signature = false;
+    bool crlf = false;
 };
 
 IniBestand::IniBestand() : m_impl(std::make_unique<Impl>()) {}
@@ -55,6 +56,7 @@ void IniBestand::parse(const std::string& content)
 {
     m_impl->ini.Reset();
     m_impl->signature = content.compare(0, utf8Signature.size(), utf8Signature) == 0;
+    m_impl->crlf = content.find("\r\n") != std::string::npos;
     const SI_Error rc = m_impl->ini.LoadData(content);
     if (rc < 0)
         throw core::Exception("Kan configuratiebestand niet verwerken (fout " + std::to_string(rc) +
@@ -63,11 +65,33 @@ void IniBestand::parse(const std::string& content)
 
 std::string IniBestand::tekst() const
 {
-    std::string out;
-    const SI_Error rc = m_impl->ini.Save(out, m_impl->signature);
+    std::string raw;
+    const SI_Error rc = m_impl->ini.Save(raw, m_impl->signature);
     if (rc < 0)
         throw core::Exception("Kan configuratiebestand niet opmaken (fout " + std::to_string(rc) +
                               ")");
+    // The writer puts two empty lines before each section: one is kept. The
+    // file keeps the line ends it had.
+    std::string out;
+    out.reserve(raw.size());
+    const std::string eol = m_impl->crlf ? "\r\n" : "\n";
+    bool previousEmpty = false;
+    std::size_t pos = 0;
+    while (pos < raw.size()) {
+        std::size_t end = raw.find('\n', pos);
+        if (end == std::string::npos)
+            end = raw.size();
+        std::string line = raw.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        pos = end + 1;
+        const bool empty = line.empty();
+        if (empty && previousEmpty)
+            continue;
+        out += line;
+        out += eol;
+        previousEmpty = empty;
+    }
     return out;
 }
 
