@@ -15,6 +15,11 @@ using platform::RegistryRoot;
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 
+const std::string windowKey = "\\Software\\Qor\\T2017\\NewWindowInfo";
+
+// The file-backed registry is the Linux backend; on Windows the registry
+// itself is tested, under tests/platform/win32.
+#ifndef _WIN32
 const std::string lmFileContent = "Windows Registry Editor Version 5.00\r\n\r\n"
                                   "[HKEY_LOCAL_MACHINE\\Software\\Qor\\T2017]\r\n"
                                   "\"ConfigIniMap\"=\"/srv/qor/config\"\r\n"
@@ -140,8 +145,6 @@ TEST_P(ReadingIntegers, GiveTheDefaultOnEveryCodeButZero)
     EXPECT_EQ(error, GetParam().error);
 }
 
-const std::string windowKey = "\\Software\\Qor\\T2017\\NewWindowInfo";
-
 INSTANTIATE_TEST_SUITE_P(
     Codes, ReadingIntegers,
     testing::Values(
@@ -220,6 +223,8 @@ TEST_F(RegistryFiles, WriteStringReportsArgumentsAndAFolderThatCannotBeWritten)
                      "schrijven.\r\nSleutel: HKEY_LOCAL_MACHINE\\Software\\Qor\\T2017\r\nNaam: "
                      "ConfigIniMap\r\nWaarde: /v");
 }
+
+#endif // _WIN32
 
 // Codes that the file-backed registry cannot produce come from the fake.
 class FakeRegistryCodes : public testing::Test
