@@ -24,12 +24,17 @@ protected:
         m_scratch = wintest::scratchDrives();
         ASSERT_GE(m_scratch.size(), 2u)
             << "GR_TEST_SCRATCH_DRIVES names fewer than two drives: run scripts/test-windows";
+        m_removable = wintest::removableDrive();
+        m_cdrom = wintest::cdromDrive();
+        ASSERT_NE(m_removable, '\0') << "no GR_TEST_REMOVABLE_DRIVE: run scripts/test-windows";
+        ASSERT_NE(m_cdrom, '\0') << "no GR_TEST_CDROM_DRIVE: run scripts/test-windows";
         clean();
     }
     void clean()
     {
-        for (const char letter : m_scratch)
-            wintest::removeTree(std::string(1, letter) + ":\\Qor");
+        for (const char letter : m_scratch + m_removable + m_cdrom)
+            if (letter != '\0')
+                wintest::removeTree(std::string(1, letter) + ":\\Qor");
     }
     void give(char letter) const
     {
@@ -37,7 +42,23 @@ protected:
             platform::defaultFolders().createFolders(std::string(1, letter) + ":\\" + programma));
     }
 
+    // The letters of the drives holding the folder after a scan.
+    static std::string scan()
+    {
+        config::TDriveLetters scan(programma);
+        std::string resultaat;
+        std::string waarschuwing;
+        EXPECT_TRUE(scan.DriveLettersOphalen(resultaat, waarschuwing)) << resultaat;
+        EXPECT_EQ(waarschuwing, "");
+        std::string found;
+        for (std::uint16_t i = 0; i < scan.AantalQorSchijven(); ++i)
+            found += scan.GetQorSchijf(i);
+        return found;
+    }
+
     std::string m_scratch;
+    char m_removable = '\0';
+    char m_cdrom = '\0';
 };
 
 struct ScanCase
@@ -109,11 +130,27 @@ TEST_F(WinDriveScanPlace, LeavesTheCurrentDirectoryAsItWas)
     wintest::removeTree(before);
 }
 
+TEST_F(WinDriveScanPlace, RemovableDriveIsSkippedWithoutDriveA)
+{
+    // The medium test is made on drive A:, which the prefix does not have.
+    give(m_removable);
+    give(m_scratch[0]);
+    EXPECT_EQ(scan(), std::string(1, m_scratch[0]));
+}
+
+TEST_F(WinDriveScanPlace, OpticalDriveIsNotARemovableOne)
+{
+    give(m_cdrom);
+    EXPECT_EQ(scan(), std::string(1, m_cdrom));
+}
+
 TEST_F(WinDriveScanPlace, SystemDriveIsBuiltIn)
 {
     EXPECT_TRUE(config::TDriveLetters::StaatOpIngebouwdeSchijf("C:\\"));
     EXPECT_TRUE(config::TDriveLetters::StaatOpIngebouwdeSchijf(std::string(1, m_scratch[0]) + ":"));
     EXPECT_FALSE(config::TDriveLetters::StaatOpIngebouwdeSchijf("Q:\\"));
+    EXPECT_FALSE(config::TDriveLetters::StaatOpIngebouwdeSchijf(std::string(1, m_removable) + ":"));
+    EXPECT_FALSE(config::TDriveLetters::StaatOpIngebouwdeSchijf(std::string(1, m_cdrom) + ":\\"));
 }
 
 } // namespace

@@ -47,6 +47,11 @@ TEST_F(WinDrives, TypeOfTheTextAsGiven)
     EXPECT_EQ(drives.driveType("C:"), DriveType::Fixed);
     EXPECT_EQ(drives.driveType("C:\\"), DriveType::Fixed);
     EXPECT_EQ(drives.driveType(std::string(1, m_scratch[0]) + ":"), DriveType::Fixed);
+    ASSERT_NE(wintest::removableDrive(), '\0') << "run the tests with scripts/test-windows";
+    ASSERT_NE(wintest::cdromDrive(), '\0') << "run the tests with scripts/test-windows";
+    EXPECT_EQ(drives.driveType(std::string(1, wintest::removableDrive()) + ":\\"),
+              DriveType::Removable);
+    EXPECT_EQ(drives.driveType(std::string(1, wintest::cdromDrive()) + ":"), DriveType::CdRom);
     // Q: is not given to the prefix.
     EXPECT_EQ(drives.driveType("Q:"), DriveType::NoRootDir);
 }

@@ -21,6 +21,26 @@ std::string scratchDrives()
     return drives ? std::string(drives) : std::string();
 }
 
+namespace {
+
+char driveFrom(const char* variable)
+{
+    const char* letter = std::getenv(variable);
+    return letter && letter[0] >= 'A' && letter[0] <= 'Z' && letter[1] == '\0' ? letter[0] : '\0';
+}
+
+} // namespace
+
+char removableDrive()
+{
+    return driveFrom("GR_TEST_REMOVABLE_DRIVE");
+}
+
+char cdromDrive()
+{
+    return driveFrom("GR_TEST_CDROM_DRIVE");
+}
+
 std::string newTemporaryFolder()
 {
     static std::atomic<int> counter{0};

@@ -10,6 +10,10 @@ namespace wintest {
 // The letters of the scratch drives (GR_TEST_SCRATCH_DRIVES, e.g. "DE"): drives
 // whose roots the tests may fill and empty. Empty when none were given.
 std::string scratchDrives();
+// The letters of a floppy drive (GR_TEST_REMOVABLE_DRIVE) and of an optical
+// drive (GR_TEST_CDROM_DRIVE) of the prefix, also free to fill; '\0' when not given.
+char removableDrive();
+char cdromDrive();
 
 // A new empty folder under the system's temporary folder, with a name unique
 // to this process and call.
