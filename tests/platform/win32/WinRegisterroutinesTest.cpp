@@ -2,10 +2,13 @@
 #include "WinTestSupport.h"
 
 #include "config/Registerroutines.h"
+#include "core/Errors.h"
 #include "platform/win32/WinText.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <sddl.h>
 
 namespace {
 
@@ -23,6 +26,8 @@ protected:
     }
     void TearDown() override
     {
+        protect(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"D:(A;;KA;;;WD)");
+        protect(HKEY_CURRENT_USER, 0, m_key, L"D:(A;;KA;;;WD)");
         wintest::deleteLocalMachine32Tree(m_key);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, widen(m_key).c_str());
         wintest::deleteCurrentUserTree(m_key);
@@ -49,6 +54,21 @@ protected:
                   ERROR_SUCCESS);
         RegSetValueExW(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
                        sizeof number);
+        RegCloseKey(h);
+    }
+
+    // Gives an existing key the access list of the text (a missing key is left alone).
+    static void protect(HKEY root, REGSAM view, const std::string& key, const wchar_t* sddl)
+    {
+        HKEY h = nullptr;
+        if (RegOpenKeyExW(root, widen(key).c_str(), 0, WRITE_DAC | view, &h) != ERROR_SUCCESS)
+            return;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor,
+                                                                 nullptr)) {
+            RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, descriptor);
+            LocalFree(descriptor);
+        }
         RegCloseKey(h);
     }
 
@@ -104,6 +124,58 @@ TEST_F(WinRegisterroutines, ValueOfAnotherTypeIs1WithTheRegistrysMessage)
     EXPECT_EQ(m_error, platform::RegistryError::wrongType("Left").what());
     EXPECT_EQ(number, -5);
     EXPECT_THROW(RegCU_ReadIntegerDefOrRaise(m_key, "Left", 3), core::Exception);
+}
+
+// Everyone is refused reading (or writing), but may still change the access list.
+const wchar_t* const noReading = L"D:(D;;KR;;;WD)(A;;KA;;;WD)";
+// (Not KW: that holds READ_CONTROL, which reading needs as well.)
+const wchar_t* const noWriting =
+    L"D:(D;;0x6;;;WD)(A;;KA;;;WD)"; // KEY_SET_VALUE, KEY_CREATE_SUB_KEY
+
+TEST_F(WinRegisterroutines, KeyThatCannotBeReadIs21)
+{
+    putString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", L"D:\\Cfg");
+    protect(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, noReading);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegNietLeesbaar);
+    EXPECT_EQ(m_error,
+              "In het Windows Register is het niet gelukt om een sleutel te openen voor lezen.\r\n"
+              "Sleutel: HKEY_LOCAL_MACHINE\\" +
+                  m_key);
+    EXPECT_EQ(m_value, "");
+    // The conditional write reads first, and stops there.
+    EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "E:\\Cfg", m_error),
+              RegNietLeesbaar);
+}
+
+TEST_F(WinRegisterroutines, ReadIntegerDefOrRaiseRaisesForAKeyThatCannotBeRead)
+{
+    putNumber(HKEY_CURRENT_USER, 0, m_key, L"Left", 10);
+    protect(HKEY_CURRENT_USER, 0, m_key, noReading);
+    try {
+        RegCU_ReadIntegerDefOrRaise(m_key, "Left", 0);
+        FAIL() << "no failure";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("In het Windows Register is het niet gelukt om een "
+                                              "sleutel te openen voor lezen.",
+                                              0),
+                  0u)
+            << e.what();
+    }
+}
+
+TEST_F(WinRegisterroutines, KeyThatCannotBeWrittenIs22)
+{
+    putString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", L"D:\\Cfg");
+    protect(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, noWriting);
+    EXPECT_EQ(RegLM32_WriteString(m_key, "ConfigIniMap", "E:\\Cfg", m_error), RegNietSchrijfbaar);
+    EXPECT_EQ(m_error, "In het Windows Register is het niet gelukt om een sleutel te openen voor "
+                       "schrijven.\r\nSleutel: HKEY_LOCAL_MACHINE\\" +
+                           m_key + "\r\nNaam: ConfigIniMap\r\nWaarde: E:\\Cfg");
+    // Nor below it: the missing key cannot be created there.
+    EXPECT_EQ(RegLM32_WriteString(m_key + "\\Onder", "ConfigIniMap", "E:\\Cfg", m_error),
+              RegNietSchrijfbaar);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegOK);
+    EXPECT_EQ(m_value, "D:\\Cfg");
 }
 
 TEST_F(WinRegisterroutines, CurrentUserReadsStringsAndIntegers)
