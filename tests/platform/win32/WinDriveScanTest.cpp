@@ -65,6 +65,7 @@ struct ScanCase
 {
     const char* name;
     std::vector<int> holders; // indexes into the scratch drives
+    friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WinDriveScan : public testing::TestWithParam<ScanCase>, protected WinDriveScanBase

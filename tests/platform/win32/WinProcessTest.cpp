@@ -36,6 +36,7 @@ struct CommandLineCase
     const char* name;
     const char* tail; // what follows the program's own quoted path
     std::vector<std::string> arguments;
+    friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WinCommandLine : public testing::TestWithParam<CommandLineCase>

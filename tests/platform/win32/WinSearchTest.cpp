@@ -196,6 +196,7 @@ struct ParameterCase
     const char* tail;
     const char* configsmap;  // nullptr: not given
     const char* gestartDoor; // nullptr: not given
+    friend void PrintTo(const ParameterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WinStartupParameters : public testing::TestWithParam<ParameterCase>
