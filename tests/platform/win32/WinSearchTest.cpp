@@ -45,6 +45,7 @@ protected:
         for (const char letter : m_scratch)
             wintest::removeTree(std::string(1, letter) + ":\\Qor");
         wintest::removeTree(m_shared);
+        wintest::removeTree("C:\\Qor");
     }
     static std::string programmaMap(char letter)
     {
@@ -187,6 +188,56 @@ TEST_F(WinSearch, YearBeforeLooksForItsOwnProgramFolder)
     TApplicatieConfiguratie c("Qor", "QorIB", 2016, true);
     c.ZoekApplIniMap();
     EXPECT_EQ(c.ApplIniMap(), std::string(1, m_scratch[0]) + ":\\Qor\\IB2016\\Programma");
+}
+
+// The first two steps in a process started with a real Windows command line.
+class WinSearchFromCommandLine : public WinSearch
+{
+protected:
+    std::string search(const std::string& tail)
+    {
+        SetEnvironmentVariableW(L"GR_PROBE_SEARCH", L"1");
+        const wintest::ChildResult result = wintest::runChild(GR_PARAMETER_PROBE, tail);
+        SetEnvironmentVariableW(L"GR_PROBE_SEARCH", nullptr);
+        EXPECT_EQ(result.exitCode, 0u) << result.output;
+        return result.output;
+    }
+};
+
+TEST_F(WinSearchFromCommandLine, ConfigsmapWithBlanksInQuotes)
+{
+    const std::string map = m_folder + "\\Mijn configuratie";
+    wintest::makeFile(map + "\\" + bestandsnaam, inhoud);
+    EXPECT_EQ(search("\"-configsmap=" + map + "\""),
+              "reden:QorConfig gestart met opstartparameter \"-Configsmap\"\nmap:" + map + "\n");
+}
+
+TEST_F(WinSearchFromCommandLine, ConfigsmapWithoutTheFileIsAnError)
+{
+    // Even with the file found by a later step.
+    wintest::makeFile(m_shared + "\\" + bestandsnaam, inhoud);
+    const std::string map = m_folder + "\\Leeg";
+    EXPECT_EQ(search("/CONFIGSMAP=\"" + map + "\""),
+              "fout:Configuratiebestand bestaat niet in de map die als opstartparameter is "
+              "opgegeven: \r\n" +
+                  map + "\\" + bestandsnaam + "\n");
+}
+
+TEST_F(WinSearchFromCommandLine, GestartDoorNamesTheHostsProgram)
+{
+    const std::string programma = m_folder + "\\Qor 2017\\IB2017\\Programma";
+    wintest::makeFile(programma + "\\" + bestandsnaam, inhoud);
+    EXPECT_EQ(search("-gestartdoor=\"" + programma + "\\QorIB2017.exe\""),
+              "reden:Gevonden naast exe\nmap:" + programma + "\n");
+}
+
+TEST_F(WinSearch, NetworkDefaultFolderNeedsTheProgramOnDriveC)
+{
+    TApplicatieConfiguratie c("Qor", "QorIB", 2017, false);
+    EXPECT_EQ(c.ApplIniNetwerkDefaultMap(), "");
+    wintest::makeFile("C:\\Qor\\IB2017\\Programma\\QorIB2017.exe", "MZ");
+    EXPECT_EQ(c.ApplIniNetwerkDefaultMap(), "C:\\Qor\\IB2017\\Programma");
+    wintest::removeTree("C:\\Qor");
 }
 
 // Startup parameters: a child program started with a real Windows command line.
