@@ -1,25 +1,28 @@
 #include "config/Registerroutines.h"
 
-#include "ScopedEnv.h"
-#include "TempFolder.h"
 #include "core/Errors.h"
 #include "platform/fake/FakeRegistry.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "ScopedEnv.h"
+#include "TempFolder.h"
+#endif
+
 namespace {
 
 using namespace config;
 using platform::RegistryRoot;
+const std::string windowKey = "\\Software\\Qor\\T2017\\NewWindowInfo";
+
+#ifndef _WIN32
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 
-const std::string windowKey = "\\Software\\Qor\\T2017\\NewWindowInfo";
-
-// The file-backed registry is the Linux backend; on Windows the registry
-// itself is tested, under tests/platform/win32.
-#ifndef _WIN32
+// The real registry of the Linux backend, in a temporary folder; under Windows
+// the same routines are tried against the system's registry instead.
 const std::string lmFileContent = "Windows Registry Editor Version 5.00\r\n\r\n"
                                   "[HKEY_LOCAL_MACHINE\\Software\\Qor\\T2017]\r\n"
                                   "\"ConfigIniMap\"=\"/srv/qor/config\"\r\n"
@@ -31,7 +34,6 @@ const std::string cuFileContent = "Windows Registry Editor Version 5.00\r\n\r\n"
                                   "\"Top\"=dword:fffffff6\r\n"
                                   "\"FormScaleMultiplier\"=\"groot\"\r\n";
 
-// The real Linux registry, in a temporary folder.
 class RegistryFiles : public testing::Test
 {
 protected:
@@ -224,7 +226,7 @@ TEST_F(RegistryFiles, WriteStringReportsArgumentsAndAFolderThatCannotBeWritten)
                      "ConfigIniMap\r\nWaarde: /v");
 }
 
-#endif // _WIN32
+#endif
 
 // Codes that the file-backed registry cannot produce come from the fake.
 class FakeRegistryCodes : public testing::Test

@@ -337,3 +337,102 @@ TEST_F(ModuleWide, WithNothingFoundEveryYearScansTheDrivesOnce)
 }
 
 } // namespace
+
+#ifndef _WIN32
+#include "ScopedEnv.h"
+#include "TempFolder.h"
+#include "config/ConnectionSetup.h"
+#include "config/Registerroutines.h"
+#include "config/Wachtwoord.h"
+
+#include <filesystem>
+
+namespace {
+
+// The search and the connection set-up on the real Linux backends: the
+// registry and the drives in temporary folders named by the environment.
+class SearchOnLinux : public testing::Test
+{
+protected:
+    SearchOnLinux()
+    {
+        config::VrijgevenApplicatieConfiguratie();
+        std::filesystem::create_directories(folder / "dosdevices");
+        std::filesystem::create_directories(folder / "registry");
+        process.setExecutablePath(folder / "host/bin/qorhost");
+    }
+    ~SearchOnLinux() override { config::VrijgevenApplicatieConfiguratie(); }
+
+    platform::Services services()
+    {
+        return platform::Services{platform::defaultRegistry(), platform::defaultDrives(),
+                                  platform::defaultFolders(), process};
+    }
+
+    class Connection : public config::ConnectionTarget
+    {
+    public:
+        std::vector<std::string>& params() override { return list; }
+        void setLoginPrompt(bool) override {}
+        void setAutoReconnect(bool on) override { reconnect = on; }
+        std::vector<std::string> list;
+        bool reconnect = false;
+    };
+
+    testsupport::TempFolder folder;
+    testsupport::ScopedEnv registry{"QOR_REGISTRY", folder / "registry"};
+    testsupport::ScopedEnv dosdevices{"QOR_DOSDEVICES", folder / "dosdevices"};
+    testsupport::ScopedEnv shared{"XDG_CONFIG_DIRS", folder / "xdg"};
+    platform::fake::FakeProcess process;
+};
+
+TEST_F(SearchOnLinux, FindsTheFolderTheRegistryNames)
+{
+    const std::string cfg = folder / "net/Config";
+    folder.write("registry/HKEY_LOCAL_MACHINE.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                                    "[HKEY_LOCAL_MACHINE\\Software\\Qor\\T2017]\r\n"
+                                                    "\"ConfigIniMap\"=\"" +
+                                                        cfg + "\"\r\n");
+    folder.write("net/Config/QorIB2017Config.ini",
+                 "[DBConnection]\nDriverID=MySQL\nServer=db\nUser_Name=qor\nPassword=" +
+                     config::VerhulWachtwoord(std::string("pw")) + "\n");
+    Connection c;
+    config::ConfigureerConnectie(c, 2017, services());
+    EXPECT_EQ(config::GeefApplicatieConfiguratie().ApplIniMapReden(),
+              "Gevonden in windowsregister LOCAL_MACHINE\\Software\\Qor\\T20xx");
+    EXPECT_EQ(c.list, (std::vector<std::string>{"DriverID=MySQL", "Server=db", "User_Name=qor",
+                                                "Password=pw"}));
+    EXPECT_TRUE(c.reconnect);
+}
+
+TEST_F(SearchOnLinux, FindsTheOneDriveWithThisYearsProgramFolder)
+{
+    std::filesystem::create_directories(folder / "c-root");
+    std::filesystem::create_symlink(folder / "c-root", folder / "dosdevices/c:");
+    std::filesystem::create_directories(folder / "d-root");
+    std::filesystem::create_symlink(folder / "d-root", folder / "dosdevices/d:");
+    folder.write("d-root/Qor/IB2017/Programma/QorIB2017Config.ini", "[QorIB]\nNetwerk=N\n");
+    config::InitApplicatieConfiguratie("Qor", "QorIB", 2017, services());
+    const config::TApplicatieConfiguratie& c = config::GeefApplicatieConfiguratie();
+    EXPECT_EQ(c.ApplIniMapReden(),
+              "Gevonden op enige schijf met een IB-programma-map van dit jaar.");
+    EXPECT_EQ(c.ApplIniMap(), folder / "dosdevices/d:/Qor/IB2017/Programma");
+    EXPECT_EQ(c.Netwerk(), u'N');
+    // The search read the registry and left its file as it was: not there at all.
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry/HKEY_LOCAL_MACHINE.reg"));
+}
+
+TEST_F(SearchOnLinux, SavingRecordsTheFolderInTheRegistryFile)
+{
+    config::TApplicatieConfiguratie c("Qor", "QorIB", 2017, false, folder / "cfg", "r", services());
+    c.SetDriverID("FB");
+    c.BewaarApplIniWijzigingen();
+    std::string value;
+    std::string error;
+    EXPECT_EQ(config::RegLM32_ReadString("Software\\Qor\\T2017", "ConfigIniMap", value, error), 0);
+    EXPECT_EQ(value, folder / "cfg");
+    EXPECT_TRUE(std::filesystem::exists(folder / "cfg/QorIB2017Config.ini"));
+}
+
+} // namespace
+#endif

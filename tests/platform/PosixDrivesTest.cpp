@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PosixDrivesTest, DriveTypesAreAskedOfDriveRootsOnly)
 {
-    for (const char* text : {"", "C", "C:\\Qor", "C:x", "1:", "Q:", "K:"})
+    for (const char* text : {"", "C", "C:\\Qor", "C:x", "1:", "Q:", "K:", "E:"})
         EXPECT_EQ(drives.driveType(text), DriveType::NoRootDir) << text;
     const DriveType c = drives.driveType("C:");
     EXPECT_NE(c, DriveType::NoRootDir);
