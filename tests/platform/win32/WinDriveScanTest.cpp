@@ -145,6 +145,49 @@ TEST_F(WinDriveScanPlace, OpticalDriveIsNotARemovableOne)
     EXPECT_EQ(scan(), std::string(1, m_cdrom));
 }
 
+// A drive whose root has gone (as a network drive's share can) is reported
+// in a warning line with Windows' own code and message, and the scan goes on.
+class WinDriveScanVanished : public WinDriveScanPlace
+{
+protected:
+    void SetUp() override
+    {
+        WinDriveScanPlace::SetUp();
+        m_letter = wintest::vanishingDrive();
+        m_root = wintest::vanishingRoot();
+        ASSERT_NE(m_letter, '\0') << "no GR_TEST_VANISHING_DRIVE: run scripts/test-windows";
+        ASSERT_FALSE(m_root.empty());
+        ASSERT_TRUE(MoveFileW(platform::win32::widen(m_root).c_str(),
+                              platform::win32::widen(m_root + ".weg").c_str()));
+    }
+    void TearDown() override
+    {
+        if (!m_root.empty())
+            MoveFileW(platform::win32::widen(m_root + ".weg").c_str(),
+                      platform::win32::widen(m_root).c_str());
+        WinDriveScanPlace::TearDown();
+    }
+
+    char m_letter = '\0';
+    std::string m_root;
+};
+
+TEST_F(WinDriveScanVanished, GivesAWarningLineAndScansTheOtherDrives)
+{
+    give(m_scratch[1]);
+    config::TDriveLetters scan(programma);
+    std::string resultaat;
+    std::string waarschuwing;
+    ASSERT_TRUE(scan.DriveLettersOphalen(resultaat, waarschuwing)) << resultaat;
+    EXPECT_EQ(resultaat, "OK");
+    EXPECT_EQ(waarschuwing, std::string("Kon drive ") + m_letter +
+                                ": niet controleren: I/O-error " +
+                                std::to_string(ERROR_PATH_NOT_FOUND) + " " +
+                                platform::win32::systemMessage(ERROR_PATH_NOT_FOUND) + "\r\n");
+    ASSERT_EQ(scan.AantalQorSchijven(), 1);
+    EXPECT_EQ(scan.GetQorSchijf(0), m_scratch[1]);
+}
+
 TEST_F(WinDriveScanPlace, SystemDriveIsBuiltIn)
 {
     EXPECT_TRUE(config::TDriveLetters::StaatOpIngebouwdeSchijf("C:\\"));

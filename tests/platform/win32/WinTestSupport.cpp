@@ -41,6 +41,17 @@ char cdromDrive()
     return driveFrom("GR_TEST_CDROM_DRIVE");
 }
 
+char vanishingDrive()
+{
+    return driveFrom("GR_TEST_VANISHING_DRIVE");
+}
+
+std::string vanishingRoot()
+{
+    const char* root = std::getenv("GR_TEST_VANISHING_ROOT");
+    return root ? std::string(root) : std::string();
+}
+
 std::string newTemporaryFolder()
 {
     static std::atomic<int> counter{0};

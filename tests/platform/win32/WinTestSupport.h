@@ -14,6 +14,11 @@ std::string scratchDrives();
 // drive (GR_TEST_CDROM_DRIVE) of the prefix, also free to fill; '\0' when not given.
 char removableDrive();
 char cdromDrive();
+// A drive whose root folder a test may move away and back
+// (GR_TEST_VANISHING_DRIVE), and that root's path through another drive
+// (GR_TEST_VANISHING_ROOT); '\0' and empty when not given.
+char vanishingDrive();
+std::string vanishingRoot();
 
 // A new empty folder under the system's temporary folder, with a name unique
 // to this process and call.
