@@ -32,7 +32,7 @@ const QColor kWit(255, 255, 255);
 const QColor kZilver(192, 192, 192);
 const QColor kGrijs(128, 128, 128);
 
-// ---- the parts that need no database
+// ---- what needs no database
 
 struct WidthCase
 {
