@@ -4,6 +4,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "ui/dbaware/DBGridDelegate.h"
+#include "ui/dbaware/DBGridHeader.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/dbaware/DBGridModel.h"
 #include "ui/dbaware/DataAwareFailures.h"
@@ -31,6 +32,7 @@ DBGrid::DBGrid(QWidget* parent)
       m_options(Editing | Titles | ColumnResize | RowLines | ColumnLines | Tabs | ConfirmDelete |
                 CancelOnExit)
 {
+    setHorizontalHeader(new DBGridHeader(this));
     setModel(m_model);
     setItemDelegate(new DBGridDelegate(this));
     verticalHeader()->hide();
