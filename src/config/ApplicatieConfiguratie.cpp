@@ -38,6 +38,7 @@ std::string kleineLetters(const std::string& s)
     return out;
 }
 
+// What ends a folder part: on Windows "\" and the drive's ":", on Linux "/".
 bool isScheiding(char c)
 {
 #ifdef _WIN32
@@ -255,7 +256,8 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
 {
     platform::Folders& folders = m_services.folders;
 
-    // 1. A folder named on the command line must hold the file.
+    // 1. A folder named on the command line must hold the file. The path is the value, a
+    // separator and the file name, even when the value ends in a separator already.
     if (const auto map = OpstartparameterWaarde("configsmap")) {
         const std::string bestand = *map + sep + FConfigFileName;
         if (!folders.fileExists(bestand))
@@ -268,7 +270,8 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
         return;
     }
 
-    // 2. Next to the host's executable (or the one it names as its starter).
+    // 2. Next to the host's executable (or the one it names as its starter). The folder part
+    // keeps its trailing separator, so a bare folder given without one yields its parent.
     const auto gestartDoor = OpstartparameterWaarde("GestartDoor");
     std::string kandidaat =
         mapDeel(gestartDoor ? *gestartDoor : m_services.process.executablePath());
@@ -302,6 +305,7 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
     }
 
     // 5. The one local drive holding this year's program folder; scanned once per object.
+    // The folder looked for is joined with the platform's separator ("Qor/IB2017/Programma").
     if (!FDriveLetters) {
         const std::string metMap =
             FBedrijfsnaam + sep + "IB" + jaarTekst(FBelastingjaar) + sep + "Programma";
@@ -406,11 +410,13 @@ std::string TApplicatieConfiguratie::GetDBServer() const
 
 std::string TApplicatieConfiguratie::AangiftenMapBS() const
 {
+    // The rules' trailing "\" is the platform's separator ("/" on Linux).
     if (!FAangiftenMap.empty() && FAangiftenMap.back() == sep)
         return FAangiftenMap;
     return FAangiftenMap + sep;
 }
 
+// "\Aangiften\" is matched with the platform's separators ("/Aangiften/" on Linux).
 std::string TApplicatieConfiguratie::UitstelMap() const
 {
     if (FAangiftenMap.empty())
@@ -464,6 +470,8 @@ std::string TApplicatieConfiguratie::StatusInfo() const
 
 std::string TApplicatieConfiguratie::ApplIni1ComputerDefaultMap() const
 {
+    // On Linux the shared folder is the first of $XDG_CONFIG_DIRS (else /etc/xdg),
+    // joined with "/". When the system gives none, a lone separator and the maker remain.
     return m_services.folders.commonAppData() + sep + FBedrijfsnaam;
 }
 

@@ -62,7 +62,7 @@ bool TDriveLetters::DriveLettersOphalen(std::string& Resultaat, std::string& Waa
             try {
                 const platform::DriveType type = m_drives.driveType(std::string(1, letter) + ":");
                 // The medium test is made on drive A: whichever removable drive this is.
-                if (type == platform::DriveType::Removable && !m_drives.mediumInDriveA())
+                if (type == platform::DriveType::Removable && !DisketteAanwezig(m_drives))
                     continue;
                 // The folder is tested by its full path: the module runs inside the host's
                 // process, whose current directory must stay as it is.
@@ -101,6 +101,11 @@ char TDriveLetters::GetQorSchijf(std::uint16_t index) const
                                " buiten het bereik van de gevonden schijven (" +
                                std::to_string(m_qorSchijven.size()) + ")");
     return m_qorSchijven[index];
+}
+
+bool TDriveLetters::DisketteAanwezig(platform::Drives& drives)
+{
+    return drives.mediumInDriveA();
 }
 
 bool TDriveLetters::StaatOpIngebouwdeSchijf(const std::string& pPadOfBestand)

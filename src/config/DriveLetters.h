@@ -30,6 +30,9 @@ public:
     static bool StaatOpIngebouwdeSchijf(const std::string& pPadOfBestand, platform::Drives& drives);
 
 private:
+    // Whether drive A: holds a readable medium; the backend asks without any dialog.
+    static bool DisketteAanwezig(platform::Drives& drives);
+
     platform::Drives& m_drives;
     std::vector<char> m_qorSchijven; // FQorSchijven
     std::string m_metMap;            // FMetMap

@@ -20,6 +20,29 @@ namespace {
 
 const std::string utf8Signature = "\xEF\xBB\xBF";
 
+// The reader takes a section name up to the next "]" even across line ends,
+// which would write the lines that follow into the name on the next save. Such
+// a file is refused instead of being rewritten wrongly.
+void controleerSectiekoppen(const std::string& content)
+{
+    std::size_t regel = 1;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        std::size_t einde = content.find_first_of("\r\n", pos);
+        if (einde == std::string::npos)
+            einde = content.size();
+        std::size_t begin = content.find_first_not_of(" \t", pos);
+        if (begin < einde && content[begin] == '[' && content.find(']', begin) >= einde)
+            throw core::Exception("Ongeldige regel " + std::to_string(regel) +
+                                  " in configuratiebestand: sectienaam zonder ']'");
+        if (einde < content.size() && content[einde] == '\r' && einde + 1 < content.size() &&
+            content[einde + 1] == '\n')
+            ++einde;
+        pos = einde + 1;
+        ++regel;
+    }
+}
+
 } // namespace
 
 struct IniBestand::Impl
@@ -32,6 +55,7 @@ struct IniBestand::Impl
     }
     CSimpleIniA ini;
     bool signature = false;
+    bool crlf = false;
 };
 
 IniBestand::IniBestand() : m_impl(std::make_unique<Impl>()) {}
@@ -53,8 +77,10 @@ bool IniBestand::laad(platform::Folders& folders, const std::string& path)
 
 void IniBestand::parse(const std::string& content)
 {
+    controleerSectiekoppen(content);
     m_impl->ini.Reset();
     m_impl->signature = content.compare(0, utf8Signature.size(), utf8Signature) == 0;
+    m_impl->crlf = content.find("\r\n") != std::string::npos;
     const SI_Error rc = m_impl->ini.LoadData(content);
     if (rc < 0)
         throw core::Exception("Kan configuratiebestand niet verwerken (fout " + std::to_string(rc) +
@@ -63,11 +89,33 @@ void IniBestand::parse(const std::string& content)
 
 std::string IniBestand::tekst() const
 {
-    std::string out;
-    const SI_Error rc = m_impl->ini.Save(out, m_impl->signature);
+    std::string raw;
+    const SI_Error rc = m_impl->ini.Save(raw, m_impl->signature);
     if (rc < 0)
         throw core::Exception("Kan configuratiebestand niet opmaken (fout " + std::to_string(rc) +
                               ")");
+    // The writer puts two empty lines before each section: one is kept, and none
+    // at the start. The file keeps the line ends it had.
+    std::string out;
+    out.reserve(raw.size());
+    const std::string eol = m_impl->crlf ? "\r\n" : "\n";
+    bool previousEmpty = true; // no empty line at the start either
+    std::size_t pos = 0;
+    while (pos < raw.size()) {
+        std::size_t end = raw.find('\n', pos);
+        if (end == std::string::npos)
+            end = raw.size();
+        std::string line = raw.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        pos = end + 1;
+        const bool empty = line.empty();
+        if (empty && previousEmpty)
+            continue;
+        out += line;
+        out += eol;
+        previousEmpty = empty;
+    }
     return out;
 }
 

@@ -87,7 +87,7 @@ std::u16string utf8ToUtf16(std::string_view text)
         }
         if (!ok || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             out += static_cast<char16_t>(replacement);
-            i += ok ? taken : taken; // skip the lead byte and the continuation bytes seen
+            i += taken; // the lead byte and the continuation bytes seen
             continue;
         }
         appendUtf16(out, c);

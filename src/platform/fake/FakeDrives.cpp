@@ -39,7 +39,11 @@ DriveType FakeDrives::driveType(const std::string& text)
         (text.size() == 3 && text[2] != '\\' && text[2] != '/'))
         return DriveType::NoRootDir;
     const auto it = m_drives.find(upper(text[0]));
-    return it == m_drives.end() ? DriveType::NoRootDir : it->second.type;
+    if (it == m_drives.end())
+        return DriveType::NoRootDir;
+    if (it->second.typeFailure)
+        throw core::Exception(*it->second.typeFailure);
+    return it->second.type;
 }
 
 std::string FakeDrives::rootPath(char letter)

@@ -21,6 +21,7 @@ public:
         std::string root; // empty: the letter, ":" and the path separator
         std::set<std::string> folders;
         std::optional<std::pair<int, std::string>> enterError; // code, message
+        std::optional<std::string> typeFailure;                // driveType throws core::Exception
     };
 
     std::uint32_t logicalDrives() override;

@@ -23,6 +23,18 @@ std::string parentOf(const std::string& path)
 
 } // namespace
 
+std::string FakeFolders::normal(const std::string& path)
+{
+    std::string out;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        // A leading pair stays, for a network path.
+        if (i > 1 && isSeparator(path[i]) && isSeparator(path[i - 1]))
+            continue;
+        out += path[i];
+    }
+    return out;
+}
+
 bool FakeFolders::refused(const std::string& path) const
 {
     for (const std::string& r : m_refused)
@@ -34,7 +46,7 @@ bool FakeFolders::refused(const std::string& path) const
 
 bool FakeFolders::createFolders(const std::string& path)
 {
-    std::string p = path;
+    std::string p = normal(path);
     while (!p.empty() && isSeparator(p.back()) && p.size() > 1)
         p.pop_back();
     if (p.empty() || m_files.count(p))
@@ -52,7 +64,7 @@ bool FakeFolders::createFolders(const std::string& path)
 
 bool FakeFolders::readFile(const std::string& path, std::string& content)
 {
-    const auto it = m_files.find(path);
+    const auto it = m_files.find(normal(path));
     if (it == m_files.end()) {
         content.clear();
         return false;
@@ -63,23 +75,25 @@ bool FakeFolders::readFile(const std::string& path, std::string& content)
 
 void FakeFolders::writeFile(const std::string& path, const std::string& content)
 {
-    const std::string parent = parentOf(path);
-    if (refused(path) || (!parent.empty() && !m_folders.count(parent)))
+    const std::string p = normal(path);
+    const std::string parent = parentOf(p);
+    if (refused(p) || (!parent.empty() && !m_folders.count(parent)))
         throw core::IOError("Kan bestand niet schrijven: " + path, 3);
-    m_files[path] = content;
+    m_files[p] = content;
 }
 
 void FakeFolders::addFile(const std::string& path, const std::string& content)
 {
-    const std::string parent = parentOf(path);
+    const std::string p = normal(path);
+    const std::string parent = parentOf(p);
     if (!parent.empty())
         createFolders(parent);
-    m_files[path] = content;
+    m_files[p] = content;
 }
 
 const std::string* FakeFolders::content(const std::string& path) const
 {
-    const auto it = m_files.find(path);
+    const auto it = m_files.find(normal(path));
     return it == m_files.end() ? nullptr : &it->second;
 }
 

@@ -1,5 +1,6 @@
-// An in-memory file system for tests: files with their contents and folders,
-// paths compared exactly as given.
+// An in-memory file system for tests: files with their contents and folders.
+// Paths compare as given, except that a run of separators counts as one, as
+// file systems take it.
 #pragma once
 
 #include "platform/Folders.h"
@@ -15,8 +16,11 @@ class FakeFolders : public Folders
 public:
     std::string commonAppData() override { return m_commonAppData; }
     bool createFolders(const std::string& path) override;
-    bool fileExists(const std::string& path) override { return m_files.count(path) > 0; }
-    bool folderExists(const std::string& path) override { return m_folders.count(path) > 0; }
+    bool fileExists(const std::string& path) override { return m_files.count(normal(path)) > 0; }
+    bool folderExists(const std::string& path) override
+    {
+        return m_folders.count(normal(path)) > 0;
+    }
     bool readFile(const std::string& path, std::string& content) override;
     void writeFile(const std::string& path, const std::string& content) override;
 
@@ -29,6 +33,7 @@ public:
     const std::set<std::string>& folders() const { return m_folders; }
 
 private:
+    static std::string normal(const std::string& path);
     bool refused(const std::string& path) const;
 
     std::string m_commonAppData;

@@ -157,7 +157,13 @@ DriveType PosixDrives::driveType(const std::string& text)
     const char letter = upper(text[0]);
     if (letter < 'A' || letter > 'Z' || !(logicalDrives() & (1u << (letter - 'A'))))
         return DriveType::NoRootDir;
-    return typeOfMountHolding(rootPath(letter));
+    struct stat st
+    {
+    };
+    const std::string root = rootPath(letter);
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return DriveType::NoRootDir;
+    return typeOfMountHolding(root);
 }
 
 int PosixDrives::windowsErrorCode(int err)

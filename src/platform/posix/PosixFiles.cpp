@@ -58,7 +58,8 @@ bool readWholeFile(const std::string& path, std::string& content)
     content.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
+        // A path through something that is not a folder names no file either.
+        if (errno == ENOENT || errno == ENOTDIR)
             return false;
         fail("Kan bestand niet lezen:", path, errno);
     }

@@ -5,6 +5,8 @@
 // work on and keep no state.
 #pragma once
 
+#include "db/DataSet.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -20,22 +22,8 @@ namespace ui {
 class GradientToolBar;
 class TAdvStatusBar;
 
-// The states a data set can be in, as the status text distinguishes them.
-enum class DataSetState {
-    Inactive,
-    Browse,
-    Edit,
-    Insert,
-    SetKey,
-    CalcFields,
-    Filter,
-    NewValue,
-    OldValue,
-    CurValue,
-    BlockRead,
-    InternalCalc,
-    Opening,
-};
+// The states of a data set, as the status text distinguishes them.
+using DataSetState = db::DataSetState;
 
 // The text panel 0 shows for a state; none for the states that leave the
 // panel as it is.

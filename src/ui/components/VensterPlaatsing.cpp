@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -147,9 +150,12 @@ std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
 {
     if (d == 0)
         overflow();
+    // Halves away from zero, whatever the signs of the product and divisor.
     const std::int64_t product = std::int64_t(value) * m;
-    const std::int64_t half = d / 2;
-    const std::int64_t r = product >= 0 ? (product + half) / d : (product - half) / d;
+    const std::int64_t half = (d < 0 ? -std::int64_t(d) : std::int64_t(d)) / 2;
+    const std::int64_t divisor = d < 0 ? -std::int64_t(d) : std::int64_t(d);
+    const std::int64_t magnitude = ((product < 0 ? -product : product) + half) / divisor;
+    const std::int64_t r = (product < 0) != (d < 0) ? -magnitude : magnitude;
     if (r < std::numeric_limits<std::int32_t>::min() ||
         r > std::numeric_limits<std::int32_t>::max())
         overflow();
@@ -172,14 +178,39 @@ Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegiste
 
 namespace {
 
-void schaalFont(QWidget& w, int m, int d)
+QFont geschaaldeFont(QFont font, int m, int d)
 {
-    QFont font = w.font();
     if (font.pixelSize() > 0)
         font.setPixelSize(std::max(1, mulDiv(font.pixelSize(), m, d)));
     else if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * m / d);
-    w.setFont(font);
+    return font;
+}
+
+// The window and its controls, parents before their children, each with the
+// font it is to have; a window of its own inside it is left out.
+void verzamelFonts(QWidget& w, int m, int d, std::vector<std::pair<QWidget*, QFont>>& fonts)
+{
+    fonts.emplace_back(&w, geschaaldeFont(w.font(), m, d));
+    for (QObject* object : w.children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow())
+            verzamelFonts(*child, m, d, fonts);
+    }
+}
+
+// Every font is scaled from what it was before. A control whose font size
+// follows its parent's (even when it set another attribute, such as bold,
+// itself) is right once the parent has its new font; the others get theirs.
+void schaalFonts(QWidget& form, int m, int d)
+{
+    std::vector<std::pair<QWidget*, QFont>> fonts;
+    verzamelFonts(form, m, d, fonts);
+    for (const auto& [widget, font] : fonts) {
+        const QFont nu = widget->font();
+        if (nu.pixelSize() != font.pixelSize() || nu.pointSizeF() != font.pointSizeF())
+            widget->setFont(font);
+    }
 }
 
 // A fixed limit is scaled; the defaults (0 and "no limit") stay.
@@ -198,20 +229,33 @@ void schaalGrenzen(QWidget& w, int m, int d)
     w.setMaximumSize(schaalGrens(max.width(), m, d), schaalGrens(max.height(), m, d));
 }
 
+// The margins and spacing a layout keeps between the controls it places.
+void schaalLayout(QLayout& layout, int m, int d)
+{
+    const QMargins marges = layout.contentsMargins();
+    layout.setContentsMargins(mulDiv(marges.left(), m, d), mulDiv(marges.top(), m, d),
+                              mulDiv(marges.right(), m, d), mulDiv(marges.bottom(), m, d));
+    if (layout.spacing() > 0)
+        layout.setSpacing(mulDiv(layout.spacing(), m, d));
+    for (int i = 0; i < layout.count(); ++i)
+        if (QLayout* binnen = layout.itemAt(i)->layout())
+            schaalLayout(*binnen, m, d);
+}
+
 void schaalKinderen(QWidget& parent, int m, int d)
 {
     for (QObject* object : parent.children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || child->isWindow())
             continue;
-        if (child->testAttribute(Qt::WA_SetFont))
-            schaalFont(*child, m, d);
         schaalGrenzen(*child, m, d);
         const QRect g = child->geometry();
         const int left = mulDiv(g.x(), m, d);
         const int top = mulDiv(g.y(), m, d);
         child->setGeometry(left, top, mulDiv(g.x() + g.width(), m, d) - left,
                            mulDiv(g.y() + g.height(), m, d) - top);
+        if (QLayout* layout = child->layout())
+            schaalLayout(*layout, m, d);
         schaalKinderen(*child, m, d);
     }
 }
@@ -222,9 +266,11 @@ void schaalFormulierMet(QWidget& form, int m, int d)
 {
     if (m == d)
         return;
-    schaalFont(form, m, d);
+    schaalFonts(form, m, d);
     schaalGrenzen(form, m, d);
     schaalKinderen(form, m, d);
+    if (QLayout* layout = form.layout())
+        schaalLayout(*layout, m, d);
     form.resize(mulDiv(form.width(), m, d), mulDiv(form.height(), m, d));
 }
 

@@ -109,8 +109,9 @@ Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegiste
 std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d);
 
 // Scales a window and its contents by m / d: its size, the position and size
-// of every control in it (and their fixed sizes), and every font set on the
-// window or on a control (fonts taken over from a parent follow that parent).
+// of every control in it (and their fixed sizes), every font of the window
+// and its controls (a size taken over from a parent follows that parent),
+// and the margins and spacing of layouts.
 // The window's own position stays. Controls that a layout places get their
 // place from the layout again; their fixed sizes and fonts still scale.
 void schaalFormulierMet(QWidget& form, int m, int d);

@@ -1,0 +1,39 @@
+// The demo host's main window: the declarations of the host database, and
+// buttons that call the module for the belastingplichtige or the partner.
+#pragma once
+
+#include "Gerestitueerde.h"
+
+#include <QMainWindow>
+#include <QSqlDatabase>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class HostWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* parent = nullptr);
+
+    // Calls the module for the selected declaration; returns the declarant it
+    // handed back.
+    GR_Aangever callModule(GR_Aangever declarant);
+    qint32 selectedDeclaration() const;
+    void selectDeclaration(qint32 id);
+    // GERESTITUEERDE of B_Totalen (declarant 1) or P_Totalen (2); null when
+    // the declaration has no such row or no value.
+    QVariant endTotal(qint32 declaration, GR_Aangever declarant) const;
+    void reload();
+
+private:
+    void showResult(GR_Aangever returned);
+
+    QSqlDatabase m_db;
+    GR_GetGerestitueerdeFn m_entry;
+    QTableWidget* m_list;
+    QPushButton* m_belastingplichtige;
+    QPushButton* m_partner;
+    QLabel* m_result;
+};

@@ -1,0 +1,46 @@
+// Where loading and unloading are hooked. Compiled into the shared library
+// only, never into the static entry layer that tests link.
+//
+// Linux: an ELF constructor runs when the host loads the library (after the
+// host made its QApplication, if it makes one first) and a destructor when
+// it unloads it.
+// Windows: DllMain runs under the loader lock, where creating windows or
+// loading further libraries is not allowed; there ensureLoaded() runs at the
+// first call of the export instead, and unload() at process detach.
+#include "entry/ModuleLoad.h"
+
+#include <cstdlib>
+
+#if !defined(_WIN32)
+
+namespace {
+
+// dlclose runs the library's destructor before its static objects are
+// destroyed; process exit runs them the other way round. At exit the
+// objects that unloading would free may already be gone, and the process
+// gives everything back anyway: the windows went with the host's
+// application object (see releaseWindowsAndDataModule). An exit handler
+// registered at load runs first at exit, and only after the destructor at
+// dlclose, so it tells the two apart.
+bool g_processExiting = false;
+
+void markProcessExiting()
+{
+    g_processExiting = true;
+}
+
+} // namespace
+
+__attribute__((constructor)) static void gr_onLoad()
+{
+    entry::ensureLoaded();
+    std::atexit(markProcessExiting);
+}
+
+__attribute__((destructor)) static void gr_onUnload()
+{
+    if (!g_processExiting)
+        entry::unload();
+}
+
+#endif

@@ -1,0 +1,86 @@
+#include "entry/ModuleLoad.h"
+
+#include "config/ModuleConfiguratie.h"
+#include "data/ModuleState.h"
+#include "data/TDataModule1.h"
+#include "ui/components/Guard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+#include <vector>
+
+namespace entry {
+namespace {
+
+bool g_loaded = false;
+bool g_windowsReleased = false;
+QApplication* g_ownApplication = nullptr;
+std::vector<QPointer<QDialog>> g_windows;
+
+// The application object made by the module needs an argv that outlives it.
+int g_argc = 1;
+char g_arg0[] = "Gerestitueerde";
+char* g_argv[] = {g_arg0, nullptr};
+
+// Widgets must go while the application object still exists. A host's
+// QApplication calls its post routines first thing in its destructor, which
+// is the last safe moment when the host ends without unloading us.
+void releaseWindowsAndDataModule()
+{
+    if (g_windowsReleased)
+        return;
+    g_windowsReleased = true;
+    for (const QPointer<QDialog>& window : g_windows)
+        delete window.data();
+    g_windows.clear();
+    gr::Frm_Hoofd.clear();
+    delete gr::DataModule1;
+    gr::DataModule1 = nullptr;
+}
+
+} // namespace
+
+void ensureLoaded()
+{
+    if (g_loaded)
+        return;
+    g_loaded = true;
+    g_windowsReleased = false;
+
+    // 1. The module's own state starts empty; GeenWijzigingen starts true.
+    gr::resetModuleState();
+
+    // 2. The application object: the host's when it has one.
+    if (!QCoreApplication::instance())
+        g_ownApplication = new QApplication(g_argc, g_argv);
+    qAddPostRoutine(releaseWindowsAndDataModule);
+
+    // 3. The data module. Its creation handler sets up the connection from
+    // the host's configuration; a failure there is reported and loading goes
+    // on with the data module in place.
+    gr::DataModule1 = new TDataModule1();
+}
+
+void adoptWindow(QDialog* window)
+{
+    g_windows.emplace_back(window);
+}
+
+void unload()
+{
+    if (!g_loaded)
+        return;
+    if (QCoreApplication::instance()) {
+        qRemovePostRoutine(releaseWindowsAndDataModule);
+        releaseWindowsAndDataModule();
+    }
+    config::VrijgevenApplicatieConfiguratie();
+    gr::TotalenTabelNaam.clear();
+    delete g_ownApplication;
+    g_ownApplication = nullptr;
+    g_loaded = false;
+}
+
+} // namespace entry

@@ -1,0 +1,22 @@
+// Loading and unloading the library.
+//
+// Linux: a library constructor and destructor run the steps (see
+// ModuleLoad.cpp). Windows: DllMain may not create windows or load other
+// libraries, so there the steps run at the first call (ensureLoaded) and at
+// process detach only what is safe then.
+#pragma once
+
+class QDialog;
+
+namespace entry {
+
+// Runs the load steps once: module state, application object, data module.
+void ensureLoaded();
+// Runs the unload steps: every window created, the data module, the
+// configuration objects; the application object when the module made it.
+void unload();
+// Keeps a window of a call until the library unloads (a closed window is
+// hidden, not destroyed).
+void adoptWindow(QDialog* window);
+
+} // namespace entry

@@ -1,0 +1,916 @@
+#include "ui/main/TFrm_Hoofd.h"
+
+#include "config/ModuleConfiguratie.h"
+#include "core/Errors.h"
+#include "data/ModuleState.h"
+#include "data/TDataModule1.h"
+#include "data/Totalen.h"
+#include "data/WindowHooks.h"
+#include "db/Connection.h"
+#include "db/Table.h"
+#include "ui/components/AdvStatusBar.h"
+#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/GradientToolBar.h"
+#include "ui/components/Guard.h"
+#include "ui/components/Kleuren.h"
+#include "ui/components/MessageBoxes.h"
+#include "ui/components/OwnErrors.h"
+#include "ui/components/Plaatjes.h"
+#include "ui/components/SchermRoutines.h"
+#include "ui/components/StandaardFoutmelding.h"
+#include "ui/components/StatusRoutines.h"
+#include "ui/components/TDBLineEdit.h"
+#include "ui/components/VensterPlaatsing.h"
+#include "ui/dbaware/DBEdit.h"
+#include "ui/dbaware/DBGrid.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+#include "ui/main/EntryGrid.h"
+#include "ui/main/HostVenster.h"
+#include "ui/main/Plaatsing.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using ui::GradientToolBar;
+using ui::TAdvStatusBar;
+
+namespace {
+
+constexpr int PaginaInvoer = 0;
+constexpr int PaginaOverzicht = 1;
+
+// The designed faces where the machine has them, else the font the project
+// installs, so metrics stay predictable.
+QFont lettertype(const QString& face, int pixelHoogte, bool vet)
+{
+    QFont font;
+    font.setFamilies({face, QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelHoogte);
+    font.setBold(vet);
+    return font;
+}
+
+QColor kleur(std::uint32_t waarde)
+{
+    return ui::kleurVanWaarde(waarde);
+}
+
+void zetAchtergrond(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void zetTekstkleur(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+// The declaration's row as the drawn status panels read it.
+QString leesBelastingplichtigeVeld(const QString& veldNaam)
+{
+    db::Table* table = gr::DataModule1 ? gr::DataModule1->Tbl_Belastingplichtige : nullptr;
+    if (!table || !table->active() || table->isEmpty())
+        return {};
+    return table->fieldByName(veldNaam)->asString().trimmed();
+}
+
+// What the data module's handlers ask of the window.
+void installeerVensterKoppelingen(std::function<void(const std::exception&)> escaped)
+{
+    gr::WindowHooks& hooks = gr::windowHooks();
+    hooks.gridToFirstColumn = [](QWidget* grid) {
+        if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid))
+            dbGrid->setSelectedIndex(0);
+    };
+    hooks.statusTekst = [](QWidget* statusBar, db::DataSet& dataSet) {
+        if (auto* bar = qobject_cast<TAdvStatusBar*>(statusBar))
+            ui::StatusTekst(*bar, dataSet.state());
+    };
+    hooks.postActiveControl = [](QWidget* control, bool postWanted, QString& tableName) {
+        ui::PostActiveControl(control, postWanted, tableName);
+    };
+    hooks.escapedFailure = std::move(escaped);
+}
+
+db::Table* tabel(db::Table* TDataModule1::*member)
+{
+    return gr::DataModule1 ? gr::DataModule1->*member : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- XPMenu1
+
+TXPMenu::TXPMenu(QObject* parent) : QObject(parent)
+{
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    Color = IconBackColor = MenuBarColor = buttonFace;
+    SelectColor = CheckedColor = QApplication::palette().color(QPalette::Highlight);
+}
+
+void TXPMenu::apply(QMenuBar* menuBar) const
+{
+    // Qt draws the menus itself; the owner-drawn look is given by the same
+    // colours, the font and the width of the icon column.
+    const QString sheet =
+        QStringLiteral("QMenuBar { background: %1; }"
+                       "QMenuBar::item:selected { background: %2; color: black; }"
+                       "QMenu { background: %3; font-family: 'Tahoma', 'DejaVu Sans'; "
+                       "font-size: 11px; font-weight: bold; }"
+                       "QMenu::item { padding: 3px 16px 3px %4px; }"
+                       "QMenu::item:selected { background: %2; color: black; }"
+                       "QMenu::item:checked { background: %5; }"
+                       "QMenu::icon { background: %6; }")
+            .arg(MenuBarColor.name(), SelectColor.name(), Color.name())
+            .arg(IconWidth + 8)
+            .arg(CheckedColor.name(), IconBackColor.name());
+    menuBar->setStyleSheet(sheet);
+}
+
+// ---------------------------------------------------------------- TFrm_Hoofd
+
+TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_Hoofd"));
+    bouwVenster();
+    verbindHandlers();
+    ui::runGuarded([this] { FormCreate(); });
+}
+
+TFrm_Hoofd::~TFrm_Hoofd()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TFrm_Hoofd::bouwVenster()
+{
+    // A sizeable dialog with the system menu, close and context help; no
+    // minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint);
+    setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
+    setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, false));
+    setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    bouwMenu();
+    layout->setMenuBar(MainMenu1);
+    bouwToolBar();
+    layout->addWidget(ToolBar);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::South);
+    // Not a tab stop, but it holds the focus on the overview page.
+    PageControl1->setFocusPolicy(Qt::ClickFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    PageControl1->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+    PageControl1->setDocumentMode(true);
+    layout->addWidget(PageControl1, 1);
+
+    bouwInvoerPagina();
+    bouwOverzichtPagina();
+
+    setTabOrder(PageControl1, ToolBar);
+    resize(784, 502 + MainMenu1->sizeHint().height());
+}
+
+void TFrm_Hoofd::bouwMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+    Aangifte1 = MainMenu1->addMenu(QStringLiteral("Aangifte"));
+    Aangifte1->setObjectName(QStringLiteral("Aangifte1"));
+    Nieuw1 = Aangifte1->addAction(QStringLiteral("Nieuw"));
+    Nieuw1->setObjectName(QStringLiteral("Nieuw1"));
+    Nieuw1->setShortcut(QKeySequence(Qt::Key_Insert));
+    Nieuw1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Nieuw1); // the shortcut works with the menu closed
+    Afsluiten1 = Aangifte1->addAction(QStringLiteral("Afsluiten"));
+    Afsluiten1->setObjectName(QStringLiteral("Afsluiten1"));
+    Help1 = MainMenu1->addAction(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    XPMenu1 = new TXPMenu(this);
+    XPMenu1->setObjectName(QStringLiteral("XPMenu1"));
+}
+
+void TFrm_Hoofd::bouwToolBar()
+{
+    ToolBar = new GradientToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setFixedHeight(43);
+    struct Knop
+    {
+        QToolButton** button;
+        const char* name;
+        ui::ToolBarPlaatje plaatje;
+        int left;
+    };
+    const Knop knoppen[] = {
+        {&SpeedButton1, "SpeedButton1", ui::ToolBarPlaatje::Euro, 0},
+        {&SpeedButton2, "SpeedButton2", ui::ToolBarPlaatje::Prullenbak, 40},
+        {&SpeedButton3, "SpeedButton3", ui::ToolBarPlaatje::Rekenmachine, 80},
+        {&SpeedButtonWisselMan, "SpeedButtonWisselMan", ui::ToolBarPlaatje::Man, 120},
+        {&SpeedButtonWisselVrouw, "SpeedButtonWisselVrouw", ui::ToolBarPlaatje::Vrouw, 160},
+    };
+    for (const Knop& knop : knoppen) {
+        auto* button = new QToolButton(ToolBar);
+        button->setObjectName(QString::fromLatin1(knop.name));
+        button->setGeometry(knop.left, 0, 40, 39);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const QPixmap picture = ui::toolBarPlaatje(knop.plaatje);
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+        *knop.button = button;
+    }
+}
+
+void TFrm_Hoofd::bouwInvoerPagina()
+{
+    TabSheet_OntvRente = new QWidget;
+    TabSheet_OntvRente->setObjectName(QStringLiteral("TabSheet_OntvRente"));
+    auto* layout = new QVBoxLayout(TabSheet_OntvRente);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    DBGrid_OntvRente = gr::EntryGrid::createGrid(TabSheet_OntvRente);
+    if (gr::DataModule1)
+        DBGrid_OntvRente->setDataSource(gr::DataModule1->DtSrc_OntvRente);
+    layout->addWidget(DBGrid_OntvRente, 1);
+
+    Memo_Gerestitueerde = gr::EntryGrid::createMemo(TabSheet_OntvRente);
+    Memo_Gerestitueerde->setFixedHeight(105);
+    layout->addWidget(Memo_Gerestitueerde);
+
+    StatusBar_Ontv = new TAdvStatusBar(TabSheet_OntvRente);
+    StatusBar_Ontv->setObjectName(QStringLiteral("StatusBar_Ontv"));
+    StatusBar_Ontv->setFixedHeight(21);
+    StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
+    StatusBar_Ontv->addPanel(200, TAdvStatusBar::PanelStyle::OwnerDraw);
+    StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
+    StatusBar_Ontv->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
+    layout->addWidget(StatusBar_Ontv);
+    ProgressBar_Ontvangen = new QProgressBar(StatusBar_Ontv);
+    ProgressBar_Ontvangen->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
+    ProgressBar_Ontvangen->setGeometry(424, 8, 150, 9);
+    ProgressBar_Ontvangen->setRange(0, 100);
+    ProgressBar_Ontvangen->setTextVisible(false);
+
+    // Panel 1 takes the column name while typing; a drawn panel does not show it.
+    m_entryGrid = new gr::EntryGrid(
+        DBGrid_OntvRente, Memo_Gerestitueerde,
+        [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
+        this);
+
+    PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
+}
+
+void TFrm_Hoofd::bouwOverzichtPagina()
+{
+    TbSht_Overzicht = new QWidget;
+    TbSht_Overzicht->setObjectName(QStringLiteral("TbSht_Overzicht"));
+    auto* layout = new QVBoxLayout(TbSht_Overzicht);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel_Header =
+        new QLabel(QStringLiteral(" INFORMATIE") + QString(66, QLatin1Char(' ')), TbSht_Overzicht);
+    Panel_Header->setObjectName(QStringLiteral("Panel_Header"));
+    Panel_Header->setFixedHeight(21);
+    Panel_Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Panel_Header->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+    zetAchtergrond(Panel_Header, kleur(ui::KleurRood));
+    zetTekstkleur(Panel_Header, Qt::white);
+    layout->addWidget(Panel_Header);
+
+    Panel_Overzicht = new QFrame(TbSht_Overzicht);
+    Panel_Overzicht->setObjectName(QStringLiteral("Panel_Overzicht"));
+    Panel_Overzicht->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel_Overzicht->setLineWidth(1);
+    zetAchtergrond(Panel_Overzicht, kleur(ui::KleurAchtergrond));
+    layout->addWidget(Panel_Overzicht, 1);
+
+    struct Rij
+    {
+        int top;
+        QLabel** label;
+        const char* labelNaam;
+        const char* caption;
+        int labelWidth;
+        QColor colour;
+    };
+    const QColor geel = kleur(ui::KleurGeel);
+    const Rij rijen[] = {
+        {16, &Label4, "Label4", "Alimentatie, uitgaven monumentenpand   ", 283, Qt::white},
+        {46, &Label5, "Label5", "Premies arbeidongeschiktheid   ", 224, Qt::white},
+        {76, &Label1, "Label1", "WAZ premies   ", 106, Qt::white},
+        {106, &Label8, "Label8", "Negatieve UIV   ", 114, Qt::white},
+        {136, &Label6, "Label6", "Totaal gerestitueerde   ", 169, geel},
+    };
+    for (const Rij& rij : rijen) {
+        auto* label = new QLabel(QString::fromLatin1(rij.caption), Panel_Overzicht);
+        label->setObjectName(QString::fromLatin1(rij.labelNaam));
+        label->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+        // Sized to the caption, as designed (rij.labelWidth with the designed
+        // face); another face needs another width.
+        label->setGeometry(16, rij.top, std::max(rij.labelWidth, label->sizeHint().width()), 16);
+        zetTekstkleur(label, rij.colour);
+        *rij.label = label;
+    }
+
+    db::DataSource* totalen = gr::DataModule1 ? gr::DataModule1->DtSrc_Totalen : nullptr;
+    const QFont waardeFont = lettertype(QStringLiteral("Courier New"), 15, true);
+    auto maakWaarde = [&](QLineEdit* edit, const char* name, int top, int left, int width,
+                          const QColor& colour, bool readOnly) {
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setGeometry(left, top, width, 21);
+        edit->setFont(waardeFont);
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setReadOnly(readOnly);
+        zetAchtergrond(edit, kleur(ui::KleurAchtergrond));
+        zetTekstkleur(edit, colour);
+    };
+    auto bind = [totalen](ui::DBEdit* edit, const char* field) {
+        edit->setDataSource(totalen);
+        edit->setDataField(QString::fromLatin1(field));
+    };
+    DBEdit1 = new ui::DBEdit(Panel_Overzicht);
+    bind(DBEdit1, "T_CAT1");
+    maakWaarde(DBEdit1, "DBEdit1", 16, 642, 90, Qt::white, true);
+    DBEdit2 = new ui::DBEdit(Panel_Overzicht);
+    bind(DBEdit2, "T_CAT2");
+    maakWaarde(DBEdit2, "DBEdit2", 46, 642, 90, Qt::white, true);
+    DBEdit6 = new ui::DBEdit(Panel_Overzicht);
+    bind(DBEdit6, "T_CAT3");
+    maakWaarde(DBEdit6, "DBEdit6", 76, 642, 90, Qt::white, true);
+    DBLineEdit1 = new ui::TDBLineEdit(Panel_Overzicht);
+    bind(DBLineEdit1, "T_CAT4");
+    maakWaarde(DBLineEdit1, "DBLineEdit1", 106, 611, 121, Qt::white, false);
+    DBLineEdit1->setLineAfstand(5);
+    DBLineEdit1->setSign(QStringLiteral("+"));
+    DBLineEdit1->setSignSize(14);
+    DBLineEdit1->setSignHeight(22);
+    DBLineEdit1->setLineColor(geel);
+    DBLineEdit1->setLineDikte(0);
+    DBEdit5 = new ui::DBEdit(Panel_Overzicht);
+    bind(DBEdit5, "CALC_TOTAAL");
+    maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
+    // Tab order of the panel: 1, 2, 5, 6, line edit.
+    setTabOrder(DBEdit1, DBEdit2);
+    setTabOrder(DBEdit2, DBEdit5);
+    setTabOrder(DBEdit5, DBEdit6);
+    setTabOrder(DBEdit6, DBLineEdit1);
+
+    StatusBar_Overzicht = new TAdvStatusBar(TbSht_Overzicht);
+    StatusBar_Overzicht->setObjectName(QStringLiteral("StatusBar_Overzicht"));
+    StatusBar_Overzicht->setFixedHeight(21);
+    StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::Text);
+    StatusBar_Overzicht->addPanel(230, TAdvStatusBar::PanelStyle::OwnerDraw);
+    StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::OwnerDraw);
+    StatusBar_Overzicht->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
+    layout->addWidget(StatusBar_Overzicht);
+    ProgressBar1 = new QProgressBar(StatusBar_Overzicht);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(444, 6, 150, 8);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+
+    PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
+}
+
+void TFrm_Hoofd::verbindHandlers()
+{
+    connect(Nieuw1, &QAction::triggered, this,
+            [this] { ui::runGuarded([this] { Nieuw1Click(); }); });
+    connect(Afsluiten1, &QAction::triggered, this,
+            [this] { ui::runGuarded([this] { Afsluiten1Click(); }); });
+    connect(Help1, &QAction::triggered, this, [this] { ui::runGuarded([this] { Help1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { ui::runGuarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { ui::runGuarded([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            [this] { ui::runGuarded([this] { SpeedButton3Click(); }); });
+    connect(SpeedButtonWisselMan, &QToolButton::clicked, this,
+            [this] { ui::runGuarded([this] { SpeedButtonWisselManClick(); }); });
+    connect(SpeedButtonWisselVrouw, &QToolButton::clicked, this,
+            [this] { ui::runGuarded([this] { SpeedButtonWisselVrouwClick(); }); });
+    // Opening the menu is a window-manager command: save and recompute first.
+    connect(Aangifte1, &QMenu::aboutToShow, this,
+            [this] { ui::runGuarded([this] { WMSysCommand(); }); });
+
+    // The page change: the "changing" step runs before the page is shown, so
+    // the tab bar's request is intercepted and carried out by hand.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == m_currentPage)
+            return;
+        if (!m_changingPage) {
+            // A change that did not come through the tab bar (by code):
+            // run the "changing" step for the page left.
+            const int leaving = m_currentPage;
+            ui::runGuarded([&] { PageControl1Changing(leaving); });
+        }
+        m_currentPage = index;
+        ui::runGuarded([this] { PageControl1Change(); });
+    });
+
+    StatusBar_Ontv->setDrawPanelHandler([this](TAdvStatusBar& bar, int panel, const QRect& rect) {
+        ui::runGuardedInPaint(&bar, [&] {
+            ui::StatusBar_OntvDrawPanel(bar, panel, rect, *ProgressBar_Ontvangen,
+                                        gr::HuidigeAangever, leesBelastingplichtigeVeld);
+        });
+    });
+    StatusBar_Overzicht->setDrawPanelHandler(
+        [this](TAdvStatusBar& bar, int panel, const QRect& rect) {
+            ui::runGuardedInPaint(&bar, [&] {
+                ui::StatusBar_OverzichtDrawPanel(bar, panel, rect, *ProgressBar1,
+                                                 gr::HuidigeAangever, leesBelastingplichtigeVeld);
+            });
+        });
+
+    // The menu bar, the tab bar, the totals and the memo are watched through
+    // the application-wide filter the window installs while it is shown.
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TFrm_Hoofd::FormCreate()
+{
+    ui::ZetFormatSettings();
+    // Failures that escape a handler come to the newest window.
+    const auto toWindow = [](const std::exception& e) {
+        if (auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data()))
+            window->OwnException(e);
+        else
+            ui::ToonStandaardFoutmelding(e);
+    };
+    ui::setExceptionHandler(toWindow);
+    installeerVensterKoppelingen(toWindow);
+    QApplication::setWindowIcon(ui::applicatieIcoon());
+    setWindowIcon(ui::applicatieIcoon());
+    ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
+    XPMenu1->IconBackColor = QColor(0, 128, 192);
+    XPMenu1->SelectColor = QColor(170, 227, 255);
+    XPMenu1->CheckedColor = QColor(255, 128, 0);
+    XPMenu1->Color = QColor(255, 255, 255);
+    XPMenu1->apply(MainMenu1);
+}
+
+void TFrm_Hoofd::OwnException(const std::exception& e)
+{
+    if (!ui::TOwnError::CheckForError(e, gr::Frm_Hoofd.data()))
+        ui::ToonStandaardFoutmelding(e);
+}
+
+void TFrm_Hoofd::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    qApp->installEventFilter(this);
+    ui::runGuarded([this] { FormShow(); });
+}
+
+void TFrm_Hoofd::FormShow()
+{
+    ui::verbergHostVenster(gr::AanroeperVenster);
+    gr::DataModule1->QorIBConnection->open();
+    m_changingPage = true;
+    PageControl1->setCurrentIndex(PaginaInvoer);
+    m_currentPage = PaginaInvoer;
+    m_changingPage = false;
+    OpenTabellen();
+    ToonAangever();
+    db::Table* belastingplichtige = tabel(&TDataModule1::Tbl_Belastingplichtige);
+    const bool partner =
+        !m_declaratieOntbreekt && belastingplichtige && belastingplichtige->active() &&
+        belastingplichtige->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
+            QLatin1String("J");
+    SpeedButtonWisselVrouw->setEnabled(partner);
+    DBGrid_OntvRente->setFocus();
+}
+
+void TFrm_Hoofd::OpenTabellen()
+{
+    TDataModule1& dm = *gr::DataModule1;
+    const bool partner = gr::HuidigeAangever == 2;
+    gr::TotalenTabelNaam =
+        partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
+    m_declaratieOntbreekt = false;
+
+    try {
+        if (config::GeefApplicatieConfiguratie().DriverID() == "MySQL")
+            dm.Tbl_Belastingplichtige->setCursorKind(db::CursorKind::Dynamic);
+        dm.Tbl_Belastingplichtige->open();
+        dm.Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(gr::HuidigeAangever));
+        dm.Tbl_Ontv->setFiltered(true);
+        dm.Tbl_Ontv->open();
+        dm.Tbl_B_EindTotalen->open();
+        dm.Tbl_P_EindTotalen->open();
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout: Openen tabellen \n\r") +
+                     QString::fromStdString(core::innermostMessage(e)));
+    }
+
+    dm.Tbl_Belastingplichtige->setKey();
+    dm.Tbl_BelastingplichtigeID->setValue(gr::AangifteID);
+    if (!dm.Tbl_Belastingplichtige->gotoKey()) {
+        ui::errorBox(QStringLiteral("Kan record niet vinden"));
+        m_declaratieOntbreekt = true;
+    }
+
+    dm.Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
+                                         : QStringLiteral("TotOntvangen"));
+    dm.Tbl_Totalen->open();
+    // Without the declaration there is no ID to give a totals row.
+    if (!m_declaratieOntbreekt)
+        ui::Fill(dm.Tbl_Totalen, std::int32_t(dm.Tbl_BelastingplichtigeID->value().toLongLong()));
+
+    try {
+        dm.Tbl_Ontv->setIndexName(QStringLiteral("Index_Ontvangen"));
+        dm.Tbl_Ontv->setMasterSource(dm.DtSrc_Belastingplichtige);
+        dm.Tbl_Ontv->setMasterFields(QStringLiteral("ID"));
+        dm.Tbl_Totalen->setIndexName(partner ? QStringLiteral("INDEX_P_TOTONTVANGEN")
+                                             : QStringLiteral("INDEX_TOTONTVANGEN"));
+        dm.Tbl_Totalen->setMasterSource(dm.DtSrc_Belastingplichtige);
+        dm.Tbl_Totalen->setMasterFields(QStringLiteral("ID"));
+        dm.Tbl_B_EindTotalen->setIndexName(QStringLiteral("INDEX_B_TOTALEN"));
+        dm.Tbl_B_EindTotalen->setMasterSource(dm.DtSrc_Belastingplichtige);
+        dm.Tbl_B_EindTotalen->setMasterFields(QStringLiteral("ID"));
+        dm.Tbl_P_EindTotalen->setIndexName(QStringLiteral("INDEX_P_TOTALEN"));
+        dm.Tbl_P_EindTotalen->setMasterSource(dm.DtSrc_Belastingplichtige);
+        dm.Tbl_P_EindTotalen->setMasterFields(QStringLiteral("ID"));
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout in relatie \n\r") +
+                     QString::fromStdString(core::innermostMessage(e)));
+        m_declaratieOntbreekt = true;
+    }
+    // A declaration that was not found or not linked shows no lines and
+    // takes none: nothing of another declaration may be shown or changed.
+    if (m_declaratieOntbreekt)
+        for (db::Table* table :
+             {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen, dm.Tbl_P_EindTotalen})
+            table->close();
+    ui::DBGrid::Options options = DBGrid_OntvRente->options();
+    options.setFlag(ui::DBGrid::Editing, !m_declaratieOntbreekt);
+    DBGrid_OntvRente->setOptions(options);
+}
+
+void TFrm_Hoofd::ToonAangever()
+{
+    ui::KleurToolBar(*ToolBar, gr::HuidigeAangever, true);
+    zetAchtergrond(Panel_Header, gr::HuidigeAangever == 2 ? kleur(ui::KleurPartner)
+                                                          : kleur(ui::KleurBelastingplichtige));
+}
+
+void TFrm_Hoofd::SluitTabellen()
+{
+    TDataModule1& dm = *gr::DataModule1;
+    if (dm.Tbl_Ontv->active())
+        dm.Tbl_Ontv->refresh();
+    gr::OpslaanTabellen();
+    // After "Kan record niet vinden" or a failed link the current rows are
+    // not this declaration's: no end total is written then.
+    if (!m_declaratieOntbreekt)
+        gr::EindTotalen();
+    for (db::Table* table : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
+                             dm.Tbl_P_EindTotalen, dm.Tbl_Belastingplichtige})
+        if (table->active())
+            table->close();
+}
+
+void TFrm_Hoofd::reject()
+{
+    // Escape and done() close the window the same way as every other path.
+    if (m_inClose)
+        QDialog::reject();
+    else
+        close();
+}
+
+void TFrm_Hoofd::closeEvent(QCloseEvent* event)
+{
+    if (m_inClose) {
+        event->accept();
+        return;
+    }
+    // The close button and Alt+F4 are window-manager commands.
+    if (event->spontaneous() && !WMSysCommand()) {
+        event->ignore();
+        return;
+    }
+    m_inClose = true;
+    ui::runGuarded([this] { FormClose(); });
+    QDialog::closeEvent(event);
+    m_inClose = false;
+}
+
+void TFrm_Hoofd::FormClose()
+{
+    ui::runGuarded([this] { SluitTabellen(); });
+    if (gr::DataModule1)
+        gr::DataModule1->QorIBConnection->close();
+    qApp->removeEventFilter(this);
+    ui::herstelHostVenster(gr::AanroeperVenster);
+}
+
+QWidget* TFrm_Hoofd::ActiveControl()
+{
+    QWidget* focused = QApplication::focusWidget();
+    // While a cell is being typed in, Qt's focus is on the grid's cell editor;
+    // for saving, the grid is the active control, with the typed text
+    // written into its field first, so the line the user sees is posted.
+    if (focused && focused == static_cast<QWidget*>(DBGrid_OntvRente->inplaceEditor())) {
+        DBGrid_OntvRente->updateData();
+        return DBGrid_OntvRente;
+    }
+    return focused;
+}
+
+// ---------------------------------------------------------------- switches
+
+void TFrm_Hoofd::WisselAangever(int aangever)
+{
+    ui::NoEmptyRecord(DBGrid_OntvRente);
+    gr::BewaarEnBereken(ActiveControl());
+    SluitTabellen();
+    gr::HuidigeAangever = aangever;
+    OpenTabellen();
+    ToonAangever();
+    PageControl1Change();
+}
+
+void TFrm_Hoofd::SpeedButtonWisselManClick()
+{
+    WisselAangever(1);
+}
+
+void TFrm_Hoofd::SpeedButtonWisselVrouwClick()
+{
+    WisselAangever(2);
+}
+
+// ---------------------------------------------------------------- pages
+
+void TFrm_Hoofd::PageControl1Changing(int leaving)
+{
+    ui::NoEmptyRecord(DBGrid_OntvRente);
+    gr::OpslaanTabellen();
+    if (leaving == PaginaInvoer)
+        gr::BerekenTotalen();
+}
+
+void TFrm_Hoofd::PageControl1Change()
+{
+    gr::OpslaanTabellen();
+    try {
+        if (PageControl1->currentIndex() == PaginaInvoer) {
+            setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
+            DBGrid_OntvRente->setFocus();
+            if (db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv); ontv && ontv->active())
+                ontv->last();
+        } else {
+            setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
+            PageControl1->setFocus();
+            for (QLineEdit* edit :
+                 {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2),
+                  static_cast<QLineEdit*>(DBEdit6), static_cast<QLineEdit*>(DBLineEdit1),
+                  static_cast<QLineEdit*>(DBEdit5)})
+                if (edit->text().isEmpty())
+                    edit->setText(QStringLiteral("0"));
+        }
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout: Wisselen PageControl\n") +
+                     QString::fromStdString(core::innermostMessage(e)));
+    }
+}
+
+void TFrm_Hoofd::KiesPagina(int target)
+{
+    if (target == PageControl1->currentIndex())
+        return;
+    try {
+        PageControl1Changing(PageControl1->currentIndex());
+    } catch (const core::Abort&) {
+        return; // an untouched empty line could not be dropped: stay
+    }
+    m_changingPage = true;
+    PageControl1->setCurrentIndex(target);
+    m_changingPage = false;
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFrm_Hoofd::Nieuw1Click()
+{
+    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
+        ontv->editing() || m_declaratieOntbreekt)
+        return;
+    ontv->append();
+}
+
+void TFrm_Hoofd::Afsluiten1Click()
+{
+    ui::NoEmptyRecord(DBGrid_OntvRente);
+    close();
+}
+
+void TFrm_Hoofd::Help1Click()
+{
+    ui::OpenHelpBestand();
+}
+
+void TFrm_Hoofd::SpeedButton1Click()
+{
+    ui::StartRekenmachine(QStringLiteral("EuroCalc"));
+}
+
+void TFrm_Hoofd::SpeedButton2Click()
+{
+    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
+        ontv->recordCount() == 0 || m_declaratieOntbreekt)
+        return;
+    ontv->remove();
+    ontv->refresh();
+}
+
+void TFrm_Hoofd::SpeedButton3Click()
+{
+    ui::StartRekenmachine(QStringLiteral("Calculator"));
+}
+
+bool TFrm_Hoofd::WMSysCommand()
+{
+    if (m_inSysCommand || !gr::DataModule1)
+        return true;
+    m_inSysCommand = true;
+    bool goOn = true;
+    try {
+        ui::NoEmptyRecord(DBGrid_OntvRente);
+        gr::BewaarEnBereken(ActiveControl());
+    } catch (const core::Abort&) {
+        goOn = false;
+    } catch (...) {
+        m_inSysCommand = false;
+        throw;
+    }
+    m_inSysCommand = false;
+    return goOn;
+}
+
+// ---------------------------------------------------------------- events
+
+void TFrm_Hoofd::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    const QPoint held(gr::VensterPositie.Left, gr::VensterPositie.Top);
+    if (pos() != held) {
+        if (event->spontaneous())
+            ui::runGuarded([this] { WMSysCommand(); });
+        move(held);
+    }
+}
+
+void TFrm_Hoofd::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    ui::runGuarded([this] { FormResize(); });
+}
+
+void TFrm_Hoofd::FormResize()
+{
+    gr::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
+    ui::Statusbarvakjes(this, StatusBar_Ontv);
+    ui::Statusbarvakjes(this, StatusBar_Overzicht);
+    const int tabWidth = (width() - 12 * ui::SchermFactor()) / PageControl1->count();
+    PageControl1->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { width: %1px; }").arg(std::max(tabWidth - 8, 0)));
+}
+
+void TFrm_Hoofd::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    ui::runGuardedInPaint(this, [this] { ToonAangever(); });
+}
+
+bool TFrm_Hoofd::FormKeyDown(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F1:
+        ui::OpenHelpBestand();
+        break;
+    case Qt::Key_F12:
+        QTimer::singleShot(0, this, [this] { close(); });
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // After the focused control has had the key, the focus moves on.
+        QTimer::singleShot(0, this, [this] { focusNextPrevChild(true); });
+        break;
+    case Qt::Key_Up:
+        QTimer::singleShot(0, this, [this] { focusNextPrevChild(false); });
+        break;
+    case Qt::Key_PageDown:
+        KiesPagina((PageControl1->currentIndex() + 1) % PageControl1->count());
+        break;
+    case Qt::Key_PageUp:
+        KiesPagina((PageControl1->currentIndex() + PageControl1->count() - 1) %
+                   PageControl1->count());
+        break;
+    default:
+        break;
+    }
+    return false; // never swallowed
+}
+
+bool TFrm_Hoofd::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Key preview: each key once, at its first receiver, before it. An
+        // unhandled key travels on to the parents as the same event object,
+        // which must not be previewed again.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && event != m_previewedKey) {
+            m_previewedKey = event;
+            QTimer::singleShot(0, this, [this] { m_previewedKey = nullptr; });
+            auto* key = static_cast<QKeyEvent*>(event);
+            bool swallow = false;
+            ui::runGuarded([&] { swallow = FormKeyDown(key); });
+            // Alt alone enters the menu bar: a window-manager command.
+            if (key->key() == Qt::Key_Alt)
+                ui::runGuarded([this] { WMSysCommand(); });
+            if (swallow)
+                return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == MainMenu1) {
+            ui::runGuarded([this] { WMSysCommand(); });
+        } else if (watched == PageControl1->tabBar()) {
+            // The tab bar changes the page on press; the "changing" step must
+            // run first and may stop the change.
+            const int target = PageControl1->tabBar()->tabAt(
+                static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (target >= 0 && target != PageControl1->currentIndex()) {
+                ui::runGuarded([&] { KiesPagina(target); });
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+        if (watched == Memo_Gerestitueerde)
+            ui::runGuarded([this] { Memo_GerestitueerdeEnter(); });
+        else if (watched == DBEdit1 || watched == DBEdit2 || watched == DBEdit5 ||
+                 watched == DBEdit6)
+            ui::runGuarded([this] { DBEdit1Enter(); });
+        break;
+    case QEvent::EnterWhatsThisMode:
+        ui::runGuarded([this] { WMSysCommand(); });
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrm_Hoofd::DBEdit1Enter()
+{
+    PageControl1->setFocus();
+}
+
+void TFrm_Hoofd::Memo_GerestitueerdeEnter()
+{
+    DBGrid_OntvRente->setFocus();
+}

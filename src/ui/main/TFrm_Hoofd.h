@@ -1,0 +1,154 @@
+// The module's window: one modal dialog per call, with the entry page (the
+// grid of lines) and the overview page (the category totals), the toolbar
+// with the declarant switch, and the two status bars.
+//
+// Every component carries its design name as objectName, so the window can
+// be driven and checked from outside by name.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <exception>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+class QFrame;
+
+namespace gr {
+class EntryGrid;
+}
+namespace ui {
+class DBGrid;
+class DBEdit;
+class GradientToolBar;
+class TAdvStatusBar;
+class TDBLineEdit;
+} // namespace ui
+
+// The menu drawing settings the window gives its menus.
+class TXPMenu : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TXPMenu(QObject* parent = nullptr);
+    QColor Color, IconBackColor, SelectColor, CheckedColor, MenuBarColor;
+    int IconWidth = 24;
+    // Applies the colours and font to `menuBar` and its menus.
+    void apply(QMenuBar* menuBar) const;
+};
+
+class TFrm_Hoofd : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrm_Hoofd(QWidget* parent = nullptr);
+    ~TFrm_Hoofd() override;
+
+    // The routines of the window.
+    void OpenTabellen();
+    void SluitTabellen();
+    void ToonAangever();
+
+    // Handlers, public so that tests and the host-side driver can reach them.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    void PageControl1Changing(int leaving);
+    void PageControl1Change();
+    void Nieuw1Click();
+    void Afsluiten1Click();
+    void Help1Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButtonWisselManClick();
+    void SpeedButtonWisselVrouwClick();
+    // Every window-manager command Qt exposes arrives here before it is
+    // carried out: the line is saved and the totals recomputed first.
+    // Returns false when the command must not go on (a silent abort).
+    bool WMSysCommand();
+    // The application-wide handler of failures that escape a handler.
+    void OwnException(const std::exception& e);
+
+    // Components, in the order the window declares them.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet_OntvRente = nullptr;
+    ui::DBGrid* DBGrid_OntvRente = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Aangifte1 = nullptr;
+    QAction* Nieuw1 = nullptr;
+    QAction* Afsluiten1 = nullptr;
+    QAction* Help1 = nullptr;
+    QWidget* TbSht_Overzicht = nullptr;
+    QFrame* Panel_Overzicht = nullptr;
+    ui::TAdvStatusBar* StatusBar_Ontv = nullptr;
+    ui::TAdvStatusBar* StatusBar_Overzicht = nullptr;
+    ui::DBEdit* DBEdit1 = nullptr;
+    ui::DBEdit* DBEdit2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    ui::DBEdit* DBEdit5 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label8 = nullptr;
+    ui::DBEdit* DBEdit6 = nullptr;
+    ui::GradientToolBar* ToolBar = nullptr;
+    TXPMenu* XPMenu1 = nullptr;
+    QLabel* Panel_Header = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QProgressBar* ProgressBar_Ontvangen = nullptr;
+    ui::TDBLineEdit* DBLineEdit1 = nullptr;
+    QToolButton* SpeedButtonWisselMan = nullptr;
+    QToolButton* SpeedButtonWisselVrouw = nullptr;
+    QPlainTextEdit* Memo_Gerestitueerde = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bouwVenster();
+    void bouwMenu();
+    void bouwToolBar();
+    void bouwInvoerPagina();
+    void bouwOverzichtPagina();
+    void verbindHandlers();
+    // Key preview: the window sees each key before the focused control.
+    bool FormKeyDown(QKeyEvent* event);
+    void WisselAangever(int aangever);
+    // The control whose data is saved before a command.
+    QWidget* ActiveControl();
+    // Selects a page the way the user does: the "changing" step first.
+    void KiesPagina(int target);
+    void DBEdit1Enter();
+    void Memo_GerestitueerdeEnter();
+
+    gr::EntryGrid* m_entryGrid = nullptr;
+    bool m_shown = false;
+    bool m_inClose = false;
+    bool m_inSysCommand = false;
+    bool m_changingPage = false;
+    int m_currentPage = 0;
+    const QEvent* m_previewedKey = nullptr;
+    // True after the declaration could not be found or linked: no row of
+    // another declaration may be shown, changed or written.
+    bool m_declaratieOntbreekt = false;
+};

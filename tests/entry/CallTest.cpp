@@ -1,0 +1,293 @@
+// A call of the export, driven with key presses and clicks inside the modal
+// window, checked in the host's database afterwards.
+#include "ModuleHarness.h"
+
+#include "data/ModuleState.h"
+#include "ui/components/AdvStatusBar.h"
+#include "ui/dbaware/DBEdit.h"
+#include "ui/dbaware/DBGrid.h"
+#include "ui/main/TFrm_Hoofd.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+
+// Firebird embedded and MariaDB: the engines a window test needs.
+const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaDB};
+
+class Call : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        db->loadDemoData();
+    }
+
+    qint64 count(const QString& sql, const QVariantMap& binds = {})
+    {
+        return db->scalar(sql, binds).toLongLong();
+    }
+    QVariant endTotal(const char* table, int id)
+    {
+        return db->scalar(QStringLiteral("SELECT GERESTITUEERDE FROM %1 WHERE ID = :ID")
+                              .arg(QString::fromLatin1(table)),
+                          {{QStringLiteral("ID"), id}});
+    }
+};
+
+TEST_P(Call, LineTypedIsStoredRecomputedAndCopiedToTheEndTotal)
+{
+    ModuleHarness module(*db);
+    const GR_Aangever returned = module.call(1, 1, [&](TFrm_Hoofd& w) {
+        EXPECT_FALSE(module.hostWindow().isVisible()) << "the host's window is hidden";
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("2"), QStringLiteral("fysiotherapie"), QStringLiteral("150"));
+        pressKey(Qt::Key_Escape); // the fresh line Enter started stays untouched
+        pressKey(Qt::Key_PageDown);
+        EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Overzicht Gerestitueerde bedragen"));
+        EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("500"));
+        EXPECT_EQ(w.DBEdit5->text(), QStringLiteral("1.700"));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(returned, 1);
+    EXPECT_TRUE(module.hostWindow().isVisible()) << "the host's window is restored";
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '1' "
+                             "AND CAT = '2' AND BEDRAG = 150 AND OMSCHRIJVING = 'Fysiotherapie'")),
+        1);
+    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT2 FROM TotOntvangen WHERE ID = 1")), 500);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1700);
+    EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 875) << "the partner's end total is untouched";
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+struct SwitchCase
+{
+    const char* name;
+    GR_Aangever passedIn;
+    bool pressPartner; // else the belastingplichtige button
+    GR_Aangever handedBack;
+};
+
+TEST_P(Call, DeclarantShownLastIsHandedBack)
+{
+    const SwitchCase cases[] = {
+        {"BelastingplichtigeToPartner", 1, true, 2},
+        {"PartnerToBelastingplichtige", 2, false, 1},
+        {"SameDeclarantAgain", 2, true, 2},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleHarness module(*db);
+        const GR_Aangever returned = module.call(c.passedIn, 1, [&](TFrm_Hoofd& w) {
+            QTest::mouseClick(c.pressPartner ? w.SpeedButtonWisselVrouw : w.SpeedButtonWisselMan,
+                              Qt::LeftButton);
+            waitForEvents();
+            EXPECT_EQ(gr::HuidigeAangever, c.handedBack);
+            pressKey(Qt::Key_F12);
+        });
+        EXPECT_EQ(returned, c.handedBack);
+        // Switching closes the old declarant's tables and writes its end total
+        // from the stored category totals.
+        EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1550);
+        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 875);
+        EXPECT_TRUE(module.boxes().empty())
+            << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_P(Call, DeclarationWithoutPartnerDisablesThePartnerSwitch)
+{
+    ModuleHarness module(*db);
+    module.call(1, 2, [&](TFrm_Hoofd& w) {
+        EXPECT_FALSE(w.SpeedButtonWisselVrouw->isEnabled());
+        EXPECT_TRUE(w.SpeedButtonWisselMan->isEnabled());
+        // The belastingplichtige button still reopens the tables.
+        QTest::mouseClick(w.SpeedButtonWisselMan, Qt::LeftButton);
+        waitForEvents();
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(Call, DeclarationWithoutTotalsRowGetsOne)
+{
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen WHERE ID = 3")), 0);
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd&) { pressKey(Qt::Key_F12); });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen WHERE ID = 3")), 1);
+    // No line ever changed: the end total is the stored totals' sum, 0.
+    EXPECT_EQ(endTotal("B_Totalen", 3).toLongLong(), 0);
+}
+
+TEST_P(Call, UnknownDeclarationShowsNothingTakesNothingWritesNothing)
+{
+    const qint64 lines = count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
+    const qint64 totals = count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen"));
+    ModuleHarness module(*db);
+    module.call(1, 999, [&](TFrm_Hoofd& w) {
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("1"), QStringLiteral("ander"), QStringLiteral("5"));
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxTexts().contains(QStringLiteral("Kan record niet vinden")))
+        << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen")), totals);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1550);
+    EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), 2460);
+}
+
+TEST_P(Call, ClosingWithF12AfterAChangeRecomputesFirst)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("1"), QStringLiteral("terug"), QStringLiteral("-200"));
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), 1000);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1350);
+}
+
+TEST_P(Call, WindowIsHeldAtTheHostsPosition)
+{
+    ModuleHarness module(*db);
+    module.call(
+        1, 1,
+        [&](TFrm_Hoofd& w) {
+            EXPECT_EQ(w.pos(), QPoint(150, 90));
+            w.move(400, 300);
+            waitForEvents();
+            EXPECT_EQ(w.pos(), QPoint(150, 90));
+            pressKey(Qt::Key_F12);
+        },
+        QPoint(150, 90));
+}
+
+TEST_P(Call, PageKeysWrapAroundThePages)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_PageDown);
+        EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+        pressKey(Qt::Key_PageDown);
+        EXPECT_EQ(w.PageControl1->currentIndex(), 0);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Gerestitueerde bedragen"));
+        pressKey(Qt::Key_PageUp);
+        EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+        pressKey(Qt::Key_F12);
+    });
+}
+
+TEST_P(Call, SwitchOnTheOverviewKeepsTheOverviewWithZeroesForEmptyTotals)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_PageDown);
+        QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
+        waitForEvents();
+        EXPECT_EQ(w.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Overzicht Gerestitueerde bedragen"));
+        EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("0"));
+        EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("0"));
+        EXPECT_EQ(w.DBEdit6->text(), QStringLiteral("0"));
+        EXPECT_EQ(w.DBEdit5->text(), QStringLiteral("875"));
+        pressKey(Qt::Key_F12);
+    });
+}
+
+TEST_P(Call, MenuBarClickSavesTheLineAndRecomputesBeforeTheMenuOpens)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("nog open"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("99"));
+        const QRect item = w.MainMenu1->actionGeometry(w.Aangifte1->menuAction());
+        QTest::mouseClick(w.MainMenu1, Qt::LeftButton, {}, item.center());
+        waitForEvents(50);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE BEDRAG = 99")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), 1299);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        waitForEvents();
+        pressKey(Qt::Key_F12);
+    });
+}
+
+TEST_P(Call, TwoCallsInARowGiveFreshWindowsAndKeepTheChangeFlag)
+{
+    ModuleHarness module(*db);
+    QPointer<TFrm_Hoofd> first;
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        first = &w;
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("4"), QStringLiteral("x"), QStringLiteral("10"));
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_FALSE(gr::GeenWijzigingen);
+    module.call(
+        2, 1,
+        [&](TFrm_Hoofd& w) {
+            EXPECT_NE(&w, first.data()) << "each call shows a new window";
+            EXPECT_FALSE(first.isNull()) << "the earlier window stays until unload";
+            EXPECT_EQ(w.pos(), QPoint(30, 40));
+            EXPECT_EQ(gr::HuidigeAangever, 2);
+            pressKey(Qt::Key_F12);
+        },
+        QPoint(30, 40));
+    EXPECT_FALSE(gr::GeenWijzigingen);
+}
+
+TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
+{
+    const qint64 lines = count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
+    ModuleHarness module(*db, [&](QStringList& ini) {
+        for (QString& line : ini)
+            if (line.startsWith(QLatin1String("Database=")))
+                line = QStringLiteral("Database=") + db->tempDir() +
+                       QStringLiteral("/missing/none.fdb");
+    });
+    const GR_Aangever returned = module.call(2, 1, [&](TFrm_Hoofd& w) {
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(returned, 2);
+    EXPECT_FALSE(module.boxes().empty()) << "the failure is reported";
+    EXPECT_TRUE(module.hostWindow().isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
+    for (const QString& text : module.boxTexts())
+        EXPECT_FALSE(text.contains(QStringLiteral("masterkey"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Call, ::testing::ValuesIn(windowEngines), engineParamName);
+
+} // namespace

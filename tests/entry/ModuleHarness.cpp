@@ -1,0 +1,147 @@
+#include "ModuleHarness.h"
+
+#include "config/ModuleConfiguratie.h"
+#include "config/Wachtwoord.h"
+#include "data/ModuleState.h"
+#include "entry/ModuleLoad.h"
+#include "platform/fake/FakeProcess.h"
+#include "ui/main/TFrm_Hoofd.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+extern "C" void GetGerestitueerde(GR_Aangever, int32_t, GR_Venster, const GR_Positie*,
+                                  GR_Aangever*);
+
+namespace testsupport {
+
+ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)> configure)
+{
+    m_folder = db.tempDir() + QStringLiteral("/config");
+    QDir().mkpath(m_folder);
+    // The registry of this run lives in the test's folder, never the machine's.
+    qputenv("QOR_REGISTRY", (db.tempDir() + QStringLiteral("/registry")).toLocal8Bit());
+
+    QStringList lines{QStringLiteral("[QorIB]"), QStringLiteral("Netwerk=N"),
+                      QStringLiteral("[DBConnection]")};
+    for (const auto& [key, value] : db.connectionParameters()) {
+        if (key == QLatin1String("Password"))
+            lines << key + QLatin1Char('=') +
+                         QString::fromStdString(config::VerhulWachtwoord(value.toStdString()));
+        else
+            lines << key + QLatin1Char('=') + value;
+    }
+    if (configure)
+        configure(lines);
+    // A host's configuration folder holds the files of the neighbour years
+    // too: the module's search looks there for each of them.
+    for (const char* year : {"2016", "2017", "2018"}) {
+        QFile ini(m_folder + QStringLiteral("/QorIB%1Config.ini").arg(QLatin1String(year)));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    }
+
+    m_previousHook = ui::setBoxHook([this](const ui::BoxRequest& request) {
+        m_boxes.push_back(request);
+        return true;
+    });
+
+    // The module runs inside a host whose command line names the folder.
+    entry::unload();
+    config::VrijgevenApplicatieConfiguratie();
+    static platform::fake::FakeProcess process;
+    process.setArguments({"-configsmap=" + m_folder.toStdString()});
+    process.setExecutablePath("/opt/qor/qorhost");
+    platform::Services real = platform::defaultServices();
+    config::InitApplicatieConfiguratie(
+        "Qor", "QorIB", 2017,
+        platform::Services{real.registry, real.drives, real.folders, process});
+    entry::ensureLoaded();
+
+    m_host = std::make_unique<QWidget>();
+    m_host->setObjectName(QStringLiteral("HostWindow"));
+    m_host->resize(300, 200);
+    m_host->show();
+}
+
+ModuleHarness::~ModuleHarness()
+{
+    entry::unload();
+    ui::setBoxHook(std::move(m_previousHook));
+    qunsetenv("QOR_REGISTRY");
+}
+
+QStringList ModuleHarness::boxTexts() const
+{
+    QStringList texts;
+    for (const ui::BoxRequest& box : m_boxes)
+        texts << box.text;
+    return texts;
+}
+
+GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
+                                const std::function<void(TFrm_Hoofd&)>& script, QPoint position)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data());
+        if (!window)
+            return;
+        if (!QTest::qWaitForWindowActive(window)) {
+            window->close();
+            return;
+        }
+        waitForEvents();
+        ran = true;
+        script(*window);
+        waitForEvents();
+        // A script that failed half-way must not leave the modal loop open.
+        if (window->isVisible())
+            window->close();
+    });
+    const GR_Positie record{position.x(), position.y(), 0, 0};
+    GR_Aangever result = -1;
+    GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &record,
+                      &result);
+    EXPECT_TRUE(ran) << "the module's window did not show";
+    return result;
+}
+
+void waitForEvents(int ms)
+{
+    QTest::qWait(ms);
+}
+
+void typeText(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            return;
+        QTest::sendKeyEvent(QTest::KeyAction::Click, target, Qt::Key_unknown, c.unicode(),
+                            Qt::NoModifier);
+    }
+    waitForEvents(5);
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWidget* target = QApplication::focusWidget())
+        QTest::keyClick(target, key, modifiers);
+    waitForEvents();
+}
+
+void typeLine(const QString& category, const QString& description, const QString& amount)
+{
+    typeText(category);
+    pressKey(Qt::Key_Tab);
+    typeText(description);
+    pressKey(Qt::Key_Tab);
+    typeText(amount);
+    pressKey(Qt::Key_Return);
+}
+
+} // namespace testsupport

@@ -1,0 +1,58 @@
+// Drives the module the way the host does: a host database on one engine,
+// the host's configuration file naming it, found by the module's own search
+// through the startup parameter "-configsmap", the library's load steps, and
+// calls of the export with a script that runs inside the modal window.
+#pragma once
+
+#include "support/TestDatabase.h"
+#include "ui/components/MessageBoxes.h"
+
+#include "Gerestitueerde.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TFrm_Hoofd;
+
+namespace testsupport {
+
+class ModuleHarness
+{
+public:
+    // Loads the module for `db`; `configure` may change the configuration
+    // file's lines before it is written (for the faults).
+    explicit ModuleHarness(TestDatabase& db,
+                           std::function<void(QStringList& iniLines)> configure = {});
+    ~ModuleHarness();
+
+    // Calls the export; `script` runs inside the modal loop once the window
+    // is active and must close it. Returns the declarant handed back.
+    GR_Aangever call(GR_Aangever declarant, qint32 declaration,
+                     const std::function<void(TFrm_Hoofd&)>& script, QPoint position = {120, 80});
+
+    QWidget& hostWindow() { return *m_host; }
+    // Every message box the module showed, in order.
+    const std::vector<ui::BoxRequest>& boxes() const { return m_boxes; }
+    QStringList boxTexts() const;
+    void clearBoxes() { m_boxes.clear(); }
+
+private:
+    std::unique_ptr<QWidget> m_host;
+    std::vector<ui::BoxRequest> m_boxes;
+    ui::BoxHook m_previousHook;
+    QString m_folder;
+};
+
+// Typing and keys as a user gives them, to whatever has the focus.
+void typeText(const QString& text);
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// One line: category, Tab, description, Tab, amount, Enter.
+void typeLine(const QString& category, const QString& description, const QString& amount);
+void waitForEvents(int ms = 20);
+
+} // namespace testsupport
