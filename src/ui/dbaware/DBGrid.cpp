@@ -4,6 +4,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "ui/dbaware/DBGridDelegate.h"
+#include "ui/dbaware/DBGridHeader.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/dbaware/DBGridModel.h"
 #include "ui/dbaware/DataAwareFailures.h"
@@ -31,6 +32,7 @@ DBGrid::DBGrid(QWidget* parent)
       m_options(Editing | Titles | ColumnResize | RowLines | ColumnLines | Tabs | ConfirmDelete |
                 CancelOnExit)
 {
+    setHorizontalHeader(new DBGridHeader(this));
     setModel(m_model);
     setItemDelegate(new DBGridDelegate(this));
     verticalHeader()->hide();
@@ -598,6 +600,13 @@ void DBGrid::typeCharacter(QKeyEvent* event, bool fromEditor)
 
 void DBGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (std::exchange(m_keyFromEditor, nullptr) == event) {
+        // A key the editor left, passed up to the grid (its parent's
+        // parent): the handlers have seen it already; it goes on to the
+        // window.
+        event->ignore();
+        return;
+    }
     event->accept();
     runDataAware([&] {
         if (onKeyDown)
@@ -611,12 +620,15 @@ void DBGrid::editorKeyPress(DBGridInplaceEdit* editor, QKeyEvent* event)
 {
     Q_UNUSED(editor);
     event->accept();
+    m_keyFromEditor = event;
     runDataAware([&] {
         if (onKeyDown)
             onKeyDown(event->key(), event->modifiers());
         if (!handleNavigationKey(event, true))
             typeCharacter(event, true);
     });
+    if (event->isAccepted())
+        m_keyFromEditor = nullptr;
 }
 
 bool DBGrid::event(QEvent* event)

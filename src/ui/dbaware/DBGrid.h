@@ -179,6 +179,8 @@ private:
     bool m_editorModified = false;
     bool m_focusInside = false;
     bool m_syncing = false;
+    // The editor's key being handled, while it travels up to the grid.
+    const QKeyEvent* m_keyFromEditor = nullptr;
     mutable bool m_paintFailurePending = false;
 };
 

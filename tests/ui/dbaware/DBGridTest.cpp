@@ -136,6 +136,33 @@ TEST_P(DBGridTest, DeletingTextInTheEditorEditsTheRow)
     EXPECT_TRUE(failures.empty());
 }
 
+TEST_P(DBGridTest, HandlersSeeEachKeyOnceAndUnusedKeysGoOn)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    QList<int> keys;
+    grid->onKeyDown = [&](int key, Qt::KeyboardModifiers) { keys << key; };
+    int reachedWindow = 0;
+    struct Counter : QObject
+    {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                ++*count;
+            return false;
+        }
+    } counter(&reachedWindow);
+    window.window()->installEventFilter(&counter);
+    press(Qt::Key_F12); // from the grid itself
+    press(Qt::Key_Right);
+    type(QStringLiteral("x")); // opens the editor
+    press(Qt::Key_F12);        // from the editor
+    EXPECT_EQ(keys, (QList<int>{Qt::Key_F12, Qt::Key_Right, Qt::Key_X, Qt::Key_F12}));
+    EXPECT_EQ(reachedWindow, 2);
+}
+
 TEST_P(DBGridTest, DownPastTheLastRowAppendsOnce)
 {
     gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);

@@ -32,7 +32,7 @@ const QColor kWit(255, 255, 255);
 const QColor kZilver(192, 192, 192);
 const QColor kGrijs(128, 128, 128);
 
-// ---- the parts that need no database
+// ---- what needs no database
 
 struct WidthCase
 {
@@ -497,6 +497,21 @@ TEST_P(EntryGridSession, LeavingWithABadAmountComesBackToTheCell)
     EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
     EXPECT_EQ(field("OMSCHRIJVING")->asString(), QStringLiteral("Alimentatie"));
     EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 0);
+}
+
+TEST_P(EntryGridSession, TitleRowInTheBackgroundColourWithWhiteTitles)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    QHeaderView* header = grid->horizontalHeader();
+    const QImage image = header->grab().toImage();
+    const int x = header->sectionViewportPosition(1) + header->sectionSize(1) - 10;
+    EXPECT_EQ(image.pixelColor(x, header->height() / 2), gr::EntryGrid::KleurAchtergrond);
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x2 = 0; x2 < header->sectionSize(0); ++x2)
+            if (image.pixelColor(x2, y).lightness() > 200)
+                ++white;
+    EXPECT_GT(white, 5); // the title "CAT" in white
 }
 
 // Lines between rows, none between columns.
