@@ -241,6 +241,56 @@ TEST_P(Call, MenuBarClickSavesTheLineAndRecomputesBeforeTheMenuOpens)
     });
 }
 
+TEST_P(Call, ClosingFromTheTitleBarSavesTheTypedLineFirst)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeText(QStringLiteral("4"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("nog niet vastgelegd"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("30"));
+        // What the window manager does for the close button or Alt+F4.
+        w.close();
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND CAT = '4' AND "
+                                   "BEDRAG = 30 AND AANGEVER = '1'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 1")), 30);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1580);
+}
+
+TEST_P(Call, EscapeDoesNotCloseTheWindow)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        pressKey(Qt::Key_F12);
+        EXPECT_FALSE(w.isVisible());
+    });
+}
+
+TEST_P(Call, UnloadingDestroysTheWindowsAndTheDataModuleButNotTheHostsApplication)
+{
+    QPointer<TFrm_Hoofd> window;
+    {
+        ModuleHarness module(*db);
+        module.call(1, 1, [&](TFrm_Hoofd& w) {
+            window = &w;
+            pressKey(Qt::Key_F12);
+        });
+        EXPECT_FALSE(window.isNull()) << "a closed window is hidden, not destroyed";
+        EXPECT_NE(gr::DataModule1, nullptr);
+    } // the harness unloads the module here
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(gr::DataModule1, nullptr);
+    EXPECT_NE(QCoreApplication::instance(), nullptr);
+}
+
 TEST_P(Call, TwoCallsInARowGiveFreshWindowsAndKeepTheChangeFlag)
 {
     ModuleHarness module(*db);

@@ -609,11 +609,29 @@ void TFrm_Hoofd::SluitTabellen()
 
 void TFrm_Hoofd::reject()
 {
-    // Escape and done() close the window the same way as every other path.
+    // done() closes the window the same way as every other path.
     if (m_inClose)
         QDialog::reject();
     else
         close();
+}
+
+void TFrm_Hoofd::keyPressEvent(QKeyEvent* event)
+{
+    // The window has no cancel button: Escape (which a dialog takes for
+    // "close") only ends what the focused control is doing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrm_Hoofd::SluitDoorVenster()
+{
+    m_sluitDoorVenster = true;
+    close();
+    m_sluitDoorVenster = false;
 }
 
 void TFrm_Hoofd::closeEvent(QCloseEvent* event)
@@ -622,8 +640,10 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The close button and Alt+F4 are window-manager commands.
-    if (event->spontaneous() && !WMSysCommand()) {
+    // Every close the window did not start itself (F12, the menu) comes from
+    // the window manager: the title bar's close button, Alt+F4. That is a
+    // window-manager command, which saves and recomputes first.
+    if (!m_sluitDoorVenster && !WMSysCommand()) {
         event->ignore();
         return;
     }
@@ -741,7 +761,7 @@ void TFrm_Hoofd::Nieuw1Click()
 void TFrm_Hoofd::Afsluiten1Click()
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    close();
+    SluitDoorVenster();
 }
 
 void TFrm_Hoofd::Help1Click()
@@ -830,7 +850,7 @@ bool TFrm_Hoofd::FormKeyDown(QKeyEvent* event)
         ui::OpenHelpBestand();
         break;
     case Qt::Key_F12:
-        QTimer::singleShot(0, this, [this] { close(); });
+        QTimer::singleShot(0, this, [this] { SluitDoorVenster(); });
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -119,6 +119,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -134,6 +135,9 @@ private:
     // Key preview: the window sees each key before the focused control.
     bool FormKeyDown(QKeyEvent* event);
     void WisselAangever(int aangever);
+    // Closing by the window's own commands (F12, Afsluiten), which are not
+    // window-manager commands.
+    void SluitDoorVenster();
     // The control whose data is saved before a command.
     QWidget* ActiveControl();
     // Selects a page the way the user does: the "changing" step first.
@@ -144,6 +148,7 @@ private:
     gr::EntryGrid* m_entryGrid = nullptr;
     bool m_shown = false;
     bool m_inClose = false;
+    bool m_sluitDoorVenster = false;
     bool m_inSysCommand = false;
     bool m_changingPage = false;
     int m_currentPage = 0;
