@@ -156,8 +156,14 @@ protected:
     std::vector<QUrl> opened;
 };
 
-TEST_F(HelpFixture, OpensThePresentHelpFileAndIgnoresTheAnswer)
+// One case for both: the help file lies next to the executable, which every
+// test process of this program shares, so the two states cannot be tested
+// side by side.
+TEST_F(HelpFixture, OpensThePresentHelpFileAndNothingWhenItIsMissing)
 {
+    ui::OpenHelpBestand();
+    EXPECT_TRUE(opened.empty()) << "a missing help file does nothing visible";
+
     QFile help(ui::helpBestandPad());
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.close();
@@ -165,12 +171,6 @@ TEST_F(HelpFixture, OpensThePresentHelpFileAndIgnoresTheAnswer)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(ui::helpBestandPad()));
     EXPECT_TRUE(opened[0].isLocalFile());
-}
-
-TEST_F(HelpFixture, AMissingHelpFileDoesNothingVisible)
-{
-    ui::OpenHelpBestand();
-    EXPECT_TRUE(opened.empty());
 }
 
 // --- Typed characters -----------------------------------------------------------------
