@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
@@ -52,12 +53,16 @@ namespace {
 constexpr int PaginaInvoer = 0;
 constexpr int PaginaOverzicht = 1;
 
-// The designed faces where the machine has them, else the font the project
-// installs, so metrics stay predictable.
+// The designed faces where the machine has them, else the fonts the project
+// installs (fonts-dejavu-core), so metrics stay predictable: the fixed-pitch
+// face for the amounts, the proportional one for the rest.
 QFont lettertype(const QString& face, int pixelHoogte, bool vet)
 {
+    const bool vasteBreedte = face == QLatin1String("Courier New");
     QFont font;
-    font.setFamilies({face, QStringLiteral("DejaVu Sans")});
+    font.setFamilies(
+        {face, vasteBreedte ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(vasteBreedte ? QFont::TypeWriter : QFont::SansSerif);
     font.setPixelSize(pixelHoogte);
     font.setBold(vet);
     return font;
@@ -121,30 +126,49 @@ db::Table* tabel(db::Table* TDataModule1::*member)
 
 // ---------------------------------------------------------------- XPMenu1
 
-TXPMenu::TXPMenu(QObject* parent) : QObject(parent)
+TXPMenu::TXPMenu(QObject* parent)
+    : QObject(parent), Font(lettertype(QStringLiteral("Tahoma"), 11, true))
 {
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    Color = IconBackColor = MenuBarColor = buttonFace;
-    SelectColor = CheckedColor = QApplication::palette().color(QPalette::Highlight);
+    // As designed: the system's colours, which the window's creation replaces
+    // in part.
+    const QPalette palette = QApplication::palette();
+    const QColor buttonFace = palette.color(QPalette::Button);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor menuText = palette.color(QPalette::WindowText);
+    Color = IconBackColor = MenuBarColor = SeparatorColor = buttonFace;
+    SelectColor = SelectBorderColor = CheckedColor = highlight;
+    SelectFontColor = menuText;
+    DisabledColor = palette.color(QPalette::Disabled, QPalette::WindowText);
 }
 
 void TXPMenu::apply(QMenuBar* menuBar) const
 {
     // Qt draws the menus itself; the owner-drawn look is given by the same
-    // colours, the font and the width of the icon column.
+    // colours, the font and the width of the icon column (a strip at the
+    // left of each menu).
+    const QColor menuText = QApplication::palette().color(QPalette::WindowText);
     const QString sheet =
-        QStringLiteral("QMenuBar { background: %1; }"
-                       "QMenuBar::item:selected { background: %2; color: black; }"
-                       "QMenu { background: %3; font-family: 'Tahoma', 'DejaVu Sans'; "
-                       "font-size: 11px; font-weight: bold; }"
-                       "QMenu::item { padding: 3px 16px 3px %4px; }"
-                       "QMenu::item:selected { background: %2; color: black; }"
-                       "QMenu::item:checked { background: %5; }"
-                       "QMenu::icon { background: %6; }")
-            .arg(MenuBarColor.name(), SelectColor.name(), Color.name())
-            .arg(IconWidth + 8)
-            .arg(CheckedColor.name(), IconBackColor.name());
+        QStringLiteral(
+            "QMenuBar { background: %1; color: %2; }"
+            "QMenuBar::item { background: transparent; padding: 3px 7px; }"
+            "QMenuBar::item:selected, QMenuBar::item:pressed { background: %3; color: %4; "
+            "border: 1px solid %5; padding: 2px 6px; }"
+            "QMenu { background: %6; color: %2; border: 1px solid %5; "
+            "border-left: %7px solid %8; }"
+            "QMenu::item { padding: 3px 16px 3px 8px; border: 1px solid transparent; }"
+            "QMenu::item:selected { background: %3; color: %4; border: 1px solid %5; }"
+            "QMenu::item:disabled { color: %9; }")
+            .arg(MenuBarColor.name(), menuText.name(), SelectColor.name(), SelectFontColor.name(),
+                 SelectBorderColor.name(), Color.name())
+            .arg(IconWidth)
+            .arg(IconBackColor.name(), DisabledColor.name()) +
+        QStringLiteral("QMenu::item:checked { background: %1; }"
+                       "QMenu::separator { height: 1px; background: %2; margin: 3px 0px; }")
+            .arg(CheckedColor.name(), SeparatorColor.name());
     menuBar->setStyleSheet(sheet);
+    menuBar->setFont(Font);
+    for (QMenu* menu : menuBar->findChildren<QMenu*>())
+        menu->setFont(Font);
 }
 
 // ---------------------------------------------------------------- TFrm_Hoofd
@@ -241,8 +265,9 @@ void TFrm_Hoofd::bouwToolBar()
     for (const Knop& knop : knoppen) {
         auto* button = new QToolButton(ToolBar);
         button->setObjectName(QString::fromLatin1(knop.name));
-        button->setGeometry(knop.left, 0, 40, 39);
-        button->setAutoRaise(true);
+        // The edge lines lie outside the toolbar's client area, where the
+        // buttons' places count from: 39 high, they fill it.
+        button->setGeometry(GradientToolBar::Edge + knop.left, GradientToolBar::Edge, 40, 39);
         button->setFocusPolicy(Qt::NoFocus);
         const QPixmap picture = ui::toolBarPlaatje(knop.plaatje);
         button->setIcon(QIcon(picture));
@@ -492,6 +517,9 @@ void TFrm_Hoofd::OwnException(const std::exception& e)
 void TFrm_Hoofd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A hidden window's pages are laid out only when it shows: the sizes
+    // that follow the window's width are set again for the pages' real sizes.
+    ui::runGuarded([this] { FormResize(); });
     if (m_shown)
         return;
     m_shown = true;
@@ -812,9 +840,12 @@ void TFrm_Hoofd::FormResize()
     gr::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
-    const int tabWidth = (width() - 12 * ui::SchermFactor()) / PageControl1->count();
+    // The window's outer width, as for the status panels. With only a width
+    // in the sheet, the width is the whole tab's.
+    const int tabWidth =
+        (frameGeometry().width() - 12 * ui::SchermFactor()) / PageControl1->count();
     PageControl1->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: %1px; }").arg(std::max(tabWidth - 8, 0)));
+        QStringLiteral("QTabBar::tab { width: %1px; }").arg(std::max(tabWidth, 0)));
 }
 
 void TFrm_Hoofd::paintEvent(QPaintEvent* event)
