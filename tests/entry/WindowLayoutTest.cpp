@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalSpy>
@@ -527,6 +528,24 @@ TEST_P(WindowLayout, TabsStandAtTheBottomBelowTheStatusBars)
         }
         w.PageControl1->setCurrentIndex(0);
         waitForEvents();
+
+        // The tab under the mouse lights up: its caption turns blue.
+        const QColor heet(0, 102, 204);
+        const QRect tab1 = tabs->tabRect(1);
+        const auto blauw = [&](const QImage& beeld) {
+            int n = 0;
+            for (int y = tab1.top(); y <= tab1.bottom(); ++y)
+                for (int x = tab1.left(); x <= tab1.right(); ++x)
+                    n += at(beeld, x, y) == heet;
+            return n;
+        };
+        EXPECT_EQ(blauw(render(*tabs)), 0);
+        QTest::mouseMove(tabs, tab1.center());
+        waitForEvents();
+        EXPECT_GT(blauw(render(*tabs)), 20);
+        QTest::mouseMove(&w, QPoint(300, 200));
+        waitForEvents();
+
         EXPECT_EQ(tabs->tabText(0), QStringLiteral("Gerestitueerde"));
         EXPECT_EQ(tabs->tabText(1), QStringLiteral("Overzicht"));
         pressKey(Qt::Key_F12);
@@ -596,16 +615,18 @@ TEST_P(WindowLayout, MenuHasItsItemsShortcutFontAndColours)
 }
 
 // A resized window: the grid's columns, the status panels and the tabs
-// follow its width.
+// follow its width. The pages lie 4 pixels inside the window on each side.
+constexpr int PaginaRand = 8;
+
 struct ResizeCase
 {
-    int clientWidth;             // the grid is as wide
+    int gridWidth;
     std::array<int, 3> kolommen; // 6 %, the rest and 14 % of the grid's width
 };
 
 void PrintTo(const ResizeCase& c, std::ostream* os)
 {
-    *os << c.clientWidth << " wide";
+    *os << "grid " << c.gridWidth << " wide";
 }
 
 class ResizedWindow : public testing::TestWithParam<ResizeCase>
@@ -629,12 +650,12 @@ TEST_P(ResizedWindow, ColumnsPanelsAndTabsFollowTheWidth)
     const ResizeCase c = GetParam();
     ModuleHarness module(*db);
     module.call(1, 1, [&](TFrm_Hoofd& w) {
-        // 800 is the width the window starts with: checked as shown.
-        if (w.width() != c.clientWidth) {
-            w.resize(c.clientWidth, 600);
+        // A grid of 792 is what the window shows at its starting width.
+        if (w.width() != c.gridWidth + PaginaRand) {
+            w.resize(c.gridWidth + PaginaRand, 600);
             waitForEvents();
         }
-        ASSERT_EQ(w.DBGrid_OntvRente->width(), c.clientWidth);
+        ASSERT_EQ(w.DBGrid_OntvRente->width(), c.gridWidth);
         const int buiten = w.frameGeometry().width();
 
         // Fitted to the grid less its scroll bar and its 3-D border of 4:
@@ -642,7 +663,7 @@ TEST_P(ResizedWindow, ColumnsPanelsAndTabsFollowTheWidth)
         const int schuif = w.DBGrid_OntvRente->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
                                                                     nullptr, w.DBGrid_OntvRente);
         const int smaller = (schuif + 4 + 2) / 3;
-        EXPECT_EQ(c.kolommen[0] + c.kolommen[1] + c.kolommen[2], c.clientWidth);
+        EXPECT_EQ(c.kolommen[0] + c.kolommen[1] + c.kolommen[2], c.gridWidth);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(w.DBGrid_OntvRente->columnWidth(k), c.kolommen[std::size_t(k)] - smaller)
                 << "column " << k;
@@ -654,7 +675,7 @@ TEST_P(ResizedWindow, ColumnsPanelsAndTabsFollowTheWidth)
             EXPECT_EQ(bar->panelWidth(2), buiten / 7);
             w.PageControl1->setCurrentWidget(bar->parentWidget());
             waitForEvents();
-            EXPECT_EQ(bar->width(), c.clientWidth);
+            EXPECT_EQ(bar->width(), c.gridWidth);
             verwachtVoortgangInPaneel3(*bar, *bar->findChild<QProgressBar*>());
         }
 
@@ -669,13 +690,50 @@ TEST_P(ResizedWindow, ColumnsPanelsAndTabsFollowTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Breedtes, ResizedWindow,
-                         testing::Values(ResizeCase{800, {48, 640, 112}},
+                         testing::Values(ResizeCase{792, {48, 633, 111}},
+                                         ResizeCase{776, {47, 620, 109}},
                                          ResizeCase{777, {47, 621, 109}},
                                          ResizeCase{1000, {60, 800, 140}},
                                          ResizeCase{651, {40, 519, 92}}),
                          [](const testing::TestParamInfo<ResizeCase>& info) {
-                             return "width" + std::to_string(info.param.clientWidth);
+                             return "grid" + std::to_string(info.param.gridWidth);
                          });
+
+// At the size it was designed for (a client area of 784 x 502 under the
+// menu bar) every part has its designed size.
+TEST_P(WindowLayout, AtItsDesignedSizeEveryPartHasItsDesignedSize)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.resize(784, 502 + w.MainMenu1->height());
+        waitForEvents();
+        const auto in = [&w](QWidget* widget) {
+            return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+        };
+        EXPECT_EQ(in(w.ToolBar), QRect(0, w.MainMenu1->height(), 784, 43));
+        EXPECT_EQ(in(w.PageControl1), QRect(0, w.MainMenu1->height() + 43, 784, 459));
+        EXPECT_EQ(w.DBGrid_OntvRente->size(), QSize(776, 304));
+        EXPECT_EQ(w.Memo_Gerestitueerde->size(), QSize(776, 105));
+        EXPECT_EQ(w.StatusBar_Ontv->size(), QSize(776, 21));
+        EXPECT_EQ(in(w.Memo_Gerestitueerde).top(), in(w.DBGrid_OntvRente).bottom() + 1);
+        EXPECT_EQ(in(w.StatusBar_Ontv).top(), in(w.Memo_Gerestitueerde).bottom() + 1);
+        for (const char* knop : {"SpeedButton1", "SpeedButton2", "SpeedButton3",
+                                 "SpeedButtonWisselMan", "SpeedButtonWisselVrouw"}) {
+            auto* button = w.ToolBar->findChild<QToolButton*>(QString::fromLatin1(knop));
+            ASSERT_NE(button, nullptr) << knop;
+            EXPECT_EQ(button->size(), QSize(40, 39)) << knop;
+            EXPECT_EQ(button->y(), ui::GradientToolBar::Edge) << knop;
+        }
+
+        pressKey(Qt::Key_PageDown);
+        EXPECT_EQ(w.Panel_Header->size(), QSize(776, 21));
+        EXPECT_EQ(w.Panel_Overzicht->size(), QSize(776, 388));
+        EXPECT_EQ(w.StatusBar_Overzicht->size(), QSize(776, 21));
+        EXPECT_EQ(in(w.Panel_Overzicht).top(), in(w.Panel_Header).bottom() + 1);
+        EXPECT_EQ(in(w.StatusBar_Overzicht).top(), in(w.Panel_Overzicht).bottom() + 1);
+        pressKey(Qt::Key_F12);
+    });
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, WindowLayout, ::testing::ValuesIn(windowEngines),
                          engineParamName);

@@ -68,6 +68,19 @@ QFont lettertype(const QString& face, int pixelHoogte, bool vet)
     return font;
 }
 
+// The tabs of the page control: `breedte` pixels wide each (the whole tab),
+// the caption of the tab under the mouse lit in the system's hot-light blue.
+QString tabBladStijl(int breedte)
+{
+    return QStringLiteral("QTabBar::tab { width: %1px; }"
+                          "QTabBar::tab:hover { color: #0066cc; }")
+        .arg(std::max(breedte, 0));
+}
+
+// The pages draw a frame of 2 pixels around their contents; 2 more keep the
+// contents as far from the page control's edges as the pages were designed.
+constexpr int PaginaMarge = 2;
+
 QColor kleur(std::uint32_t waarde)
 {
     return ui::kleurVanWaarde(waarde);
@@ -213,7 +226,7 @@ void TFrm_Hoofd::bouwVenster()
     PageControl1->setFocusPolicy(Qt::ClickFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     PageControl1->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
-    PageControl1->setDocumentMode(true);
+    PageControl1->tabBar()->setStyleSheet(tabBladStijl(200));
     layout->addWidget(PageControl1, 1);
 
     bouwInvoerPagina();
@@ -281,7 +294,7 @@ void TFrm_Hoofd::bouwInvoerPagina()
     TabSheet_OntvRente = new QWidget;
     TabSheet_OntvRente->setObjectName(QStringLiteral("TabSheet_OntvRente"));
     auto* layout = new QVBoxLayout(TabSheet_OntvRente);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
     layout->setSpacing(0);
 
     DBGrid_OntvRente = gr::EntryGrid::createGrid(TabSheet_OntvRente);
@@ -321,7 +334,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     TbSht_Overzicht = new QWidget;
     TbSht_Overzicht->setObjectName(QStringLiteral("TbSht_Overzicht"));
     auto* layout = new QVBoxLayout(TbSht_Overzicht);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
     layout->setSpacing(0);
 
     Panel_Header =
@@ -844,8 +857,7 @@ void TFrm_Hoofd::FormResize()
     // in the sheet, the width is the whole tab's.
     const int tabWidth =
         (frameGeometry().width() - 12 * ui::SchermFactor()) / PageControl1->count();
-    PageControl1->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: %1px; }").arg(std::max(tabWidth, 0)));
+    PageControl1->tabBar()->setStyleSheet(tabBladStijl(tabWidth));
 }
 
 void TFrm_Hoofd::paintEvent(QPaintEvent* event)
