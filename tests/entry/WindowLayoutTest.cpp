@@ -725,6 +725,33 @@ TEST_P(WindowLayout, AtItsDesignedSizeEveryPartHasItsDesignedSize)
             EXPECT_EQ(button->y(), ui::GradientToolBar::Edge) << knop;
         }
 
+        // The faces, character heights and weights as the machine shows them.
+        struct Letter
+        {
+            QWidget* widget;
+            const char* face;
+            int hoogte;
+            bool vet;
+        };
+        for (const Letter& l : {Letter{&w, "MS Sans Serif", 13, false},
+                                Letter{w.PageControl1, "MS Sans Serif", 13, true},
+                                Letter{w.DBGrid_OntvRente, "MS Sans Serif", 13, true},
+                                Letter{w.Memo_Gerestitueerde, "MS Sans Serif", 13, true},
+                                Letter{w.Panel_Header, "MS Sans Serif", 13, true},
+                                Letter{w.Label4, "MS Sans Serif", 13, true},
+                                Letter{w.Label6, "MS Sans Serif", 13, true},
+                                Letter{w.DBEdit5, "Courier New", 15, true}}) {
+            SCOPED_TRACE(l.widget->objectName().toStdString());
+            verwachtEchteLetters(l.widget->font(), QString::fromLatin1(l.face));
+            EXPECT_EQ(QFontInfo(l.widget->font()).pixelSize(), l.hoogte);
+            EXPECT_EQ(QFontInfo(l.widget->font()).bold(), l.vet);
+        }
+        for (QLabel* label : {w.Label4, w.Label5, w.Label1, w.Label8, w.Label6}) {
+            EXPECT_EQ(label->geometry().topLeft().x(), 16) << label->objectName().toStdString();
+            EXPECT_EQ(label->height(), 16);
+            EXPECT_GE(label->width(), label->sizeHint().width()) << "the caption fits";
+        }
+
         pressKey(Qt::Key_PageDown);
         EXPECT_EQ(w.Panel_Header->size(), QSize(776, 21));
         EXPECT_EQ(w.Panel_Overzicht->size(), QSize(776, 388));
