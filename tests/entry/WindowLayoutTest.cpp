@@ -232,49 +232,56 @@ protected:
     }
 };
 
+// The sum line and its "+" on the overview panel, outside the rectangle of
+// DBLineEdit1, between the fourth category row and the total.
+void verwachtSomlijn(QWidget& paneel)
+{
+    const QImage beeld = render(paneel);
+
+    // One yellow pixel row at y = 132 from x = 613 to 737, on dark blue.
+    for (int x = 613; x <= 737; ++x)
+        ASSERT_EQ(at(beeld, x, 132), Geel) << "x = " << x;
+    EXPECT_EQ(at(beeld, 612, 132), DonkerBlauw);
+    EXPECT_EQ(at(beeld, 738, 132), DonkerBlauw);
+    for (int x = 613; x <= 737; x += 31) {
+        EXPECT_EQ(at(beeld, x, 131), DonkerBlauw) << "x = " << x;
+        EXPECT_EQ(at(beeld, x, 133), DonkerBlauw) << "x = " << x;
+    }
+
+    // The "+" right of the edit, its top-left corner at (744, 105): a
+    // bar across and a bar down, the corners free (a missing glyph's
+    // box would fill them).
+    const QRect plus = geelIn(beeld, QRect(733, 95, 40, 36));
+    ASSERT_FALSE(plus.isEmpty());
+    EXPECT_GE(plus.left(), 744);
+    EXPECT_GE(plus.top(), 105);
+    EXPECT_LT(plus.bottom(), 132) << "the sign stands above the line";
+    ASSERT_GE(plus.width(), 5);
+    ASSERT_GE(plus.height(), 5);
+    const int midden = plus.center().y();
+    const int kolom = plus.center().x();
+    int rij = 0, kol = 0;
+    for (int x = plus.left(); x <= plus.right(); ++x)
+        rij += isGeel(at(beeld, x, midden)) || isGeel(at(beeld, x, midden + 1));
+    for (int y = plus.top(); y <= plus.bottom(); ++y)
+        kol += isGeel(at(beeld, kolom, y)) || isGeel(at(beeld, kolom + 1, y));
+    EXPECT_GE(rij, plus.width() - 1);
+    EXPECT_GE(kol, plus.height() - 1);
+    for (const QPoint& hoek :
+         {plus.topLeft(), plus.topRight(), plus.bottomLeft(), plus.bottomRight()})
+        EXPECT_FALSE(isGeel(at(beeld, hoek.x(), hoek.y()))) << hoek.x() << "," << hoek.y();
+
+    // Nothing yellow inside the edit itself or between the rows above.
+    EXPECT_TRUE(geelIn(beeld, QRect(611, 98, 121, 8)).isEmpty());
+}
+
 TEST_P(WindowLayout, SumLineAndPlusStandBetweenTheLastCategoryAndTheTotal)
 {
     ModuleHarness module(*db);
     module.call(1, 1, [&](TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentWidget(), w.TbSht_Overzicht);
-        const QImage beeld = render(*w.Panel_Overzicht);
-
-        // One yellow pixel row at y = 132 from x = 613 to 737, on dark blue.
-        for (int x = 613; x <= 737; ++x)
-            ASSERT_EQ(at(beeld, x, 132), Geel) << "x = " << x;
-        EXPECT_EQ(at(beeld, 612, 132), DonkerBlauw);
-        EXPECT_EQ(at(beeld, 738, 132), DonkerBlauw);
-        for (int x = 613; x <= 737; x += 31) {
-            EXPECT_EQ(at(beeld, x, 131), DonkerBlauw) << "x = " << x;
-            EXPECT_EQ(at(beeld, x, 133), DonkerBlauw) << "x = " << x;
-        }
-
-        // The "+" right of the edit, its top-left corner at (744, 105): a
-        // bar across and a bar down, the corners free (a missing glyph's
-        // box would fill them).
-        const QRect plus = geelIn(beeld, QRect(733, 95, 40, 36));
-        ASSERT_FALSE(plus.isEmpty());
-        EXPECT_GE(plus.left(), 744);
-        EXPECT_GE(plus.top(), 105);
-        EXPECT_LT(plus.bottom(), 132) << "the sign stands above the line";
-        ASSERT_GE(plus.width(), 5);
-        ASSERT_GE(plus.height(), 5);
-        const int midden = plus.center().y();
-        const int kolom = plus.center().x();
-        int rij = 0, kol = 0;
-        for (int x = plus.left(); x <= plus.right(); ++x)
-            rij += isGeel(at(beeld, x, midden)) || isGeel(at(beeld, x, midden + 1));
-        for (int y = plus.top(); y <= plus.bottom(); ++y)
-            kol += isGeel(at(beeld, kolom, y)) || isGeel(at(beeld, kolom + 1, y));
-        EXPECT_GE(rij, plus.width() - 1);
-        EXPECT_GE(kol, plus.height() - 1);
-        for (const QPoint& hoek :
-             {plus.topLeft(), plus.topRight(), plus.bottomLeft(), plus.bottomRight()})
-            EXPECT_FALSE(isGeel(at(beeld, hoek.x(), hoek.y()))) << hoek.x() << "," << hoek.y();
-
-        // Nothing yellow inside the edit itself or between the rows above.
-        EXPECT_TRUE(geelIn(beeld, QRect(611, 98, 121, 8)).isEmpty());
+        verwachtSomlijn(*w.Panel_Overzicht);
         pressKey(Qt::Key_F12);
     });
 }
@@ -393,6 +400,7 @@ TEST_P(DeclarantLayout, ToolbarHeaderAndStatusPanelsShowTheDeclarant)
             << "after INFORMATIE only spaces";
         verwachtNaamEnRol(*w.StatusBar_Overzicht, naam, QString::fromLatin1(c.rol));
         verwachtPaneel0(*w.StatusBar_Overzicht, QString());
+        verwachtSomlijn(*w.Panel_Overzicht);
         pressKey(Qt::Key_F12);
     });
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
@@ -751,6 +759,14 @@ TEST_P(WindowLayout, AtItsDesignedSizeEveryPartHasItsDesignedSize)
             EXPECT_EQ(label->height(), 16);
             EXPECT_GE(label->width(), label->sizeHint().width()) << "the caption fits";
         }
+
+        // The overview's tab order: DBEdit1, DBEdit2, DBEdit5, DBEdit6, DBLineEdit1.
+        EXPECT_EQ(w.DBEdit1->nextInFocusChain(), w.DBEdit2);
+        EXPECT_EQ(w.DBEdit2->nextInFocusChain(), w.DBEdit5);
+        EXPECT_EQ(w.DBEdit5->nextInFocusChain(), w.DBEdit6);
+        EXPECT_EQ(w.DBEdit6->nextInFocusChain(), w.DBLineEdit1);
+        EXPECT_EQ(w.PageControl1->focusPolicy() & Qt::TabFocus, 0) << "not a tab stop";
+        EXPECT_EQ(w.Memo_Gerestitueerde->focusPolicy() & Qt::TabFocus, 0) << "not a tab stop";
 
         pressKey(Qt::Key_PageDown);
         EXPECT_EQ(w.Panel_Header->size(), QSize(776, 21));
