@@ -395,6 +395,19 @@ TEST_P(DeclarantLayout, ToolbarHeaderAndStatusPanelsShowTheDeclarant)
         verwachtEchteLetters(w.Panel_Header->font(), QStringLiteral("MS Sans Serif"));
         EXPECT_GT(testui::inkIn(header, QRect(0, 0, 120, header.height()), c.kleur), 50)
             << "the caption in white";
+        const auto kop = [&](const QString& tekst) {
+            QImage beeld(header.size(), QImage::Format_RGB32);
+            beeld.fill(c.kleur);
+            QPainter p(&beeld);
+            p.setFont(w.Panel_Header->font());
+            p.setPen(Wit);
+            p.drawText(QRect(QPoint(0, 0), header.size()), Qt::AlignLeft | Qt::AlignVCenter, tekst);
+            return beeld;
+        };
+        EXPECT_TRUE(testui::sameArea(header, kop(QStringLiteral(" INFORMATIE")), header.rect()))
+            << "\" INFORMATIE\" left-aligned, in white";
+        EXPECT_FALSE(testui::sameArea(header, kop(QStringLiteral("INFORMATIE")), header.rect()))
+            << "the leading space must show";
         EXPECT_EQ(
             testui::inkIn(header, QRect(200, 0, header.width() - 200, header.height()), c.kleur), 0)
             << "after INFORMATIE only spaces";
