@@ -77,8 +77,9 @@ QString tabBladStijl(int breedte)
         .arg(std::max(breedte, 0));
 }
 
-// The pages draw a frame of 2 pixels around their contents; 2 more keep the
-// contents as far from the page control's edges as the pages were designed.
+// The page control's frame takes 2 pixels on each side of the pages; 2 more
+// inside each page keep its contents as far from the page control's edges
+// as designed (776 wide in a page control of 784).
 constexpr int PaginaMarge = 2;
 
 QColor kleur(std::uint32_t waarde)
