@@ -23,7 +23,9 @@ const QString kBedrag = QStringLiteral("BEDRAG");
 
 QFont msSansSerif(int pixelHeight, bool bold)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // Where the machine lacks the designed face, the project's DejaVu.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;

@@ -34,6 +34,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
@@ -52,16 +53,34 @@ namespace {
 constexpr int PaginaInvoer = 0;
 constexpr int PaginaOverzicht = 1;
 
-// The designed faces where the machine has them, else the font the project
-// installs, so metrics stay predictable.
+// The designed faces where the machine has them, else the fonts the project
+// installs (fonts-dejavu-core), so metrics stay predictable: the fixed-pitch
+// face for the amounts, the proportional one for the rest.
 QFont lettertype(const QString& face, int pixelHoogte, bool vet)
 {
+    const bool vasteBreedte = face == QLatin1String("Courier New");
     QFont font;
-    font.setFamilies({face, QStringLiteral("DejaVu Sans")});
+    font.setFamilies(
+        {face, vasteBreedte ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(vasteBreedte ? QFont::TypeWriter : QFont::SansSerif);
     font.setPixelSize(pixelHoogte);
     font.setBold(vet);
     return font;
 }
+
+// The tabs of the page control: `breedte` pixels wide each (the whole tab),
+// the caption of the tab under the mouse lit in the system's hot-light blue.
+QString tabBladStijl(int breedte)
+{
+    return QStringLiteral("QTabBar::tab { width: %1px; }"
+                          "QTabBar::tab:hover { color: #0066cc; }")
+        .arg(std::max(breedte, 0));
+}
+
+// The page control's frame takes 2 pixels on each side of the pages; 2 more
+// inside each page keep its contents as far from the page control's edges
+// as designed (776 wide in a page control of 784).
+constexpr int PaginaMarge = 2;
 
 QColor kleur(std::uint32_t waarde)
 {
@@ -121,30 +140,49 @@ db::Table* tabel(db::Table* TDataModule1::*member)
 
 // ---------------------------------------------------------------- XPMenu1
 
-TXPMenu::TXPMenu(QObject* parent) : QObject(parent)
+TXPMenu::TXPMenu(QObject* parent)
+    : QObject(parent), Font(lettertype(QStringLiteral("Tahoma"), 11, true))
 {
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    Color = IconBackColor = MenuBarColor = buttonFace;
-    SelectColor = CheckedColor = QApplication::palette().color(QPalette::Highlight);
+    // As designed: the system's colours, which the window's creation replaces
+    // in part.
+    const QPalette palette = QApplication::palette();
+    const QColor buttonFace = palette.color(QPalette::Button);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor menuText = palette.color(QPalette::WindowText);
+    Color = IconBackColor = MenuBarColor = SeparatorColor = buttonFace;
+    SelectColor = SelectBorderColor = CheckedColor = highlight;
+    SelectFontColor = menuText;
+    DisabledColor = palette.color(QPalette::Disabled, QPalette::WindowText);
 }
 
 void TXPMenu::apply(QMenuBar* menuBar) const
 {
     // Qt draws the menus itself; the owner-drawn look is given by the same
-    // colours, the font and the width of the icon column.
+    // colours, the font and the width of the icon column (a strip at the
+    // left of each menu).
+    const QColor menuText = QApplication::palette().color(QPalette::WindowText);
     const QString sheet =
-        QStringLiteral("QMenuBar { background: %1; }"
-                       "QMenuBar::item:selected { background: %2; color: black; }"
-                       "QMenu { background: %3; font-family: 'Tahoma', 'DejaVu Sans'; "
-                       "font-size: 11px; font-weight: bold; }"
-                       "QMenu::item { padding: 3px 16px 3px %4px; }"
-                       "QMenu::item:selected { background: %2; color: black; }"
-                       "QMenu::item:checked { background: %5; }"
-                       "QMenu::icon { background: %6; }")
-            .arg(MenuBarColor.name(), SelectColor.name(), Color.name())
-            .arg(IconWidth + 8)
-            .arg(CheckedColor.name(), IconBackColor.name());
+        QStringLiteral(
+            "QMenuBar { background: %1; color: %2; }"
+            "QMenuBar::item { background: transparent; padding: 3px 7px; }"
+            "QMenuBar::item:selected, QMenuBar::item:pressed { background: %3; color: %4; "
+            "border: 1px solid %5; padding: 2px 6px; }"
+            "QMenu { background: %6; color: %2; border: 1px solid %5; "
+            "border-left: %7px solid %8; }"
+            "QMenu::item { padding: 3px 16px 3px 8px; border: 1px solid transparent; }"
+            "QMenu::item:selected { background: %3; color: %4; border: 1px solid %5; }"
+            "QMenu::item:disabled { color: %9; }")
+            .arg(MenuBarColor.name(), menuText.name(), SelectColor.name(), SelectFontColor.name(),
+                 SelectBorderColor.name(), Color.name())
+            .arg(IconWidth)
+            .arg(IconBackColor.name(), DisabledColor.name()) +
+        QStringLiteral("QMenu::item:checked { background: %1; }"
+                       "QMenu::separator { height: 1px; background: %2; margin: 3px 0px; }")
+            .arg(CheckedColor.name(), SeparatorColor.name());
     menuBar->setStyleSheet(sheet);
+    menuBar->setFont(Font);
+    for (QMenu* menu : menuBar->findChildren<QMenu*>())
+        menu->setFont(Font);
 }
 
 // ---------------------------------------------------------------- TFrm_Hoofd
@@ -189,7 +227,7 @@ void TFrm_Hoofd::bouwVenster()
     PageControl1->setFocusPolicy(Qt::ClickFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     PageControl1->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
-    PageControl1->setDocumentMode(true);
+    PageControl1->tabBar()->setStyleSheet(tabBladStijl(200));
     layout->addWidget(PageControl1, 1);
 
     bouwInvoerPagina();
@@ -241,8 +279,9 @@ void TFrm_Hoofd::bouwToolBar()
     for (const Knop& knop : knoppen) {
         auto* button = new QToolButton(ToolBar);
         button->setObjectName(QString::fromLatin1(knop.name));
-        button->setGeometry(knop.left, 0, 40, 39);
-        button->setAutoRaise(true);
+        // The edge lines lie outside the toolbar's client area, where the
+        // buttons' places count from: 39 high, they fill it.
+        button->setGeometry(GradientToolBar::Edge + knop.left, GradientToolBar::Edge, 40, 39);
         button->setFocusPolicy(Qt::NoFocus);
         const QPixmap picture = ui::toolBarPlaatje(knop.plaatje);
         button->setIcon(QIcon(picture));
@@ -256,7 +295,7 @@ void TFrm_Hoofd::bouwInvoerPagina()
     TabSheet_OntvRente = new QWidget;
     TabSheet_OntvRente->setObjectName(QStringLiteral("TabSheet_OntvRente"));
     auto* layout = new QVBoxLayout(TabSheet_OntvRente);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
     layout->setSpacing(0);
 
     DBGrid_OntvRente = gr::EntryGrid::createGrid(TabSheet_OntvRente);
@@ -296,7 +335,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     TbSht_Overzicht = new QWidget;
     TbSht_Overzicht->setObjectName(QStringLiteral("TbSht_Overzicht"));
     auto* layout = new QVBoxLayout(TbSht_Overzicht);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
     layout->setSpacing(0);
 
     Panel_Header =
@@ -492,6 +531,9 @@ void TFrm_Hoofd::OwnException(const std::exception& e)
 void TFrm_Hoofd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A hidden window's pages are laid out only when it shows: the sizes
+    // that follow the window's width are set again for the pages' real sizes.
+    ui::runGuarded([this] { FormResize(); });
     if (m_shown)
         return;
     m_shown = true;
@@ -832,9 +874,11 @@ void TFrm_Hoofd::FormResize()
     gr::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
-    const int tabWidth = (width() - 12 * ui::SchermFactor()) / PageControl1->count();
-    PageControl1->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: %1px; }").arg(std::max(tabWidth - 8, 0)));
+    // The window's outer width, as for the status panels. With only a width
+    // in the sheet, the width is the whole tab's.
+    const int tabWidth =
+        (frameGeometry().width() - 12 * ui::SchermFactor()) / PageControl1->count();
+    PageControl1->tabBar()->setStyleSheet(tabBladStijl(tabWidth));
 }
 
 void TFrm_Hoofd::paintEvent(QPaintEvent* event)

@@ -6,7 +6,9 @@
 // be driven and checked from outside by name.
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
 
 #include <exception>
@@ -32,13 +34,17 @@ class TAdvStatusBar;
 class TDBLineEdit;
 } // namespace ui
 
-// The menu drawing settings the window gives its menus.
+// The menu drawing settings the window gives its menus: the menu bar and
+// every menu under it are drawn in these colours and this font, with an
+// icon column of IconWidth pixels in IconBackColor at the left of a menu.
 class TXPMenu : public QObject
 {
     Q_OBJECT
 public:
     explicit TXPMenu(QObject* parent = nullptr);
-    QColor Color, IconBackColor, SelectColor, CheckedColor, MenuBarColor;
+    QFont Font;
+    QColor Color, IconBackColor, MenuBarColor, SelectColor, SelectBorderColor, SelectFontColor,
+        DisabledColor, SeparatorColor, CheckedColor;
     int IconWidth = 24;
     // Applies the colours and font to `menuBar` and its menus.
     void apply(QMenuBar* menuBar) const;
