@@ -5,14 +5,17 @@
 #include "ModuleHarness.h"
 
 #include "ui/components/OwnErrors.h"
+#include "ui/components/TDBLineEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/TFrm_Hoofd.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,6 +94,14 @@ std::vector<BadInput> badInputs()
          kEmoji + QStringLiteral(" ") + kClef + kCjkExtB},
         {"DescriptionPastedOutsideBmp", Column::Description, How::Pasted,
          QStringLiteral("b") + kEmoji + kClef, QStringLiteral("b") + kEmoji + kClef},
+        {"DescriptionPastedNul", Column::Description, How::Pasted,
+         QString::fromUtf16(u"a\u0000b", 3), QString::fromUtf16(u"a\u0000b", 3)},
+        {"AmountPastedMegabyteOfDigits", Column::Amount, How::Pasted,
+         QString(1 << 20, QLatin1Char('9')), std::nullopt},
+        {"CategoryPastedLetter", Column::Category, How::Pasted, QStringLiteral("x"),
+         QStringLiteral("x")},
+        {"CategoryPastedLapsed", Column::Category, How::Pasted, QStringLiteral("3"),
+         QStringLiteral("3")},
         // 49 + 2 code units: the pair must not be cut in half at the limit.
         {"DescriptionPastedPairAtTheLimit", Column::Description, How::Pasted,
          QString(49, QLatin1Char('y')) + kEmoji, QString(49, QLatin1Char('y'))},
@@ -235,6 +246,94 @@ TEST_P(BadInputInTheGrid, IsRefusedWithAMarkOrStoredLiterally)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Belplichtige")), declarations);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1")), 3);
 }
+
+// The overview's one editable value, the category 4 total, takes typed or
+// pasted text too.
+struct OverviewInput
+{
+    const char* name;
+    How how;
+    QString input;
+    std::optional<qint64> stored;
+};
+
+class BadInputInTheOverview : public ::testing::TestWithParam<std::tuple<Engine, OverviewInput>>
+{
+protected:
+    void SetUp() override
+    {
+        try {
+            db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
+            db->loadDemoData();
+        } catch (const std::exception& e) {
+            GTEST_FAIL() << e.what();
+        }
+    }
+    void TearDown() override { db.reset(); }
+    std::unique_ptr<TestDatabase> db;
+};
+
+TEST_P(BadInputInTheOverview, IsRefusedWithAMarkOrStored)
+{
+    const OverviewInput& c = std::get<1>(GetParam());
+    const qint64 allLines =
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")).toLongLong();
+    ModuleHarness module(*db);
+    bool markShown = false;
+    QString shownText;
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_PageDown);
+        ASSERT_EQ(w.PageControl1->currentIndex(), 1);
+        QLineEdit* edit = w.DBLineEdit1;
+        QTest::mouseClick(edit, Qt::LeftButton);
+        waitForEvents();
+        ASSERT_EQ(QApplication::focusWidget(), edit);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        if (c.how == How::Typed)
+            typeCharacters(c.input);
+        else {
+            QApplication::clipboard()->setText(c.input);
+            pressKey(Qt::Key_V, Qt::ControlModifier);
+        }
+        pressKey(Qt::Key_Return);
+        markShown = w.DBLineEdit1->palette().color(QPalette::Base) == ui::TOwnError::Rood;
+        shownText = edit->text();
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    const QVariant cat4 =
+        db->scalar(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 3"));
+    if (c.stored) {
+        EXPECT_FALSE(markShown);
+        EXPECT_EQ(cat4.toLongLong(), *c.stored);
+    } else {
+        EXPECT_TRUE(markShown) << "the edit is red";
+        EXPECT_TRUE(shownText.isEmpty()) << shownText.toStdString();
+        EXPECT_TRUE(cat4.isNull() || cat4.toLongLong() == 0) << cat4.toString().toStdString();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")).toLongLong(), allLines);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen WHERE ID = 3")).toLongLong(),
+        1);
+}
+
+std::string overviewName(const ::testing::TestParamInfo<std::tuple<Engine, OverviewInput>>& info)
+{
+    return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInputInTheOverview,
+    ::testing::Combine(
+        ::testing::Values(Engine::FirebirdEmbedded, Engine::MariaDB),
+        ::testing::Values(OverviewInput{"TypedBeyond64Bits", How::Typed,
+                                        QStringLiteral("9223372036854775808"), std::nullopt},
+                          OverviewInput{"TypedSql", How::Typed, kDrop, std::nullopt},
+                          OverviewInput{"PastedWord", How::Pasted, QStringLiteral("abc"),
+                                        std::nullopt},
+                          OverviewInput{"TypedOutsideBmp", How::Typed, kEmoji, std::nullopt},
+                          OverviewInput{"TypedNumber", How::Typed, QStringLiteral("1234"), 1234})),
+    overviewName);
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Engine, BadInput>>& info)
 {
