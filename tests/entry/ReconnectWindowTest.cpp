@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,30 @@ qint64 scalar(const QString& connection, const QString& sql)
     if (!q.exec(sql) || !q.next())
         return -1;
     return q.value(0).toLongLong();
+}
+
+// True once the server takes a login over TCP, as the module makes it (a
+// bounded wait, not a measurement).
+bool answersOverTcp(int port)
+{
+    bool ok = false;
+    for (int i = 0; i < 100 && !ok; ++i) {
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"),
+                                                           QStringLiteral("reconnect_probe"));
+            probe.setHostName(QStringLiteral("127.0.0.1"));
+            probe.setPort(port);
+            probe.setDatabaseName(QStringLiteral("grw"));
+            probe.setUserName(QStringLiteral("grw"));
+            probe.setPassword(kPassword);
+            ok = probe.open() && QSqlQuery(probe).exec(QStringLiteral("SELECT 1"));
+            probe.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reconnect_probe"));
+        if (!ok)
+            QThread::msleep(100);
+    }
+    return ok;
 }
 
 TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack)
@@ -51,6 +76,7 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
                        "GRANT ALL PRIVILEGES ON grw.* TO 'grw'@'127.0.0.1'; USE grw; ")
             .arg(kPassword) +
         QString::fromUtf8(schema.readAll()) + QString::fromUtf8(demo.readAll())));
+    ASSERT_TRUE(answersOverTcp(server.port())) << server.serverLog().toStdString();
 
     // The module's configuration folder and registry belong to a fixture
     // database; the connection section names the private server.
@@ -73,7 +99,8 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
     bool startedAgain = false;
     module.call(1, 1, [&](TFrm_Hoofd& w) {
         ASSERT_TRUE(module.boxes().empty())
-            << module.boxTexts().join(QLatin1Char('|')).toStdString();
+            << module.boxTexts().join(QLatin1Char('|')).toStdString() << "\n"
+            << server.serverLog().toStdString();
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
@@ -94,7 +121,7 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
         EXPECT_EQ(lines->fieldByName(QStringLiteral("OMSCHRIJVING"))->asString(),
                   QStringLiteral("Herstart"));
 
-        startedAgain = server.start();
+        startedAgain = server.start() && answersOverTcp(server.port());
         ASSERT_TRUE(startedAgain) << server.serverLog().toStdString();
         module.clearBoxes();
         pressKey(Qt::Key_Return); // the same line again, over the reopened connection

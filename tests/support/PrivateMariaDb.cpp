@@ -18,6 +18,9 @@ PrivateMariaDb::PrivateMariaDb()
     m_data = m_dir.path() + QStringLiteral("/data");
     m_socket = m_dir.path() + QStringLiteral("/mysql.sock");
     QDir().mkpath(m_data);
+    // Servers of parallel tests must not share temporary files (the default
+    // folder /tmp): each has its own.
+    QDir().mkpath(m_dir.path() + QStringLiteral("/tmp"));
     m_port = freePort();
 }
 
@@ -29,6 +32,7 @@ PrivateMariaDb::~PrivateMariaDb()
 bool PrivateMariaDb::install(std::string& log)
 {
     QProcess p;
+    p.setProcessEnvironment(environment());
     p.start(QStringLiteral("mariadb-install-db"),
             {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + m_data,
              QStringLiteral("--user=") + user(),
@@ -43,12 +47,15 @@ bool PrivateMariaDb::start()
 {
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_server->setProcessEnvironment(environment());
     m_server->start(
         QStringLiteral("mariadbd"),
         {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + m_data,
          QStringLiteral("--socket=") + m_socket, QStringLiteral("--port=%1").arg(m_port),
          QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=") + user(),
-         QStringLiteral("--skip-log-bin"), QStringLiteral("--character-set-server=utf8mb4"),
+         QStringLiteral("--skip-log-bin"),
+         QStringLiteral("--tmpdir=") + m_dir.path() + QStringLiteral("/tmp"),
+         QStringLiteral("--character-set-server=utf8mb4"),
          QStringLiteral("--collation-server=utf8mb4_unicode_ci"),
          QStringLiteral("--log-error=") + m_dir.path() + QStringLiteral("/server.log")});
     if (!m_server->waitForStarted(30000))
@@ -107,6 +114,13 @@ int PrivateMariaDb::freePort()
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
+}
+
+QProcessEnvironment PrivateMariaDb::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), m_dir.path() + QStringLiteral("/tmp"));
+    return env;
 }
 
 QString PrivateMariaDb::user()

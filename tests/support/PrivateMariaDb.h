@@ -40,6 +40,7 @@ public:
 
 private:
     static QString user();
+    QProcessEnvironment environment() const;
 
     QTemporaryDir m_dir;
     QString m_data;
