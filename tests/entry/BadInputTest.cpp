@@ -247,6 +247,67 @@ TEST_P(BadInputInTheGrid, IsRefusedWithAMarkOrStoredLiterally)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1")), 3);
 }
 
+// A character typed onto a cell that is not being edited replaces the
+// cell's text, whatever plane it comes from.
+struct FirstKey
+{
+    const char* name;
+    QString typed;
+    QString stored;
+};
+
+class FirstKeyOnACell : public ::testing::TestWithParam<std::tuple<Engine, FirstKey>>
+{
+protected:
+    void SetUp() override
+    {
+        try {
+            db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
+            db->loadDemoData();
+        } catch (const std::exception& e) {
+            GTEST_FAIL() << e.what();
+        }
+    }
+    void TearDown() override { db.reset(); }
+    std::unique_ptr<TestDatabase> db;
+};
+
+TEST_P(FirstKeyOnACell, ReplacesTheDescription)
+{
+    const FirstKey& c = std::get<1>(GetParam());
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        pressKey(Qt::Key_Right); // the description of the last line, not in edit
+        ASSERT_EQ(w.DBGrid_OntvRente->selectedIndex(), 1);
+        ASSERT_FALSE(w.DBGrid_OntvRente->editorMode());
+        typeCharacters(c.typed);
+        EXPECT_TRUE(w.DBGrid_OntvRente->editorMode()) << "the key opened the cell";
+        pressKey(Qt::Key_F12); // closing stores the changed line
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    const QString stored =
+        db->scalar(QStringLiteral("SELECT OMSCHRIJVING FROM Ontvangen WHERE ID = 1 AND CAT = '2'"))
+            .toString();
+    EXPECT_EQ(stored, c.stored) << stored.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstKeyOnACell,
+    ::testing::Combine(::testing::Values(Engine::FirebirdEmbedded, Engine::MariaDB),
+                       // The grid's first edit has no cell editor to ask where the caret
+                       // stands, so its first character is not made a capital.
+                       ::testing::Values(FirstKey{"Latin", QString::fromUtf8("\xC3\xA9x"),
+                                                  QString::fromUtf8("\xC3\xA9x")},
+                                         FirstKey{"OutsideBmp", kEmoji + QStringLiteral("x"),
+                                                  kEmoji + QStringLiteral("x")},
+                                         FirstKey{"CjkExtensionB", kCjkExtB + kClef,
+                                                  kCjkExtB + kClef})),
+    [](const ::testing::TestParamInfo<std::tuple<Engine, FirstKey>>& info) {
+        return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
 // The overview's one editable value, the category 4 total, takes typed or
 // pasted text too.
 struct OverviewInput
