@@ -70,6 +70,12 @@ std::vector<BadInput> badInputs()
          std::nullopt},
         {"AmountTypedQuoteAndPercent", Column::Amount, How::Typed, QStringLiteral("'%"),
          std::nullopt},
+        // The key filters see a character outside the Basic Multilingual
+        // Plane as one key, and refuse it.
+        {"AmountTypedOutsideBmp", Column::Amount, How::Typed,
+         QStringLiteral("5") + kEmoji + QStringLiteral("6"), QStringLiteral("56")},
+        {"CategoryTypedOutsideBmp", Column::Category, How::Typed, kEmoji + QStringLiteral("4"),
+         QStringLiteral("4")},
         {"AmountPastedWord", Column::Amount, How::Pasted, QStringLiteral("abc"), std::nullopt},
         {"AmountPastedSql", Column::Amount, How::Pasted, kDrop, std::nullopt},
         {"AmountPastedBeyond64Bits", Column::Amount, How::Pasted,
