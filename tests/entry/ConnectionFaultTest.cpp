@@ -5,7 +5,6 @@
 // nothing is written.
 #include "ModuleHarness.h"
 
-#include "support/PrivateMariaDb.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/TFrm_Hoofd.h"
 
@@ -19,6 +18,11 @@
 
 #include <functional>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,15 +114,56 @@ QString noFile(TestDatabase&)
 
 std::unique_ptr<FirebirdHolder> g_holder;
 
+// A loopback port bound by this test and never listened on: a connection to
+// it is refused at once, like one to a server that is down, and no other
+// socket (a client's own outgoing one included) can take the port meanwhile.
+class DeadPort
+{
+public:
+    DeadPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+            m_port = ntohs(addr.sin_port);
+    }
+    ~DeadPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+std::unique_ptr<DeadPort> g_deadPort;
+
+bool serverDown(QStringList& ini, std::string& log)
+{
+    g_deadPort = std::make_unique<DeadPort>();
+    if (g_deadPort->port() == 0) {
+        log = "no free loopback port";
+        return false;
+    }
+    setIniValue(ini, QStringLiteral("Port"), QString::number(g_deadPort->port()));
+    return true;
+}
+
 std::vector<Fault> faults()
 {
     return {
         {"MariaDbServerDown", Engine::MariaDB,
-         [](TestDatabase&, QStringList& ini, std::string&) {
-             // Nothing listens on this port: the server is down.
-             setIniValue(ini, QStringLiteral("Port"), QString::number(PrivateMariaDb::freePort()));
-             return true;
-         },
+         [](TestDatabase&, QStringList& ini, std::string& log) { return serverDown(ini, log); },
+         noFile},
+        {"FirebirdServerDown", Engine::FirebirdServer,
+         [](TestDatabase&, QStringList& ini, std::string& log) { return serverDown(ini, log); },
          noFile},
         {"FirebirdFileMissing", Engine::FirebirdEmbedded,
          [](TestDatabase& db, QStringList& ini, std::string&) {
@@ -132,6 +177,16 @@ std::vector<Fault> faults()
              if (!f.open(QIODevice::WriteOnly))
                  return false;
              f.write(QByteArray("Dit is geen database.\r\n").repeated(400));
+             f.close();
+             setIniValue(ini, QStringLiteral("Database"), textFile(db));
+             return true;
+         },
+         textFile},
+        {"FirebirdFileIsEmpty", Engine::FirebirdEmbedded,
+         [](TestDatabase& db, QStringList& ini, std::string&) {
+             QFile f(textFile(db));
+             if (!f.open(QIODevice::WriteOnly))
+                 return false;
              f.close();
              setIniValue(ini, QStringLiteral("Database"), textFile(db));
              return true;
@@ -164,6 +219,7 @@ protected:
     void TearDown() override
     {
         g_holder.reset();
+        g_deadPort.reset();
         db.reset();
     }
 
@@ -209,9 +265,11 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
         << texts.join(QLatin1Char('|')).toStdString();
     for (const QString& text : texts) {
         EXPECT_FALSE(text.contains(QStringLiteral("masterkey"))) << text.toStdString();
-        const QString password = qEnvironmentVariable("GR_MYSQL_PASSWORD");
-        if (!password.isEmpty()) {
-            EXPECT_FALSE(text.contains(password)) << text.toStdString();
+        for (const char* variable : {"GR_MYSQL_PASSWORD", "GR_FBSERVER_PASSWORD"}) {
+            const QString password = qEnvironmentVariable(variable);
+            if (!password.isEmpty()) {
+                EXPECT_FALSE(text.contains(password)) << text.toStdString();
+            }
         }
     }
 
