@@ -565,8 +565,12 @@ bool DBGrid::handleNavigationKey(QKeyEvent* event, bool fromEditor)
 void DBGrid::typeCharacter(QKeyEvent* event, bool fromEditor)
 {
     const QString typed = event->text();
-    const bool character = !typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar(8)) &&
-                           !event->modifiers().testFlag(Qt::ControlModifier) &&
+    // A character outside the Basic Multilingual Plane arrives as a pair of
+    // surrogates, neither of which is printable on its own.
+    const bool pair = typed.size() > 1 && typed[0].isHighSurrogate() && typed[1].isLowSurrogate();
+    const bool printable = pair ? QChar::isPrint(QChar::surrogateToUcs4(typed[0], typed[1]))
+                                : !typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar(8));
+    const bool character = printable && !event->modifiers().testFlag(Qt::ControlModifier) &&
                            !event->modifiers().testFlag(Qt::AltModifier);
     if (!character) {
         if (fromEditor)
