@@ -1,0 +1,569 @@
+#include "db/Connection.h"
+
+#include "core/Errors.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <atomic>
+#include <optional>
+
+namespace db {
+namespace {
+
+std::atomic<int> g_serial{0};
+
+// MariaDB Connector/C: the server went away before the statement was sent,
+// or the connection broke while waiting for its answer.
+constexpr int kServerGone = 2006;
+constexpr int kServerLost = 2013;
+
+bool isDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+bool isTrue(const QString& s)
+{
+    return s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1") ||
+           s.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+}
+
+// A statement's own query object lives only inside one call, so that
+// QIBASE's statement and transaction handles never outlive it.
+void bindAll(QSqlQuery& query, const QVariantList& binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        query.bindValue(i, binds.at(i));
+}
+
+} // namespace
+
+Connection::Connection(QObject* parent) : QObject(parent)
+{
+    m_connectionName = QStringLiteral("gr_db_connection_%1").arg(g_serial++);
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setParams(const QStringList& entries)
+{
+    m_params.clear();
+    for (const QString& e : entries)
+        m_params.push_back(e.toStdString());
+}
+
+QStringList Connection::paramList() const
+{
+    QStringList list;
+    for (const std::string& e : m_params)
+        list << QString::fromStdString(e);
+    return list;
+}
+
+QString Connection::param(const QString& key) const
+{
+    for (const std::string& e : m_params) {
+        const QString entry = QString::fromStdString(e);
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq >= 0 && entry.left(eq) == key)
+            return entry.mid(eq + 1);
+    }
+    return {};
+}
+
+bool Connection::hasParam(const QString& key) const
+{
+    for (const std::string& e : m_params) {
+        const QString entry = QString::fromStdString(e);
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq >= 0 && entry.left(eq) == key)
+            return true;
+    }
+    return false;
+}
+
+bool Connection::isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString Connection::scrub(QString text) const
+{
+    if (!m_password.isEmpty())
+        text.replace(m_password, QStringLiteral("******"));
+    const QString given = param(QStringLiteral("Password"));
+    if (!given.isEmpty())
+        text.replace(given, QStringLiteral("******"));
+    return text;
+}
+
+void Connection::fail(const QString& what, const QString& driverText) const
+{
+    QString message = what;
+    if (!driverText.trimmed().isEmpty())
+        message += QStringLiteral(": ") + driverText.trimmed();
+    throw core::DatabaseError(scrub(message).toStdString());
+}
+
+void Connection::open()
+{
+    if (connected())
+        return;
+    const QString driver = driverId();
+    QString qtDriver;
+    Kind kind = Kind::None;
+    if (driver == QLatin1String("FB")) {
+        qtDriver = QStringLiteral("QIBASE");
+        kind = Kind::Firebird;
+    } else if (driver == QLatin1String("MySQL")) {
+        qtDriver = QStringLiteral("QMYSQL");
+        kind = Kind::MySql;
+    } else {
+        fail(QStringLiteral("Unknown database driver \"%1\"").arg(driver), {});
+    }
+
+    // The keys with a meaning of their own. Every other key is kept in the
+    // list untouched; those below with a matching driver option are passed
+    // on, as far as their value is of the expected form (a value is never
+    // allowed to add options of its own: ";" and "=" are refused).
+    //   Firebird: RoleName -> ISC_DPB_SQL_ROLE_NAME. CharacterSet is not
+    //     passed: Qt reads and writes text as UTF8 and the module's
+    //     databases are UTF8.
+    //   MySQL: LoginTimeout -> MYSQL_OPT_CONNECT_TIMEOUT, ReadTimeout ->
+    //     MYSQL_OPT_READ_TIMEOUT, WriteTimeout -> MYSQL_OPT_WRITE_TIMEOUT
+    //     (seconds), Compress=True -> CLIENT_COMPRESS.
+    QStringList options;
+    if (kind == Kind::Firebird) {
+        const QString role = param(QStringLiteral("RoleName"));
+        if (!role.isEmpty() && isPlainIdentifier(role))
+            options << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + role;
+    } else {
+        // Changed rows count the rows found, so that an update that writes
+        // the same values still reports its row.
+        options << QStringLiteral("CLIENT_FOUND_ROWS");
+        if (m_autoReconnect)
+            options << QStringLiteral("MYSQL_OPT_RECONNECT=1");
+        const std::pair<const char*, const char*> timeouts[] = {
+            {"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT"},
+            {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT"},
+            {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT"}};
+        for (const auto& [key, option] : timeouts) {
+            const QString v = param(QLatin1String(key));
+            if (isDigits(v))
+                options << QLatin1String(option) + QLatin1Char('=') + v;
+        }
+        if (isTrue(param(QStringLiteral("Compress"))))
+            options << QStringLiteral("CLIENT_COMPRESS");
+    }
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_connectionName);
+        if (!db.isValid()) {
+            QSqlDatabase::removeDatabase(m_connectionName);
+            fail(QStringLiteral("The Qt driver %1 is not available").arg(qtDriver), {});
+        }
+        const QString server = param(QStringLiteral("Server"));
+        if (!server.isEmpty())
+            db.setHostName(server);
+        const QString port = param(QStringLiteral("Port"));
+        if (!port.isEmpty()) {
+            if (!isDigits(port)) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_connectionName);
+                fail(QStringLiteral("Port \"%1\" is not a number").arg(port), {});
+            }
+            db.setPort(port.toInt());
+        }
+        db.setDatabaseName(param(QStringLiteral("Database")));
+        db.setUserName(param(QStringLiteral("User_Name")));
+        m_password = param(QStringLiteral("Password"));
+        db.setPassword(m_password);
+        m_options = options.join(QLatin1Char(';'));
+        db.setConnectOptions(m_options);
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            fail(QStringLiteral("Cannot connect to database \"%1\"")
+                     .arg(param(QStringLiteral("Database"))),
+                 text);
+        }
+    }
+    m_kind = kind;
+    emit connectedChanged(true);
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_kind = Kind::None;
+    m_password.clear();
+    emit connectedChanged(false);
+}
+
+bool Connection::connected() const
+{
+    return m_kind != Kind::None && QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Connection::database() const
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return {};
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Connection::checkOpen() const
+{
+    if (!connected())
+        throw core::DatabaseError("The connection is not open");
+}
+
+bool Connection::lostConnection(int nativeCode) const
+{
+    return m_kind == Kind::MySql && (nativeCode == kServerGone || nativeCode == kServerLost);
+}
+
+// A MySQL connection that was lost stays "open" for Qt. With automatic
+// reconnection the client library opens it again at the next command after
+// it noticed the loss, so one cheap command that fails tells it, and the
+// next one reconnects. The statement proper is then sent once only.
+void Connection::ensureAlive()
+{
+    if (m_kind != Kind::MySql || !m_autoReconnect)
+        return;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QSqlQuery probe(database());
+        if (probe.exec(QStringLiteral("DO 1")))
+            return;
+        if (!lostConnection(probe.lastError().nativeErrorCode().toInt()))
+            return; // not a lost connection: the statement reports its own error
+    }
+}
+
+std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
+                                             QStringList* columns)
+{
+    checkOpen();
+    ensureAlive();
+    QSqlDatabase db = database();
+    for (int attempt = 0;; ++attempt) {
+        std::vector<QVariantList> rows;
+        QString errorText;
+        int nativeCode = 0;
+        bool ok = true;
+        // Firebird: a transaction of its own, committed when all rows are
+        // read, so that every read sees what was committed before it.
+        const bool own = m_kind == Kind::Firebird && db.transaction();
+        {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (!query.prepare(sql)) {
+                ok = false;
+            } else {
+                bindAll(query, binds);
+                ok = query.exec();
+            }
+            if (ok) {
+                const QSqlRecord rec = query.record();
+                if (columns) {
+                    columns->clear();
+                    for (int i = 0; i < rec.count(); ++i)
+                        columns->append(rec.fieldName(i));
+                }
+                while (query.next()) {
+                    QVariantList row;
+                    row.reserve(rec.count());
+                    for (int i = 0; i < rec.count(); ++i)
+                        row.append(query.value(i));
+                    rows.push_back(std::move(row));
+                }
+                if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError)
+                    ok = false;
+            }
+            if (!ok) {
+                errorText = query.lastError().text();
+                nativeCode = query.lastError().nativeErrorCode().toInt();
+            }
+        }
+        if (own) {
+            if (ok && !db.commit()) {
+                ok = false;
+                errorText = db.lastError().text();
+            }
+            if (!ok)
+                db.rollback();
+        }
+        if (ok)
+            return rows;
+        // A read can be repeated safely.
+        if (attempt == 0 && m_autoReconnect && lostConnection(nativeCode))
+            continue;
+        fail(QStringLiteral("Statement failed"), errorText);
+    }
+}
+
+int Connection::execute(const QString& sql, const QVariantList& binds)
+{
+    checkOpen();
+    ensureAlive();
+    QSqlDatabase db = database();
+    const bool own = m_kind == Kind::Firebird && db.transaction();
+    int affected = 0;
+    QString errorText;
+    bool ok = true;
+    {
+        QSqlQuery query(db);
+        if (!query.prepare(sql)) {
+            ok = false;
+        } else {
+            bindAll(query, binds);
+            ok = query.exec();
+        }
+        if (ok)
+            affected = query.numRowsAffected();
+        else
+            errorText = query.lastError().text();
+    }
+    if (own) {
+        if (ok && !db.commit()) {
+            ok = false;
+            errorText = db.lastError().text();
+        }
+        if (!ok)
+            db.rollback();
+    }
+    if (!ok)
+        fail(QStringLiteral("Statement failed"), errorText);
+    return affected;
+}
+
+QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& binds,
+                                        const QString& keyColumn)
+{
+    checkOpen();
+    if (!isPlainIdentifier(keyColumn))
+        fail(QStringLiteral("Not a column name: %1").arg(keyColumn), {});
+    ensureAlive();
+    QSqlDatabase db = database();
+    QVariant key;
+    QString errorText;
+    bool ok = true;
+    if (m_kind == Kind::Firebird) {
+        // INSERT ... RETURNING counts as a select for QIBASE and would keep
+        // its transaction open while the query lives: run it in one of ours.
+        if (!db.transaction())
+            fail(QStringLiteral("Cannot start a transaction"), db.lastError().text());
+        {
+            QSqlQuery query(db);
+            if (!query.prepare(sql + QStringLiteral(" RETURNING ") + keyColumn)) {
+                ok = false;
+            } else {
+                bindAll(query, binds);
+                ok = query.exec() && query.next();
+            }
+            if (ok)
+                key = query.value(0);
+            else
+                errorText = query.lastError().text();
+        }
+        if (ok && !db.commit()) {
+            ok = false;
+            errorText = db.lastError().text();
+        }
+        if (!ok)
+            db.rollback();
+    } else {
+        QSqlQuery query(db);
+        if (!query.prepare(sql)) {
+            ok = false;
+        } else {
+            bindAll(query, binds);
+            ok = query.exec();
+        }
+        if (ok)
+            key = query.lastInsertId();
+        else
+            errorText = query.lastError().text();
+    }
+    if (!ok)
+        fail(QStringLiteral("Insert failed"), errorText);
+    return key;
+}
+
+std::vector<ColumnInfo> Connection::columns(const QString& table)
+{
+    checkOpen();
+    std::vector<ColumnInfo> result;
+    if (m_kind == Kind::Firebird) {
+        // Field types of RDB$FIELDS: 7 smallint, 8 integer, 16 bigint (or
+        // numeric with a scale), 10 float, 27 double, 12 date, 13 time,
+        // 35 timestamp, 14 char, 37 varchar, 261 blob.
+        const auto rows = select(
+            QStringLiteral("SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
+                           "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE "
+                           "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                           "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                           "WHERE UPPER(rf.RDB$RELATION_NAME) = UPPER(?) "
+                           "ORDER BY rf.RDB$FIELD_POSITION"),
+            {table});
+        for (const QVariantList& r : rows) {
+            ColumnInfo c;
+            c.name = r.at(0).toString().trimmed();
+            const int type = r.at(1).toInt();
+            const int scale = r.at(3).toInt();
+            switch (type) {
+            case 7:
+            case 8:
+            case 16:
+                if (scale == 0) {
+                    c.isInteger = true;
+                    c.typeName = type == 16 ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+                } else {
+                    c.isFloat = true;
+                    c.typeName = QStringLiteral("NUMERIC");
+                }
+                break;
+            case 10:
+            case 27:
+                c.isFloat = true;
+                c.typeName = QStringLiteral("DOUBLE PRECISION");
+                break;
+            case 12:
+                c.isDate = true;
+                c.typeName = QStringLiteral("DATE");
+                break;
+            case 35:
+                c.isDateTime = true;
+                c.typeName = QStringLiteral("TIMESTAMP");
+                break;
+            case 14:
+            case 37:
+                c.isText = true;
+                c.length = r.at(2).toInt();
+                c.typeName = type == 14 ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR");
+                break;
+            case 261:
+                if (r.at(4).toInt() == 1) {
+                    c.isText = true;
+                    c.typeName = QStringLiteral("BLOB SUB_TYPE TEXT");
+                } else {
+                    c.isBlob = true;
+                    c.typeName = QStringLiteral("BLOB");
+                }
+                break;
+            default:
+                c.typeName = QStringLiteral("OTHER");
+                break;
+            }
+            result.push_back(c);
+        }
+    } else {
+        const auto rows =
+            select(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH "
+                                  "FROM information_schema.COLUMNS "
+                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                                  "ORDER BY ORDINAL_POSITION"),
+                   {table});
+        for (const QVariantList& r : rows) {
+            ColumnInfo c;
+            c.name = r.at(0).toString();
+            c.typeName = r.at(1).toString().toUpper();
+            const QString t = c.typeName;
+            if (t == QLatin1String("TINYINT") || t == QLatin1String("SMALLINT") ||
+                t == QLatin1String("MEDIUMINT") || t == QLatin1String("INT") ||
+                t == QLatin1String("BIGINT")) {
+                c.isInteger = true;
+            } else if (t == QLatin1String("FLOAT") || t == QLatin1String("DOUBLE") ||
+                       t == QLatin1String("DECIMAL")) {
+                c.isFloat = true;
+            } else if (t == QLatin1String("DATE")) {
+                c.isDate = true;
+            } else if (t == QLatin1String("DATETIME") || t == QLatin1String("TIMESTAMP")) {
+                c.isDateTime = true;
+            } else if (t == QLatin1String("CHAR") || t == QLatin1String("VARCHAR") ||
+                       t.endsWith(QLatin1String("TEXT"))) {
+                c.isText = true;
+                c.length = int(qMin<qint64>(r.at(2).toLongLong(), 1 << 30));
+            } else if (t.endsWith(QLatin1String("BLOB")) || t.endsWith(QLatin1String("BINARY"))) {
+                c.isBlob = true;
+            }
+            result.push_back(c);
+        }
+    }
+    if (result.empty())
+        fail(QStringLiteral("Table \"%1\" does not exist").arg(table), {});
+    return result;
+}
+
+QStringList Connection::primaryKey(const QString& table)
+{
+    checkOpen();
+    std::vector<QVariantList> rows;
+    if (m_kind == Kind::Firebird) {
+        rows = select(
+            QStringLiteral("SELECT s.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS c "
+                           "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                           "WHERE c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                           "AND UPPER(c.RDB$RELATION_NAME) = UPPER(?) "
+                           "ORDER BY s.RDB$FIELD_POSITION"),
+            {table});
+    } else {
+        rows = select(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS "
+                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                                     "AND INDEX_NAME = 'PRIMARY' ORDER BY SEQ_IN_INDEX"),
+                      {table});
+    }
+    QStringList key;
+    for (const QVariantList& r : rows)
+        key << r.at(0).toString().trimmed();
+    return key;
+}
+
+QStringList Connection::indexColumns(const QString& table, const QString& index)
+{
+    checkOpen();
+    std::vector<QVariantList> rows;
+    if (m_kind == Kind::Firebird) {
+        rows = select(
+            QStringLiteral("SELECT s.RDB$FIELD_NAME FROM RDB$INDICES i "
+                           "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                           "WHERE UPPER(i.RDB$RELATION_NAME) = UPPER(?) "
+                           "AND UPPER(i.RDB$INDEX_NAME) = UPPER(?) "
+                           "ORDER BY s.RDB$FIELD_POSITION"),
+            {table, index});
+    } else {
+        rows = select(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS "
+                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                                     "AND UPPER(INDEX_NAME) = UPPER(?) ORDER BY SEQ_IN_INDEX"),
+                      {table, index});
+    }
+    QStringList cols;
+    for (const QVariantList& r : rows)
+        cols << r.at(0).toString().trimmed();
+    if (cols.isEmpty())
+        fail(QStringLiteral("Table \"%1\" has no index \"%2\"").arg(table, index), {});
+    return cols;
+}
+
+} // namespace db

@@ -1,0 +1,130 @@
+// A connection to the host's database, set up from an ordered list of
+// "key=value" parameters exactly as it is handed over.
+//
+// DriverID "FB" uses Qt's QIBASE driver, "MySQL" uses QMYSQL. "Server",
+// "Port", "Database", "User_Name" and "Password" map onto the Qt connection.
+// Firebird without "Server" opens "Database" by the client library's own
+// rules (embedded for a local file). Every other key stays in the list as it
+// is; a few are passed to the driver as its matching option (see
+// driverOptions()), the rest are ignored. The user is never asked for a name
+// or password, whatever loginPrompt says.
+//
+// Every statement run through the connection is committed at once; no
+// transaction stays open between calls. With autoReconnect on, a MySQL
+// connection that was lost (a server restart) is opened again on the next
+// use before the statement runs, and a reading statement that still meets a
+// lost connection is retried once; a writing statement is never sent twice.
+//
+// No error text of the connection holds the password.
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <string>
+#include <vector>
+
+namespace db {
+
+// A column as the database's catalog describes it.
+struct ColumnInfo
+{
+    QString name;     // as the catalog stores it (trimmed)
+    QString typeName; // the catalog's own type name, upper case
+    bool isText = false;
+    bool isInteger = false;
+    bool isFloat = false;
+    bool isDate = false;     // date only
+    bool isDateTime = false; // timestamp / datetime
+    bool isBlob = false;
+    int length = 0; // characters of a text column
+};
+
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Connection(QObject* parent = nullptr);
+    ~Connection() override;
+
+    // The parameters, one "key=value" entry each, in the order given. Changes
+    // take effect at the next open.
+    std::vector<std::string>& params() { return m_params; }
+    const std::vector<std::string>& params() const { return m_params; }
+    void setParams(const QStringList& entries);
+    QStringList paramList() const;
+    // The value of the first entry with this key (key compared with case, as
+    // given), or an empty text.
+    QString param(const QString& key) const;
+    bool hasParam(const QString& key) const;
+    // "FB", "MySQL" or whatever the DriverID entry says.
+    QString driverId() const { return param(QStringLiteral("DriverID")); }
+
+    bool loginPrompt() const { return m_loginPrompt; }
+    void setLoginPrompt(bool on) { m_loginPrompt = on; }
+    bool autoReconnect() const { return m_autoReconnect; }
+    void setAutoReconnect(bool on) { m_autoReconnect = on; }
+
+    // Opens with the current parameters; throws core::DatabaseError (without
+    // the password) when that fails or the driver is unknown.
+    void open();
+    void close();
+    bool connected() const;
+    void setConnected(bool on) { on ? open() : close(); }
+
+    bool isFirebird() const { return m_kind == Kind::Firebird; }
+    bool isMySql() const { return m_kind == Kind::MySql; }
+    // The Qt driver option string that open() used (without the password).
+    QString driverOptions() const { return m_options; }
+    // The Qt connection, for the dataset layer; invalid while closed.
+    QSqlDatabase database() const;
+
+    // ---- statements, for the dataset layer. Values are bound in the order
+    // of the "?" placeholders of `sql`. All throw core::DatabaseError.
+    // Runs a SELECT and returns all rows; `columns` receives the column names.
+    std::vector<QVariantList> select(const QString& sql, const QVariantList& binds,
+                                     QStringList* columns = nullptr);
+    // Runs another statement; returns the rows it changed.
+    int execute(const QString& sql, const QVariantList& binds);
+    // Runs an INSERT (without a RETURNING clause) and returns the key the
+    // database generated for column `keyColumn`.
+    QVariant insertReturningKey(const QString& sql, const QVariantList& binds,
+                                const QString& keyColumn);
+
+    // ---- catalog (table and index names compared without case where the
+    // database allows; MariaDB on Linux compares table names with case).
+    std::vector<ColumnInfo> columns(const QString& table);
+    QStringList primaryKey(const QString& table);
+    // The columns of the named index of `table`, in index order; throws
+    // core::DatabaseError when the table has no such index.
+    QStringList indexColumns(const QString& table, const QString& index);
+
+    // True when `name` is a plain SQL identifier (letters, digits, "_", "$",
+    // not starting with a digit), the only kind spliced into statements.
+    static bool isPlainIdentifier(const QString& name);
+
+signals:
+    void connectedChanged(bool connected);
+
+private:
+    enum class Kind { None, Firebird, MySql };
+    enum class Use { Read, Write };
+    void checkOpen() const;
+    void ensureAlive();
+    [[noreturn]] void fail(const QString& what, const QString& driverText) const;
+    QString scrub(QString text) const;
+    bool lostConnection(int nativeCode) const;
+
+    std::vector<std::string> m_params;
+    bool m_loginPrompt = false;
+    bool m_autoReconnect = false;
+    Kind m_kind = Kind::None;
+    QString m_options;
+    QString m_connectionName;
+    QString m_password; // of the open connection, only to keep it out of messages
+};
+
+} // namespace db

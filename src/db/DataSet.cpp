@@ -1,0 +1,911 @@
+#include "db/DataSet.h"
+
+#include "core/Errors.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+
+namespace db {
+namespace {
+
+constexpr int kEventCount = int(DataSetEvent::CalcFields) + 1;
+
+[[noreturn]] void dbError(const QString& message)
+{
+    throw core::DatabaseError(message.toStdString());
+}
+
+QString rightTrimmed(const QString& s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return s.left(end);
+}
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Equality as a key lookup or filter sees it: numbers by value (a text that
+// reads as the number counts), text without trailing spaces, null equal to
+// nothing but null.
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumeric(a) || isNumeric(b)) {
+        bool okA = false, okB = false;
+        const bool integral = a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double;
+        if (integral) {
+            const qint64 x = a.toLongLong(&okA);
+            const qint64 y = b.toLongLong(&okB);
+            if (okA && okB)
+                return x == y;
+        }
+        const double x = a.toDouble(&okA);
+        const double y = b.toDouble(&okB);
+        return okA && okB && x == y;
+    }
+    return rightTrimmed(a.toString()) == rightTrimmed(b.toString());
+}
+
+// A value as it came from the driver, in the form the field keeps.
+QVariant normalized(const Field* f, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QVariant();
+    switch (f->type()) {
+    case FieldType::Integer: {
+        if (v.typeId() == QMetaType::Double)
+            return QVariant(qint64(v.toDouble()));
+        return QVariant(v.toLongLong());
+    }
+    case FieldType::Float:
+        return QVariant(v.toDouble());
+    case FieldType::String:
+        // Firebird pads CHAR values to their byte length.
+        return QVariant(rightTrimmed(v.toString()));
+    case FieldType::Date:
+        return QVariant(v.toDate());
+    case FieldType::DateTime:
+        return QVariant(v.toDateTime());
+    default:
+        return v;
+    }
+}
+
+// Restores the state the dataset had before a temporary one.
+class StateGuard
+{
+public:
+    StateGuard(DataSetState& state, DataSetState temporary) : m_state(state), m_saved(state)
+    {
+        m_state = temporary;
+    }
+    ~StateGuard() { m_state = m_saved; }
+    StateGuard(const StateGuard&) = delete;
+    StateGuard& operator=(const StateGuard&) = delete;
+
+private:
+    DataSetState& m_state;
+    DataSetState m_saved;
+};
+
+} // namespace
+
+DataSet::DataSet(QObject* parent) : QObject(parent), m_handlers(kEventCount) {}
+
+DataSet::~DataSet()
+{
+    m_destroying = true;
+    for (const auto& c : std::as_const(m_masterConnections))
+        disconnect(c);
+    // The fields go first, while the list they are taken from still exists.
+    const QList<Field*> fields = m_fields;
+    m_fields.clear();
+    qDeleteAll(fields);
+}
+
+void DataSet::setConnection(Connection* connection)
+{
+    if (active())
+        dbError(QStringLiteral("Cannot change the connection of an open dataset"));
+    m_connection = connection;
+}
+
+Connection* DataSet::requireConnection() const
+{
+    if (!m_connection)
+        dbError(QStringLiteral("%1: no connection").arg(objectName()));
+    if (!m_connection->connected())
+        m_connection->open();
+    return m_connection;
+}
+
+bool DataSet::editing() const
+{
+    return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
+}
+
+void DataSet::addField(Field* field)
+{
+    if (active() && m_state != DataSetState::Opening)
+        dbError(QStringLiteral("Cannot add a field to an open dataset"));
+    m_fields.append(field);
+}
+
+void DataSet::removeField(Field* field)
+{
+    if (m_destroying)
+        return;
+    const qsizetype i = m_fields.indexOf(field);
+    if (i < 0)
+        return;
+    m_fields.removeAt(i);
+    for (Row& r : m_rows)
+        if (i < r.values.size())
+            r.values.removeAt(i);
+    if (i < m_original.values.size())
+        m_original.values.removeAt(i);
+    if (i < m_keyBuffer.size())
+        m_keyBuffer.removeAt(i);
+}
+
+void DataSet::clearFields()
+{
+    const QList<Field*> fields = m_fields;
+    m_fields.clear();
+    qDeleteAll(fields);
+}
+
+Field* DataSet::findField(const QString& fieldName) const
+{
+    for (Field* f : m_fields)
+        if (f->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+Field* DataSet::fieldByName(const QString& fieldName) const
+{
+    Field* f = findField(fieldName);
+    if (!f)
+        dbError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName));
+    return f;
+}
+
+void DataSet::setHandler(DataSetEvent event, Handler handler)
+{
+    m_handlers[std::size_t(event)] = std::move(handler);
+}
+
+DataSet::Handler DataSet::handler(DataSetEvent event) const
+{
+    return m_handlers[std::size_t(event)];
+}
+
+void DataSet::run(DataSetEvent event)
+{
+    const Handler& h = m_handlers[std::size_t(event)];
+    if (h)
+        h(*this);
+}
+
+void DataSet::setState(DataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void DataSet::checkActive() const
+{
+    if (!active())
+        dbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
+                    .arg(objectName()));
+}
+
+void DataSet::checkEditing() const
+{
+    if (!editing())
+        dbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+}
+
+// ---- opening and closing
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    run(DataSetEvent::BeforeOpen);
+    requireConnection();
+    prepareOpen();
+    m_indexFields = m_indexName.isEmpty() ? QStringList() : indexColumns(m_indexName);
+    // Parse before anything shows, so that a bad filter fails the open.
+    if (m_filtered)
+        setFilter(m_filter);
+    m_rows.clear();
+    m_current = -1;
+    {
+        StateGuard guard(m_state, DataSetState::Opening);
+        reload(false);
+    }
+    m_bof = true;
+    m_eof = m_rows.empty();
+    setState(DataSetState::Browse);
+    emit rowsReset();
+    emit currentRowChanged(m_current, -1);
+    run(DataSetEvent::AfterOpen);
+    run(DataSetEvent::AfterScroll);
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    run(DataSetEvent::BeforeClose);
+    m_rows.clear();
+    m_original = {};
+    m_modified = false;
+    const int previous = m_current;
+    m_current = -1;
+    m_lastMasterValues.clear();
+    setState(DataSetState::Inactive);
+    emit rowsReset();
+    if (previous != -1)
+        emit currentRowChanged(-1, previous);
+    afterClose();
+    run(DataSetEvent::AfterClose);
+}
+
+// ---- reading
+
+QStringList DataSet::detailFieldNames() const
+{
+    if (!m_masterSource || m_masterFields.trimmed().isEmpty())
+        return {};
+    const QStringList masters = m_masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList details;
+    for (int i = 0; i < masters.size(); ++i) {
+        if (i < m_indexFields.size())
+            details << m_indexFields.at(i);
+        else
+            details << masters.at(i).trimmed();
+    }
+    return details;
+}
+
+QVariantList DataSet::masterValues() const
+{
+    QVariantList values;
+    if (!m_masterSource)
+        return values;
+    DataSet* master = m_masterSource->dataSet();
+    if (!master || !master->active() || master->currentRow() < 0)
+        return values;
+    for (const QString& name : m_masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const Field* f = master->findField(name.trimmed());
+        values << (f ? f->value() : QVariant());
+    }
+    return values;
+}
+
+void DataSet::reload(bool keepPosition)
+{
+    QVariantList key;
+    int position = m_current;
+    if (keepPosition && m_current >= 0)
+        key = m_rows[std::size_t(m_current)].key;
+
+    std::vector<Row> rows;
+    const QStringList details = detailFieldNames();
+    const QVariantList masters = masterValues();
+    m_lastMasterValues = masters;
+    bool restrictedToNothing = false;
+    if (!details.isEmpty()) {
+        // A detail with no master row shows nothing, and never the table.
+        restrictedToNothing = masters.size() != details.size() ||
+                              std::any_of(masters.begin(), masters.end(),
+                                          [](const QVariant& v) { return v.isNull(); });
+    }
+    if (!restrictedToNothing) {
+        FetchRequest request;
+        request.detailFields = details;
+        request.masterValues = masters;
+        request.orderFields = m_indexFields;
+        rows = fetchRows(request);
+    }
+    std::vector<Row> kept;
+    kept.reserve(rows.size());
+    for (Row& r : rows) {
+        for (int i = 0; i < fieldCount(); ++i)
+            r.values[i] = normalized(m_fields.at(i), r.values.at(i));
+        if (m_filtered && !matchesFilter(r))
+            continue;
+        calculate(r);
+        kept.push_back(std::move(r));
+    }
+    m_rows = std::move(kept);
+    m_original = {};
+    m_modified = false;
+
+    int found = -1;
+    if (keepPosition && !key.isEmpty())
+        found = findRowByKey(key);
+    if (found < 0)
+        found = keepPosition ? std::min(position, recordCount() - 1) : 0;
+    m_current = m_rows.empty() ? -1 : std::max(found, 0);
+}
+
+int DataSet::findRowByKey(const QVariantList& key) const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const QVariantList& k = m_rows[i].key;
+        if (k.size() != key.size())
+            continue;
+        bool same = true;
+        for (int j = 0; j < k.size() && same; ++j)
+            same = sameValue(k.at(j), key.at(j));
+        if (same)
+            return int(i);
+    }
+    return -1;
+}
+
+void DataSet::calculate(Row& row)
+{
+    bool any = false;
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (m_fields.at(i)->isCalculated()) {
+            row.values[i] = QVariant();
+            any = true;
+        }
+    }
+    const Handler& h = m_handlers[std::size_t(DataSetEvent::CalcFields)];
+    if (!any || !h)
+        return;
+    Row* saved = m_calcRow;
+    m_calcRow = &row;
+    StateGuard guard(m_state, DataSetState::CalcFields);
+    try {
+        h(*this);
+    } catch (...) {
+        m_calcRow = saved;
+        throw;
+    }
+    m_calcRow = saved;
+}
+
+QVariant DataSet::rowValue(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QVariant();
+    return m_rows[std::size_t(row)].values.value(fieldIndex);
+}
+
+QVariant DataSet::currentValue(int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QVariant();
+    if (m_calcRow)
+        return m_calcRow->values.value(fieldIndex);
+    if (m_state == DataSetState::SetKey)
+        return m_keyBuffer.value(fieldIndex);
+    return rowValue(m_current, fieldIndex);
+}
+
+void DataSet::setCurrentValue(int fieldIndex, const QVariant& value)
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        dbError(QStringLiteral("%1: no such field").arg(objectName()));
+    Field* f = m_fields.at(fieldIndex);
+    if (m_calcRow) {
+        if (!f->isCalculated())
+            dbError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
+        m_calcRow->values[fieldIndex] = f->convert(value);
+        return;
+    }
+    if (m_state == DataSetState::SetKey) {
+        m_keyBuffer[fieldIndex] = f->convert(value);
+        return;
+    }
+    if (f->isCalculated() || f->readOnly())
+        dbError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
+    checkEditing();
+    const QVariant converted = f->convert(value);
+    Row& row = m_rows[std::size_t(m_current)];
+    row.values[fieldIndex] = converted;
+    m_modified = true;
+    calculate(row);
+    emit rowChanged(m_current);
+}
+
+// ---- navigation
+
+void DataSet::moveTo(int row, bool checkBrowse)
+{
+    checkActive();
+    if (checkBrowse && (editing() || m_state == DataSetState::SetKey)) {
+        const bool droppingNewRow = m_state == DataSetState::Insert && !m_modified;
+        const int pending = m_current;
+        checkBrowseMode();
+        if (droppingNewRow && row > pending)
+            --row;
+    }
+    const int previous = m_current;
+    if (m_rows.empty()) {
+        m_current = -1;
+    } else {
+        m_current = std::clamp(row, 0, recordCount() - 1);
+    }
+    if (m_current != previous) {
+        emit currentRowChanged(m_current, previous);
+        run(DataSetEvent::AfterScroll);
+    }
+}
+
+void DataSet::setCurrentRow(int row)
+{
+    moveTo(row, true);
+    m_bof = m_rows.empty();
+    m_eof = m_rows.empty();
+}
+
+void DataSet::first()
+{
+    moveTo(0, true);
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void DataSet::last()
+{
+    moveTo(recordCount() - 1, true);
+    m_eof = true;
+    m_bof = m_rows.empty();
+}
+
+void DataSet::next()
+{
+    checkActive();
+    if (editing())
+        checkBrowseMode();
+    if (m_current >= recordCount() - 1) {
+        m_eof = true;
+        m_bof = m_rows.empty();
+        return;
+    }
+    moveTo(m_current + 1, false);
+    m_bof = false;
+    m_eof = false;
+}
+
+void DataSet::prior()
+{
+    checkActive();
+    if (editing())
+        checkBrowseMode();
+    if (m_current <= 0) {
+        m_bof = true;
+        m_eof = m_rows.empty();
+        return;
+    }
+    moveTo(m_current - 1, false);
+    m_bof = false;
+    m_eof = false;
+}
+
+// ---- changing rows
+
+void DataSet::startNewRow(int position)
+{
+    checkActive();
+    if (!canModify())
+        dbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    checkBrowseMode();
+    run(DataSetEvent::BeforeInsert);
+    position = std::clamp(position, 0, recordCount());
+    Row row;
+    row.values = QVariantList(fieldCount());
+    // The master link's values come first, so that the new-row handler
+    // already sees them.
+    const QStringList details = detailFieldNames();
+    const QVariantList masters = masterValues();
+    for (int i = 0; i < details.size() && i < masters.size(); ++i)
+        if (Field* f = findField(details.at(i)))
+            row.values[f->index()] = normalized(f, masters.at(i));
+    m_rows.insert(m_rows.begin() + position, std::move(row));
+    const int previous = m_current;
+    m_current = position;
+    m_original = {};
+    m_modified = false;
+    calculate(m_rows[std::size_t(position)]);
+    setState(DataSetState::Insert);
+    emit rowInserted(position);
+    emit currentRowChanged(m_current, previous);
+    try {
+        run(DataSetEvent::NewRecord);
+    } catch (...) {
+        // A new-row handler that fails leaves no half-made row behind.
+        m_rows.erase(m_rows.begin() + m_current);
+        const int removed = m_current;
+        m_current = m_rows.empty() ? -1 : std::min(previous, recordCount() - 1);
+        setState(DataSetState::Browse);
+        emit rowRemoved(removed);
+        emit currentRowChanged(m_current, removed);
+        throw;
+    }
+    // What the handler set is the new row's starting point, not a change.
+    m_modified = false;
+    emit rowChanged(m_current);
+    run(DataSetEvent::AfterInsert);
+}
+
+void DataSet::append()
+{
+    checkActive();
+    startNewRow(recordCount());
+}
+
+void DataSet::insert()
+{
+    checkActive();
+    startNewRow(m_current < 0 ? 0 : m_current);
+}
+
+void DataSet::edit()
+{
+    checkActive();
+    if (editing())
+        return;
+    if (m_state == DataSetState::SetKey)
+        checkBrowseMode();
+    if (m_rows.empty()) {
+        append();
+        return;
+    }
+    if (!canModify())
+        dbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    run(DataSetEvent::BeforeEdit);
+    m_original = m_rows[std::size_t(m_current)];
+    m_modified = false;
+    setState(DataSetState::Edit);
+    run(DataSetEvent::AfterEdit);
+}
+
+void DataSet::post()
+{
+    checkActive();
+    if (!editing())
+        return;
+    run(DataSetEvent::BeforePost);
+    Row& row = m_rows[std::size_t(m_current)];
+    // Written to a copy, so that a failure leaves the pending row as it was.
+    Row written = row;
+    if (m_state == DataSetState::Insert)
+        insertRow(written);
+    else
+        updateRow(m_original, written);
+    for (int i = 0; i < fieldCount(); ++i)
+        written.values[i] = normalized(m_fields.at(i), written.values.at(i));
+    calculate(written);
+    row = std::move(written);
+    m_original = {};
+    m_modified = false;
+    setState(DataSetState::Browse);
+    emit rowChanged(m_current);
+    run(DataSetEvent::AfterPost);
+}
+
+void DataSet::cancel()
+{
+    if (m_state == DataSetState::SetKey) {
+        m_keyBuffer.clear();
+        setState(m_stateBeforeKey);
+        return;
+    }
+    if (!editing())
+        return;
+    run(DataSetEvent::BeforeCancel);
+    if (m_state == DataSetState::Insert) {
+        const int removed = m_current;
+        m_rows.erase(m_rows.begin() + removed);
+        m_current = m_rows.empty() ? -1 : std::min(removed, recordCount() - 1);
+        m_modified = false;
+        setState(DataSetState::Browse);
+        emit rowRemoved(removed);
+        emit currentRowChanged(m_current, removed);
+    } else {
+        m_rows[std::size_t(m_current)] = m_original;
+        m_original = {};
+        m_modified = false;
+        setState(DataSetState::Browse);
+        emit rowChanged(m_current);
+    }
+    run(DataSetEvent::AfterCancel);
+}
+
+void DataSet::remove()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_rows.empty())
+        dbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset")
+                    .arg(objectName()));
+    if (!canModify())
+        dbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+    if (m_state == DataSetState::Edit)
+        cancel();
+    run(DataSetEvent::BeforeDelete);
+    deleteRow(m_rows[std::size_t(m_current)]);
+    const int removed = m_current;
+    m_rows.erase(m_rows.begin() + removed);
+    m_current = m_rows.empty() ? -1 : std::min(removed, recordCount() - 1);
+    emit rowRemoved(removed);
+    emit currentRowChanged(m_current, removed);
+    run(DataSetEvent::AfterDelete);
+    run(DataSetEvent::AfterScroll);
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (m_state == DataSetState::SetKey) {
+        cancel();
+        return;
+    }
+    if (!editing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void DataSet::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    const int previous = m_current;
+    reload(true);
+    emit rowsReset();
+    emit currentRowChanged(m_current, previous);
+}
+
+// ---- filter
+
+void DataSet::setFilter(const QString& filter)
+{
+    std::vector<Condition> conditions;
+    static const QRegularExpression andSplit(QStringLiteral("\\s+AND\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression condition(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)\\s*=\\s*(.*?)\\s*$"));
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+(\\.[0-9]+)?$"));
+    if (!filter.trimmed().isEmpty()) {
+        for (const QString& part : filter.split(andSplit)) {
+            const QRegularExpressionMatch m = condition.match(part);
+            if (!m.hasMatch())
+                dbError(QStringLiteral("%1: Cannot read filter \"%2\"").arg(objectName(), filter));
+            const QString literal = m.captured(2);
+            Condition c;
+            c.field = m.captured(1);
+            if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) &&
+                literal.endsWith(QLatin1Char('\''))) {
+                QString text = literal.mid(1, literal.size() - 2);
+                text.replace(QStringLiteral("''"), QStringLiteral("'"));
+                c.value = text;
+            } else if (number.match(literal).hasMatch()) {
+                if (literal.contains(QLatin1Char('.')))
+                    c.value = literal.toDouble();
+                else
+                    c.value = literal.toLongLong();
+            } else {
+                dbError(QStringLiteral("%1: Cannot read filter \"%2\"").arg(objectName(), filter));
+            }
+            conditions.push_back(c);
+        }
+    }
+    m_filter = filter;
+    m_conditions = std::move(conditions);
+    if (active() && m_filtered)
+        refresh();
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (active())
+        refresh();
+}
+
+bool DataSet::matchesFilter(const Row& row) const
+{
+    for (const Condition& c : m_conditions) {
+        const Field* f = fieldByName(c.field);
+        const QVariant v = row.values.value(f->index());
+        if (v.isNull())
+            return false;
+        if (isNumeric(c.value)) {
+            bool ok = false;
+            const double x = rightTrimmed(v.toString()).toDouble(&ok);
+            if (!ok || x != c.value.toDouble())
+                return false;
+        } else if (rightTrimmed(v.toString()) != rightTrimmed(c.value.toString())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- master-detail
+
+void DataSet::setMasterSource(DataSource* source)
+{
+    if (source == m_masterSource)
+        return;
+    if (source && source->dataSet() == this)
+        dbError(QStringLiteral("%1: a dataset cannot be its own master").arg(objectName()));
+    m_masterSource = source;
+    connectMaster();
+    masterChanged();
+}
+
+void DataSet::setMasterFields(const QString& fields)
+{
+    if (fields == m_masterFields)
+        return;
+    m_masterFields = fields;
+    m_lastMasterValues.clear();
+    if (active()) {
+        checkBrowseMode();
+        refresh();
+    }
+}
+
+void DataSet::connectMaster()
+{
+    for (const auto& c : std::as_const(m_masterConnections))
+        disconnect(c);
+    m_masterConnections.clear();
+    if (!m_masterSource)
+        return;
+    auto changed = [this]() { masterChanged(); };
+    m_masterConnections << connect(m_masterSource, &DataSource::currentRowChanged, this, changed)
+                        << connect(m_masterSource, &DataSource::rowsReset, this, changed)
+                        << connect(m_masterSource, &DataSource::rowChanged, this, changed)
+                        << connect(m_masterSource, &DataSource::stateChanged, this, changed)
+                        << connect(m_masterSource, &DataSource::dataSetChanged, this, changed)
+                        << connect(m_masterSource, &QObject::destroyed, this, [this]() {
+                               m_masterSource = nullptr;
+                               m_masterConnections.clear();
+                               masterChanged();
+                           });
+}
+
+// Runs from the master's signals, so nothing may escape: when the pending
+// row of this dataset cannot be posted, the detail stays as it is.
+void DataSet::masterChanged()
+{
+    if (!active() || m_destroying)
+        return;
+    const QVariantList values = masterValues();
+    if (values == m_lastMasterValues && m_masterSource)
+        return;
+    try {
+        checkBrowseMode();
+        const int previous = m_current;
+        reload(false);
+        m_bof = true;
+        m_eof = m_rows.empty();
+        emit rowsReset();
+        emit currentRowChanged(m_current, previous);
+    } catch (const std::exception&) {
+    }
+}
+
+// ---- index and keys
+
+void DataSet::setIndexName(const QString& name)
+{
+    if (!active()) {
+        m_indexName = name;
+        m_indexFields.clear();
+        return;
+    }
+    // Index names are compared without case: the same index needs nothing.
+    if (name.compare(m_indexName, Qt::CaseInsensitive) == 0) {
+        m_indexName = name;
+        return;
+    }
+    checkBrowseMode();
+    const QStringList columns = name.isEmpty() ? QStringList() : indexColumns(name);
+    m_indexName = name;
+    m_indexFields = columns;
+    const int previous = m_current;
+    reload(true);
+    emit rowsReset();
+    emit currentRowChanged(m_current, previous);
+}
+
+void DataSet::setKey()
+{
+    checkActive();
+    checkBrowseMode();
+    m_stateBeforeKey = m_state;
+    m_keyBuffer = QVariantList(fieldCount());
+    setState(DataSetState::SetKey);
+}
+
+bool DataSet::gotoKey()
+{
+    if (m_state != DataSetState::SetKey)
+        dbError(QStringLiteral("%1: Dataset not in set-key mode").arg(objectName()));
+    QList<int> compared;
+    if (!m_indexFields.isEmpty()) {
+        for (const QString& name : std::as_const(m_indexFields))
+            if (const Field* f = findField(name); f && !m_keyBuffer.value(f->index()).isNull())
+                compared << f->index();
+    } else {
+        for (int i = 0; i < m_keyBuffer.size(); ++i)
+            if (!m_keyBuffer.at(i).isNull())
+                compared << i;
+    }
+    const QVariantList key = m_keyBuffer;
+    m_keyBuffer.clear();
+    setState(m_stateBeforeKey);
+    for (int r = 0; r < recordCount(); ++r) {
+        const Row& row = m_rows[std::size_t(r)];
+        bool match = !compared.isEmpty();
+        for (int i : std::as_const(compared))
+            match = match && sameValue(row.values.at(i), key.at(i));
+        if (match) {
+            moveTo(r, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DataSet::locate(const QString& fieldName, const QVariant& value)
+{
+    checkActive();
+    checkBrowseMode();
+    const Field* f = fieldByName(fieldName);
+    for (int r = 0; r < recordCount(); ++r) {
+        if (sameValue(m_rows[std::size_t(r)].values.at(f->index()), value)) {
+            moveTo(r, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace db

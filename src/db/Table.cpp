@@ -1,0 +1,302 @@
+#include "db/Table.h"
+
+#include "core/Errors.h"
+#include "db/Connection.h"
+
+namespace db {
+namespace {
+
+[[noreturn]] void dbError(const QString& message)
+{
+    throw core::DatabaseError(message.toStdString());
+}
+
+FieldType typeOf(const ColumnInfo& c)
+{
+    if (c.isInteger)
+        return FieldType::Integer;
+    if (c.isFloat)
+        return FieldType::Float;
+    if (c.isText)
+        return FieldType::String;
+    if (c.isDate)
+        return FieldType::Date;
+    if (c.isDateTime)
+        return FieldType::DateTime;
+    if (c.isBlob)
+        return FieldType::Blob;
+    return FieldType::Unknown;
+}
+
+bool identical(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
+
+QString placeholders(int n)
+{
+    QStringList marks;
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Table::Table(QObject* parent) : DataSet(parent) {}
+
+Table::~Table() = default;
+
+void Table::setTableName(const QString& name)
+{
+    if (active())
+        dbError(
+            QStringLiteral("%1: Cannot change the table name of an open table").arg(objectName()));
+    m_tableName = name;
+}
+
+void Table::prepareOpen()
+{
+    if (!Connection::isPlainIdentifier(m_tableName))
+        dbError(QStringLiteral("%1: \"%2\" is not a table name").arg(objectName(), m_tableName));
+    Connection* conn = requireConnection();
+    const std::vector<ColumnInfo> columns = conn->columns(m_tableName);
+    m_keyFields = conn->primaryKey(m_tableName);
+
+    if (fields().isEmpty()) {
+        // No fields declared: one for every column, dropped again on close.
+        for (const ColumnInfo& c : columns)
+            if (Connection::isPlainIdentifier(c.name))
+                new Field(this, c.name, typeOf(c), c.isText ? c.length : 0);
+        m_defaultFields = true;
+    } else {
+        for (const Field* f : fields()) {
+            if (f->isCalculated())
+                continue;
+            if (!Connection::isPlainIdentifier(f->fieldName()))
+                dbError(QStringLiteral("%1: \"%2\" is not a column name")
+                            .arg(objectName(), f->fieldName()));
+            const bool found =
+                std::any_of(columns.begin(), columns.end(), [&](const ColumnInfo& c) {
+                    return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
+                });
+            if (!found)
+                dbError(QStringLiteral("%1: Field '%2' not found in table %3")
+                            .arg(objectName(), f->fieldName(), m_tableName));
+        }
+    }
+    m_hiddenKeys.clear();
+    for (const QString& k : std::as_const(m_keyFields)) {
+        const Field* f = findField(k);
+        if (!f || f->isCalculated())
+            m_hiddenKeys << k;
+    }
+}
+
+void Table::afterClose()
+{
+    if (m_defaultFields) {
+        clearFields();
+        m_defaultFields = false;
+    }
+}
+
+QString Table::selectList() const
+{
+    QStringList names;
+    for (const Field* f : fields())
+        if (!f->isCalculated())
+            names << f->fieldName();
+    names << m_hiddenKeys;
+    return names.join(QStringLiteral(", "));
+}
+
+std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
+{
+    Connection* conn = requireConnection();
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
+    QVariantList binds;
+    if (!request.detailFields.isEmpty()) {
+        QStringList conditions;
+        for (int i = 0; i < request.detailFields.size(); ++i) {
+            const QString& d = request.detailFields.at(i);
+            if (!Connection::isPlainIdentifier(d))
+                dbError(QStringLiteral("%1: \"%2\" is not a column name").arg(objectName(), d));
+            conditions << d + QStringLiteral(" = ?");
+            binds << request.masterValues.value(i);
+        }
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    }
+    // The index's order, then the key so that equal index values keep one
+    // order from one read to the next.
+    QStringList order;
+    for (const QString& c : request.orderFields)
+        if (Connection::isPlainIdentifier(c))
+            order << c;
+    for (const QString& k : std::as_const(m_keyFields)) {
+        bool listed = false;
+        for (const QString& o : std::as_const(order))
+            listed = listed || o.compare(k, Qt::CaseInsensitive) == 0;
+        if (!listed)
+            order << k;
+    }
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+
+    const std::vector<QVariantList> result = conn->select(sql, binds);
+    const int dataCount = fieldCount();
+    // Columns come in the order of selectList(): the data fields (calculated
+    // fields take no column), then the hidden key columns.
+    QList<int> columnOfField(dataCount, -1);
+    int column = 0;
+    for (int i = 0; i < dataCount; ++i)
+        if (!field(i)->isCalculated())
+            columnOfField[i] = column++;
+    QList<int> keyColumns;
+    for (const QString& k : std::as_const(m_keyFields)) {
+        const Field* f = findField(k);
+        if (f && !f->isCalculated())
+            keyColumns << columnOfField.at(f->index());
+        else
+            keyColumns << column + int(m_hiddenKeys.indexOf(k));
+    }
+    std::vector<Row> rows;
+    rows.reserve(result.size());
+    for (const QVariantList& r : result) {
+        Row row;
+        row.values = QVariantList(dataCount);
+        for (int i = 0; i < dataCount; ++i)
+            if (columnOfField.at(i) >= 0)
+                row.values[i] = r.value(columnOfField.at(i));
+        for (int c : std::as_const(keyColumns))
+            row.key << r.value(c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QStringList Table::indexColumns(const QString& indexName)
+{
+    return requireConnection()->indexColumns(m_tableName, indexName);
+}
+
+void Table::insertRow(Row& row)
+{
+    if (m_keyFields.isEmpty())
+        dbError(QStringLiteral("%1: table %2 has no primary key").arg(objectName(), m_tableName));
+    Connection* conn = requireConnection();
+    QStringList columns;
+    QVariantList binds;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field* f = field(i);
+        if (f->isCalculated() || row.values.at(i).isNull())
+            continue;
+        columns << f->fieldName();
+        binds << row.values.at(i);
+    }
+    QString sql;
+    if (columns.isEmpty())
+        sql = conn->isMySql() ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(m_tableName)
+                              : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_tableName);
+    else
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(m_tableName, columns.join(QStringLiteral(", ")),
+                       placeholders(int(binds.size())));
+
+    // The key: given by the program, or generated by the database (one
+    // column only) and read back.
+    QVariantList key;
+    bool given = true;
+    for (const QString& k : std::as_const(m_keyFields)) {
+        const Field* f = findField(k);
+        const QVariant v = f && !f->isCalculated() ? row.values.at(f->index()) : QVariant();
+        given = given && !v.isNull();
+        key << v;
+    }
+    if (given) {
+        conn->execute(sql, binds);
+    } else {
+        if (m_keyFields.size() != 1)
+            dbError(QStringLiteral("%1: the key of table %2 must be given")
+                        .arg(objectName(), m_tableName));
+        key = {conn->insertReturningKey(sql, binds, m_keyFields.first())};
+    }
+    row.key = key;
+
+    // Read the stored row back: the database may have filled columns the
+    // program left empty.
+    QStringList conditions;
+    for (const QString& k : std::as_const(m_keyFields))
+        conditions << k + QStringLiteral(" = ?");
+    const auto stored =
+        conn->select(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                         .arg(selectList(), m_tableName, conditions.join(QStringLiteral(" AND "))),
+                     key);
+    if (!stored.empty()) {
+        int column = 0;
+        for (int i = 0; i < fieldCount(); ++i)
+            if (!field(i)->isCalculated())
+                row.values[i] = stored.front().value(column++);
+    } else {
+        for (int j = 0; j < m_keyFields.size(); ++j)
+            if (Field* f = findField(m_keyFields.at(j)); f && !f->isCalculated())
+                row.values[f->index()] = key.at(j);
+    }
+}
+
+void Table::updateRow(const Row& before, Row& after)
+{
+    if (m_keyFields.isEmpty() || before.key.size() != m_keyFields.size())
+        dbError(QStringLiteral("%1: table %2 has no primary key").arg(objectName(), m_tableName));
+    QStringList sets;
+    QVariantList binds;
+    for (int i = 0; i < fieldCount(); ++i) {
+        const Field* f = field(i);
+        if (f->isCalculated() || identical(before.values.value(i), after.values.value(i)))
+            continue;
+        sets << f->fieldName() + QStringLiteral(" = ?");
+        binds << after.values.at(i);
+    }
+    if (sets.isEmpty())
+        return; // nothing changed: nothing to write
+    QStringList conditions;
+    for (int j = 0; j < m_keyFields.size(); ++j) {
+        conditions << m_keyFields.at(j) + QStringLiteral(" = ?");
+        binds << before.key.at(j);
+    }
+    const int affected =
+        requireConnection()->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                         .arg(m_tableName, sets.join(QStringLiteral(", ")),
+                                              conditions.join(QStringLiteral(" AND "))),
+                                     binds);
+    if (affected == 0)
+        dbError(QStringLiteral("%1: the row to update is no longer in table %2")
+                    .arg(objectName(), m_tableName));
+    // A changed key column moves the row's key with it.
+    QVariantList key;
+    for (int j = 0; j < m_keyFields.size(); ++j) {
+        const Field* f = findField(m_keyFields.at(j));
+        key << (f && !f->isCalculated() ? after.values.at(f->index()) : before.key.at(j));
+    }
+    after.key = key;
+}
+
+void Table::deleteRow(const Row& row)
+{
+    if (m_keyFields.isEmpty() || row.key.size() != m_keyFields.size())
+        dbError(QStringLiteral("%1: table %2 has no primary key").arg(objectName(), m_tableName));
+    QStringList conditions;
+    for (const QString& k : std::as_const(m_keyFields))
+        conditions << k + QStringLiteral(" = ?");
+    const int affected = requireConnection()->execute(
+        QStringLiteral("DELETE FROM %1 WHERE %2")
+            .arg(m_tableName, conditions.join(QStringLiteral(" AND "))),
+        row.key);
+    if (affected == 0)
+        dbError(QStringLiteral("%1: the row to delete is no longer in table %2")
+                    .arg(objectName(), m_tableName));
+}
+
+} // namespace db

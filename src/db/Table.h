@@ -1,0 +1,49 @@
+// A dataset over one table of the database. Updates go to the same table;
+// rows are found for update and delete by the table's primary key, read from
+// the catalog when the table opens. The key the database generates for a
+// new row is read back after the insert.
+//
+// The table name is an identifier spliced into SQL: it must come from the
+// program's own fixed set, and a name that is not a plain identifier is
+// refused.
+#pragma once
+
+#include "db/DataSet.h"
+
+namespace db {
+
+class Table : public DataSet
+{
+    Q_OBJECT
+public:
+    explicit Table(QObject* parent = nullptr);
+    ~Table() override;
+
+    QString tableName() const { return m_tableName; }
+    // Only while closed. Updates follow the name.
+    void setTableName(const QString& name);
+    QString updateTableName() const { return m_tableName; }
+    // The primary key columns, as the catalog names them (after open).
+    QStringList keyFields() const { return m_keyFields; }
+
+protected:
+    void prepareOpen() override;
+    std::vector<Row> fetchRows(const FetchRequest& request) override;
+    QStringList indexColumns(const QString& indexName) override;
+    bool canModify() const override { return !m_keyFields.isEmpty(); }
+    void insertRow(Row& row) override;
+    void updateRow(const Row& before, Row& after) override;
+    void deleteRow(const Row& row) override;
+    void afterClose() override;
+
+private:
+    QString selectList() const;
+    QList<int> keyIndexes() const;
+
+    QString m_tableName;
+    QStringList m_keyFields;
+    QStringList m_hiddenKeys; // key columns fetched without a field of their own
+    bool m_defaultFields = false;
+};
+
+} // namespace db

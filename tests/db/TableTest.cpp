@@ -1,0 +1,441 @@
+// The dataset over a table, on every engine: reading, the state machine and
+// its events, writing, refresh, filter, master-detail and index order.
+#include "DbFixture.h"
+
+#include "core/Errors.h"
+#include "db/DataSource.h"
+#include "db/Table.h"
+
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using db::DataSetEvent;
+using db::DataSetState;
+using ::testing::ElementsAre;
+
+class TableTest : public dbtest::DbFixture
+{
+protected:
+    std::unique_ptr<db::Table> table(const QString& name)
+    {
+        auto t = std::make_unique<db::Table>();
+        t->setObjectName(QStringLiteral("Tbl_") + name);
+        t->setConnection(conn.get());
+        t->setTableName(name);
+        return t;
+    }
+
+    // Records the events of `t` in order.
+    void record(db::DataSet& t, std::vector<std::string>& log)
+    {
+        const std::pair<DataSetEvent, const char*> events[] = {
+            {DataSetEvent::BeforeInsert, "BeforeInsert"},
+            {DataSetEvent::NewRecord, "NewRecord"},
+            {DataSetEvent::AfterInsert, "AfterInsert"},
+            {DataSetEvent::BeforeEdit, "BeforeEdit"},
+            {DataSetEvent::AfterEdit, "AfterEdit"},
+            {DataSetEvent::BeforePost, "BeforePost"},
+            {DataSetEvent::AfterPost, "AfterPost"},
+            {DataSetEvent::BeforeCancel, "BeforeCancel"},
+            {DataSetEvent::AfterCancel, "AfterCancel"},
+            {DataSetEvent::BeforeDelete, "BeforeDelete"},
+            {DataSetEvent::AfterDelete, "AfterDelete"}};
+        for (const auto& [event, name] : events) {
+            const std::string n = name;
+            t.setHandler(event, [&log, n](db::DataSet&) { log.push_back(n); });
+        }
+    }
+
+    QStringList column(db::DataSet& t, const QString& field)
+    {
+        QStringList out;
+        db::Field* f = t.fieldByName(field);
+        for (int r = 0; r < t.recordCount(); ++r)
+            out << f->displayText(r);
+        return out;
+    }
+};
+
+TEST_P(TableTest, OpensWithFieldsFromTheCatalogAndTheKey)
+{
+    const qint64 id = addDeclaration();
+    addLine(id, QStringLiteral("1"), 150, QStringLiteral("1"), QStringLiteral("tandarts"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    ASSERT_EQ(t->state(), DataSetState::Browse);
+    ASSERT_EQ(t->fieldCount(), 6);
+    EXPECT_EQ(t->keyFields(), QStringList{QStringLiteral("NR")});
+    db::Field* cat = t->fieldByName(QStringLiteral("cat"));
+    EXPECT_EQ(cat->type(), db::FieldType::String);
+    EXPECT_EQ(cat->size(), 1);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("OMSCHRIJVING"))->size(), 50);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->type(), db::FieldType::Integer);
+    ASSERT_EQ(t->recordCount(), 1);
+    // CHAR(1) without Firebird's padding.
+    EXPECT_EQ(t->fieldByName(QStringLiteral("AANGEVER"))->value(), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 150);
+    t->close();
+    EXPECT_EQ(t->state(), DataSetState::Inactive);
+    EXPECT_EQ(t->fieldCount(), 0); // fields made from the catalog go with the close
+}
+
+TEST_P(TableTest, DeclaredFieldsMustExist)
+{
+    auto t = table(QStringLiteral("Ontvangen"));
+    new db::Field(t.get(), QStringLiteral("NR"), db::FieldType::Integer);
+    new db::Field(t.get(), QStringLiteral("NOPE"), db::FieldType::Integer);
+    EXPECT_THROW(t->open(), core::DatabaseError);
+    EXPECT_EQ(t->state(), DataSetState::Inactive);
+}
+
+TEST_P(TableTest, RefusesATableNameThatIsNoIdentifier)
+{
+    auto t = table(QStringLiteral("Ontvangen; DROP TABLE Ontvangen"));
+    EXPECT_THROW(t->open(), core::DatabaseError);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 0);
+}
+
+TEST_P(TableTest, AppendPostsAtOnceAndReadsTheGeneratedKeyBack)
+{
+    const qint64 id = addDeclaration();
+    auto t = table(QStringLiteral("Ontvangen"));
+    std::vector<std::string> log;
+    record(*t, log);
+    db::DataSource source;
+    source.setDataSet(t.get());
+    QSignalSpy states(&source, &db::DataSource::stateChanged);
+    t->open();
+    t->append();
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    EXPECT_FALSE(t->modified());
+    EXPECT_EQ(t->recordCount(), 1);
+    t->fieldByName(QStringLiteral("ID"))->setValue(id);
+    t->fieldByName(QStringLiteral("CAT"))->setText(QStringLiteral("2"));
+    t->fieldByName(QStringLiteral("BEDRAG"))->setText(QStringLiteral("-75"));
+    EXPECT_TRUE(t->modified());
+    t->post();
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    const qint64 nr = t->fieldByName(QStringLiteral("NR"))->asLargeInt();
+    EXPECT_GT(nr, 0);
+    // Committed: the fixture's own connection sees it.
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE NR = :nr"), {{"nr", nr}})
+            .toLongLong(),
+        -75);
+    EXPECT_THAT(log,
+                ElementsAre("BeforeInsert", "NewRecord", "AfterInsert", "BeforePost", "AfterPost"));
+    ASSERT_EQ(states.size(), 3); // Browse, Insert, Browse
+    EXPECT_EQ(states.at(1).at(0).value<DataSetState>(), DataSetState::Insert);
+    EXPECT_EQ(states.at(2).at(0).value<DataSetState>(), DataSetState::Browse);
+}
+
+TEST_P(TableTest, EditPostCancelAndDelete)
+{
+    const qint64 id = addDeclaration();
+    const qint64 nr1 = addLine(id, QStringLiteral("1"), 10, QStringLiteral("1"));
+    const qint64 nr2 = addLine(id, QStringLiteral("2"), 20, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    std::vector<std::string> log;
+    record(*t, log);
+    t->open();
+    ASSERT_EQ(t->recordCount(), 2);
+
+    t->edit();
+    EXPECT_EQ(t->state(), DataSetState::Edit);
+    t->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(11);
+    t->post();
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE NR = :nr"), {{"nr", nr1}})
+            .toLongLong(),
+        11);
+
+    t->edit();
+    t->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(999);
+    t->cancel();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 11);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE NR = :nr"), {{"nr", nr1}})
+            .toLongLong(),
+        11);
+
+    t->last();
+    t->remove();
+    EXPECT_EQ(t->recordCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("NR = :nr"), {{"nr", nr2}}), 0);
+    EXPECT_THAT(log, ElementsAre("BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeEdit",
+                                 "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeDelete",
+                                 "AfterDelete"));
+}
+
+TEST_P(TableTest, EditOnAnEmptyTableStartsANewRow)
+{
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->edit();
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    EXPECT_EQ(t->recordCount(), 1);
+    // An unchanged new row still posts: an empty line.
+    t->fieldByName(QStringLiteral("OMSCHRIJVING"))->clear();
+    t->post();
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 1);
+}
+
+TEST_P(TableTest, AnEmptyNewRowPostsAsARowOfNulls)
+{
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->append();
+    t->post(); // nothing set at all
+    EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("ID IS NULL AND CAT IS NULL")), 1);
+    EXPECT_GT(t->fieldByName(QStringLiteral("NR"))->asLargeInt(), 0);
+}
+
+TEST_P(TableTest, AFailedPostLeavesTheRowInInsertWithItsValues)
+{
+    const qint64 id = addDeclaration();
+    const qint64 taken = addLine(id, QStringLiteral("1"), 10, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->append();
+    t->fieldByName(QStringLiteral("NR"))->setValue(taken); // the key is in use
+    t->fieldByName(QStringLiteral("OMSCHRIJVING"))->setText(QStringLiteral("bewaard"));
+    t->fieldByName(QStringLiteral("BEDRAG"))->setText(QStringLiteral("42"));
+    EXPECT_THROW(t->post(), core::DatabaseError);
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    EXPECT_TRUE(t->modified());
+    EXPECT_EQ(t->fieldByName(QStringLiteral("OMSCHRIJVING"))->asString(),
+              QStringLiteral("bewaard"));
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 42);
+    // Mended, it posts: nothing was lost.
+    t->fieldByName(QStringLiteral("NR"))->clear();
+    t->post();
+    EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("OMSCHRIJVING = 'bewaard'")), 1);
+}
+
+TEST_P(TableTest, ABeforePostHandlerThatThrowsStopsThePost)
+{
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->setHandler(DataSetEvent::BeforePost, [](db::DataSet&) { throw core::DatabaseError("nee"); });
+    t->open();
+    t->append();
+    t->fieldByName(QStringLiteral("CAT"))->setText(QStringLiteral("1"));
+    EXPECT_THROW(t->post(), core::DatabaseError);
+    EXPECT_EQ(t->state(), DataSetState::Insert);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 0);
+}
+
+TEST_P(TableTest, ChangesNeedEditOrInsert)
+{
+    addLine(addDeclaration(), QStringLiteral("1"), 10, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    EXPECT_THROW(t->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(5), core::DatabaseError);
+    t->fieldByName(QStringLiteral("NR"))->setReadOnly(true);
+    t->edit();
+    EXPECT_THROW(t->fieldByName(QStringLiteral("NR"))->setAsLargeInt(5), core::DatabaseError);
+}
+
+TEST_P(TableTest, RefreshPostsAModifiedRowDropsAnUntouchedOneAndKeepsTheKey)
+{
+    const qint64 id = addDeclaration();
+    addLine(id, QStringLiteral("1"), 10, QStringLiteral("1"));
+    const qint64 nr2 = addLine(id, QStringLiteral("1"), 20, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->last();
+    ASSERT_EQ(t->fieldByName(QStringLiteral("NR"))->asLargeInt(), nr2);
+
+    // Another connection changes a row and adds one before ours.
+    db->exec(QStringLiteral("UPDATE Ontvangen SET BEDRAG = 21 WHERE NR = :nr"), {{"nr", nr2}});
+    addLine(id, QStringLiteral("2"), 30, QStringLiteral("1"));
+
+    t->edit();
+    t->fieldByName(QStringLiteral("OMSCHRIJVING"))->setText(QStringLiteral("gewijzigd"));
+    t->refresh();
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recordCount(), 3);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("NR"))->asLargeInt(), nr2); // same key
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 21);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("OMSCHRIJVING"))->asString(),
+              QStringLiteral("gewijzigd"));
+
+    t->append(); // untouched
+    t->refresh();
+    EXPECT_EQ(t->recordCount(), 3);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 3);
+}
+
+TEST_P(TableTest, MovingOffAnUntouchedNewRowDropsIt)
+{
+    addLine(addDeclaration(), QStringLiteral("1"), 10, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    t->append();
+    EXPECT_EQ(t->recordCount(), 2);
+    t->first();
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->recordCount(), 1);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 1);
+}
+
+TEST_P(TableTest, NavigationAndBounds)
+{
+    const qint64 id = addDeclaration();
+    for (int i = 1; i <= 3; ++i)
+        addLine(id, QStringLiteral("1"), i, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(t->currentRow(), 0);
+    t->next();
+    t->next();
+    EXPECT_EQ(t->currentRow(), 2);
+    EXPECT_FALSE(t->eof());
+    t->next();
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->currentRow(), 2);
+    t->prior();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 2);
+    t->setCurrentRow(99);
+    EXPECT_EQ(t->currentRow(), 2);
+    t->first();
+    t->prior();
+    EXPECT_TRUE(t->bof());
+}
+
+TEST_P(TableTest, FilterKeepsOnlyMatchingRows)
+{
+    const qint64 id = addDeclaration();
+    addLine(id, QStringLiteral("1"), 10, QStringLiteral("1"));
+    addLine(id, QStringLiteral("1"), 20, QStringLiteral("2"));
+    addLine(id, QStringLiteral("1"), 30, QString()); // empty AANGEVER never matches
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->setFilter(QStringLiteral("Aangever = 2"));
+    t->setFiltered(true);
+    t->open();
+    EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("20")});
+    t->setFilter(QStringLiteral("Aangever = '1' AND Bedrag = 10"));
+    EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("10")});
+    t->setFiltered(false);
+    EXPECT_EQ(t->recordCount(), 3);
+    EXPECT_THROW(t->setFilter(QStringLiteral("Aangever > 1")), core::DatabaseError);
+}
+
+TEST_P(TableTest, DetailShowsOnlyTheMastersRowsAndNewRowsGetTheMastersKey)
+{
+    const qint64 a = addDeclaration(QStringLiteral("A"));
+    const qint64 b = addDeclaration(QStringLiteral("B"));
+    addLine(a, QStringLiteral("1"), 1, QStringLiteral("1"));
+    addLine(b, QStringLiteral("1"), 2, QStringLiteral("1"));
+    addLine(b, QStringLiteral("2"), 3, QStringLiteral("1"));
+
+    auto master = table(QStringLiteral("Belplichtige"));
+    db::DataSource masterSource;
+    masterSource.setDataSet(master.get());
+    auto detail = table(QStringLiteral("Ontvangen"));
+    detail->setMasterSource(&masterSource);
+    detail->setMasterFields(QStringLiteral("ID"));
+
+    // Master closed: the detail holds nothing, and never the whole table.
+    detail->open();
+    EXPECT_EQ(detail->recordCount(), 0);
+
+    master->open();
+    ASSERT_TRUE(master->locate(QStringLiteral("ID"), a));
+    EXPECT_EQ(column(*detail, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("1")});
+    ASSERT_TRUE(master->locate(QStringLiteral("ID"), b));
+    EXPECT_EQ(column(*detail, QStringLiteral("BEDRAG")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("3")}));
+
+    detail->append();
+    EXPECT_EQ(detail->fieldByName(QStringLiteral("ID"))->asLargeInt(), b);
+    detail->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(4);
+    detail->post();
+    EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("ID = :id"), {{"id", b}}), 3);
+
+    master->close();
+    EXPECT_EQ(detail->recordCount(), 0);
+}
+
+TEST_P(TableTest, IndexGivesTheOrderAndTheKeyLookup)
+{
+    const qint64 a = addDeclaration(QStringLiteral("A"));
+    const qint64 b = addDeclaration(QStringLiteral("B"));
+    addLine(b, QStringLiteral("1"), 1, QStringLiteral("1"));
+    addLine(a, QStringLiteral("1"), 2, QStringLiteral("1"));
+    addLine(b, QStringLiteral("1"), 3, QStringLiteral("1"));
+    addLine(a, QStringLiteral("1"), 4, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->setIndexName(QStringLiteral("index_ontvangen")); // names compared without case
+    t->open();
+    EXPECT_EQ(t->indexFields(), (QStringList{QStringLiteral("ID"), QStringLiteral("NR")}));
+    EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("1"),
+                           QStringLiteral("3")}));
+
+    t->setKey();
+    EXPECT_EQ(t->state(), DataSetState::SetKey);
+    t->fieldByName(QStringLiteral("ID"))->setValue(b);
+    EXPECT_TRUE(t->gotoKey());
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 1);
+
+    t->setKey();
+    t->fieldByName(QStringLiteral("ID"))->setValue(b + 1000);
+    EXPECT_FALSE(t->gotoKey());
+    EXPECT_EQ(t->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 1); // not moved
+
+    t->close();
+    t->setIndexName(QStringLiteral("NO_SUCH_INDEX"));
+    EXPECT_THROW(t->open(), core::DatabaseError);
+}
+
+TEST_P(TableTest, ChangingTheIndexOfAnOpenTableReorders)
+{
+    const qint64 a = addDeclaration(QStringLiteral("A"));
+    const qint64 b = addDeclaration(QStringLiteral("B"));
+    db->insertReturningKey(QStringLiteral("TotOntvangen"), {{QStringLiteral("ID"), b}});
+    db->insertReturningKey(QStringLiteral("TotOntvangen"), {{QStringLiteral("ID"), a}});
+    auto t = table(QStringLiteral("TotOntvangen"));
+    t->open();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("ID"))->asLargeInt(), b); // key order
+    t->setIndexName(QStringLiteral("INDEX_TOTONTVANGEN"));
+    t->first();
+    EXPECT_EQ(t->fieldByName(QStringLiteral("ID"))->asLargeInt(), a);
+}
+
+TEST_P(TableTest, SignalsFollowTheRows)
+{
+    addLine(addDeclaration(), QStringLiteral("1"), 10, QStringLiteral("1"));
+    auto t = table(QStringLiteral("Ontvangen"));
+    db::DataSource source;
+    source.setDataSet(t.get());
+    QSignalSpy reset(&source, &db::DataSource::rowsReset);
+    QSignalSpy inserted(&source, &db::DataSource::rowInserted);
+    QSignalSpy removed(&source, &db::DataSource::rowRemoved);
+    QSignalSpy changed(&source, &db::DataSource::rowChanged);
+    QSignalSpy moved(&source, &db::DataSource::currentRowChanged);
+    t->open();
+    EXPECT_EQ(reset.size(), 1);
+    t->append();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(t->currentRow(), 1);
+    changed.clear();
+    t->fieldByName(QStringLiteral("CAT"))->setText(QStringLiteral("4"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toInt(), 1);
+    t->cancel();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(t->currentRow(), 0);
+    EXPECT_GE(moved.size(), 2);
+}
+
+GR_INSTANTIATE_FOR_ALL_ENGINES(TableTest);
+
+} // namespace
