@@ -113,7 +113,9 @@ std::string foldCase(const std::string& text)
 std::string normaliseKeyPath(const std::string& path)
 {
     std::string p = path;
-    if (!p.empty() && p.front() == '\\')
+    // Every leading "\" goes, so that a path once normalised stays as it is: a
+    // section written out reads back as the same key.
+    while (!p.empty() && p.front() == '\\')
         p.erase(0, 1);
     while (!p.empty() && p.back() == '\\')
         p.pop_back();

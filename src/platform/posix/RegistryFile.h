@@ -51,7 +51,7 @@ private:
     std::vector<Key> m_keys;
 };
 
-// Key path without a leading "\" and without an empty part at the end.
+// Key path without leading "\" and without an empty part at the end.
 std::string normaliseKeyPath(const std::string& path);
 // Letter case folded the way key and value names are compared.
 std::string foldCase(const std::string& text);
