@@ -43,6 +43,24 @@ TEST(RegistryFileFuzzRegression, LeadingBackslashesOfASectionReadBackAsTheSameKe
     expectStable(file.serialise());
 }
 
+std::string sectieVanDiepte(std::size_t diepte)
+{
+    std::string s = kop + "[HKEY_CURRENT_USER";
+    for (std::size_t i = 0; i < diepte; ++i)
+        s += "\\k";
+    return s + "]\r\n";
+}
+
+// Windows keeps keys at most 512 levels deep; a deeper section (a damaged file,
+// which could otherwise make a key for every one of millions of levels) is refused.
+TEST(RegistryFile, KeysGoAsDeepAsWindowsAllowsAndNoDeeper)
+{
+    RegistryFile file(RegistryRoot::CurrentUser);
+    ASSERT_NO_THROW(file.parse(sectieVanDiepte(512)));
+    EXPECT_TRUE(file.exists("k\\k\\k"));
+    EXPECT_THROW(file.parse(sectieVanDiepte(513)), RegistryError);
+}
+
 struct Misvormd
 {
     const char* naam;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::posix {
@@ -48,7 +49,8 @@ public:
 
 private:
     RegistryRoot m_root;
-    std::vector<Key> m_keys;
+    std::vector<Key> m_keys;                              // in the file's order
+    std::unordered_map<std::string, std::size_t> m_index; // folded path -> position in m_keys
 };
 
 // Key path without leading "\" and without an empty part at the end.
