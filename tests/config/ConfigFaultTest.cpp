@@ -26,7 +26,20 @@ using testsupport::TempFolder;
 
 const std::string map = "/srv/qor/config";
 const std::string bestand = map + "/QorIB2017Config.ini";
-const std::string tienMB(10 * 1024 * 1024, 'x');
+const std::size_t tienMBGroot = 10 * 1024 * 1024;
+const std::string tienMB(tienMBGroot, 'x');
+
+// Whole copies of `stuk` up to 10 MB, mostly by doubling (every test process
+// makes the whole table).
+std::string tienMBVan(const std::string& stuk)
+{
+    std::string s = stuk;
+    while (s.size() * 2 <= tienMBGroot)
+        s += s;
+    const std::size_t rest = (tienMBGroot - s.size()) / stuk.size() * stuk.size();
+    s += s.substr(0, rest);
+    return s;
+}
 
 std::string registerNaar(const std::string& folder)
 {
@@ -214,24 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
         Geval{"RegistryTenMegabyteValue", goed,
               registerNaar(map) + "\"Lang\"=\"" + tienMB + "\"\r\n", ""},
         Geval{"RegistryTenMegabyteKeyPath", goed,
-              registerNaar(map) + "[HKEY_LOCAL_MACHINE\\" +
-                  [] {
-                      std::string s;
-                      for (std::size_t i = 0; i < tienMB.size() / 2; ++i)
-                          s += "a\\";
-                      return s;
-                  }() +
-                  "]\r\n",
+              registerNaar(map) + "[HKEY_LOCAL_MACHINE\\" + tienMBVan("a\\") + "]\r\n",
               nietGevonden},
         Geval{"RegistryTenMegabyteOfContinuedHex", goed,
-              registerNaar(map) + "\"Hex\"=hex:00,\\\r\n" +
-                  [] {
-                      std::string s;
-                      for (std::size_t i = 0; i < tienMB.size() / 8; ++i)
-                          s += "  00,00\\\n";
-                      return s;
-                  }() +
-                  "  00\r\n",
+              registerNaar(map) + "\"Hex\"=hex:00,\\\r\n" + tienMBVan("  00,00\\\n") + "  00\r\n",
               ""}),
     [](const testing::TestParamInfo<Geval>& info) { return std::string(info.param.naam); });
 
