@@ -3,7 +3,8 @@
 // (a dataset whose reading is done here, over a Firebird embedded connection
 // to a fresh database file of its own, which only has to be open). A filter
 // is read or refused with DatabaseError, a condition on an unknown field fails
-// the open, and a filtered dataset shows no more rows than it holds.
+// the open, a filtered dataset shows no more rows than it holds, and a filter
+// made from a row's own number or text shows that row and only rows like it.
 #include "FuzzSupport.h"
 
 #include "core/Errors.h"
@@ -13,6 +14,7 @@
 #include "dbtools/HostDatabase.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -55,7 +57,16 @@ private:
 
 db::Connection* connection = nullptr;
 
-// A row of five values from a line "nr|cat|text|amount|factor"; an empty part is null.
+QString rightTrimmed(QString s)
+{
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+// A row of five values from a line "nr|cat|text|amount|factor"; an empty part
+// is null. A number with a point or an exponent comes as a double even for an
+// integer column, as MariaDB hands over a sum.
 QVariantList rowFrom(const std::string& line)
 {
     const QStringList parts = QString::fromStdString(line).split(QLatin1Char('|'));
@@ -64,6 +75,9 @@ QVariantList rowFrom(const std::string& line)
         const QString part = parts.value(i);
         if (part.isEmpty()) {
             row << QVariant();
+        } else if ((i == 0 || i == 3) && (part.contains(QLatin1Char('.')) ||
+                                          part.contains(QLatin1Char('e'), Qt::CaseInsensitive))) {
+            row << QVariant(part.toDouble());
         } else if (i == 0 || i == 3) {
             row << QVariant(part.toLongLong());
         } else if (i == 4) {
@@ -115,6 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // a condition on a field the dataset does not have
         FUZZ_CHECK(!dataSet.active());
         return 0;
+    } catch (const core::RangeError&) {
+        // a value that does not fit its field
+        FUZZ_CHECK(!dataSet.active());
+        return 0;
     }
     FUZZ_CHECK(dataSet.recordCount() <= int(rows.values.size()));
     for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
@@ -125,6 +143,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dataSet.setFiltered(false);
     FUZZ_CHECK(dataSet.recordCount() == int(rows.values.size()));
     FUZZ_CHECK(shown <= dataSet.recordCount());
+
+    // Filters made from the rows' own values, on the open dataset.
+    std::vector<std::pair<QString, QString>> wanted; // field, value as the field holds it
+    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+        const QVariant nr = dataSet.fieldByName(QStringLiteral("NR"))->value();
+        if (!nr.isNull())
+            wanted.emplace_back(QStringLiteral("NR"), QString::number(nr.toLongLong()));
+        const QString text = dataSet.fieldByName(QStringLiteral("OMSCHRIJVING"))->asString();
+        static const QRegularExpression plain(QStringLiteral("^[^\\x00-\\x1f\\x7f]*$"));
+        static const QRegularExpression andWord(QStringLiteral("\\sAND\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        // " AND " inside a quoted text is read as the joining word: such a
+        // filter is refused, which the module's fixed filters never meet.
+        if (!text.isEmpty() && plain.match(text).hasMatch() && !andWord.match(text).hasMatch())
+            wanted.emplace_back(QStringLiteral("OMSCHRIJVING"), text);
+    }
+    dataSet.setFiltered(true);
+    for (const auto& [field, value] : wanted) {
+        const QString literal =
+            field == QLatin1String("NR")
+                ? value
+                : QLatin1Char('\'') +
+                      QString(value).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                      QLatin1Char('\'');
+        try {
+            dataSet.setFilter(field + QStringLiteral(" = ") + literal);
+        } catch (const core::DatabaseError&) {
+            fuzzsupport::violated("a filter made from a row's own value is refused");
+        }
+        FUZZ_CHECK(dataSet.recordCount() >= 1);
+        for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+            const db::Field* f = dataSet.fieldByName(field);
+            const QString shownValue =
+                field == QLatin1String("NR") ? QString::number(f->asLargeInt()) : f->asString();
+            if (field == QLatin1String("NR"))
+                FUZZ_CHECK(shownValue == value);
+            else
+                FUZZ_CHECK(rightTrimmed(shownValue) == rightTrimmed(value));
+        }
+    }
     dataSet.close();
     return 0;
 }
