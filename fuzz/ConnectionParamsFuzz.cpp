@@ -116,5 +116,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(!connection.connected());
     FUZZ_CHECK(connection.driverOptions().indexOf(QString::fromStdString(password)) < 0);
+    // No value adds a driver option of its own: each option is one the
+    // connection knows, with at most one "=".
+    static const QStringList known = {
+        QStringLiteral("CLIENT_FOUND_ROWS"),         QStringLiteral("MYSQL_OPT_RECONNECT"),
+        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT"), QStringLiteral("MYSQL_OPT_READ_TIMEOUT"),
+        QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT"),   QStringLiteral("CLIENT_COMPRESS"),
+        QStringLiteral("ISC_DPB_SQL_ROLE_NAME")};
+    const QString options = connection.driverOptions();
+    if (!options.isEmpty()) {
+        for (const QString& option : options.split(QLatin1Char(';'))) {
+            FUZZ_CHECK(option.count(QLatin1Char('=')) <= 1);
+            FUZZ_CHECK(known.contains(option.section(QLatin1Char('='), 0, 0)));
+        }
+    }
     return 0;
 }
