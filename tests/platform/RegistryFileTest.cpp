@@ -61,6 +61,20 @@ TEST(RegistryFile, KeysGoAsDeepAsWindowsAllowsAndNoDeeper)
     EXPECT_THROW(file.parse(sectieVanDiepte(513)), RegistryError);
 }
 
+TEST(RegistryFileFuzzRegression, AHexLineEndingInABackslashOnTheLastLineReadsBackTheSame)
+{
+    const std::string input = regressie("registry-hex-continued-at-end.reg");
+    ASSERT_FALSE(input.empty());
+    expectStable(input);
+
+    RegistryFile file(RegistryRoot::CurrentUser);
+    file.parse(kop + "[HKEY_CURRENT_USER\\A]\r\n\"x\"=hex:01,02,\\");
+    const RegistryFile::Value* v = RegistryFile::findValue(*file.find("A"), "x");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->raw, "hex:01,02,");
+    expectStable(file.serialise());
+}
+
 struct Misvormd
 {
     const char* naam;

@@ -156,11 +156,16 @@ void RegistryFile::parse(const std::string& input)
             ++lineNumber;
             // A line is only ever continued once it holds "=hex", so the test
             // needs the new part alone after the first (a long list stays linear).
-            if (!part.empty() && part.back() == '\\' && pos <= content.size() &&
+            // The "\" is a continuation mark even on the file's last line, as it
+            // is on a line before an empty one: the value reads the same after
+            // the file is written out again.
+            if (!part.empty() && part.back() == '\\' &&
                 (!line.empty() || part.find("=hex") != std::string::npos)) {
                 part.pop_back();
                 line += part;
-                continue;
+                if (pos <= content.size())
+                    continue;
+                break;
             }
             line += part;
             break;
