@@ -73,6 +73,9 @@ TEST(RegistryFileFuzzRegression, AHexLineEndingInABackslashOnTheLastLineReadsBac
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->raw, "hex:01,02,");
     expectStable(file.serialise());
+
+    // Found next: a hex line ending in two backslashes.
+    expectStable(regressie("registry-hex-double-backslash.reg"));
 }
 
 struct Misvormd

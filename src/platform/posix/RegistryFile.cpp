@@ -157,11 +157,13 @@ void RegistryFile::parse(const std::string& input)
             // A line is only ever continued once it holds "=hex", so the test
             // needs the new part alone after the first (a long list stays linear).
             // The "\" is a continuation mark even on the file's last line, as it
-            // is on a line before an empty one: the value reads the same after
-            // the file is written out again.
+            // is on a line before an empty one, and all of a line's final "\"
+            // go (no hex list ends in one): the value reads the same after the
+            // file is written out again.
             if (!part.empty() && part.back() == '\\' &&
                 (!line.empty() || part.find("=hex") != std::string::npos)) {
-                part.pop_back();
+                while (!part.empty() && part.back() == '\\')
+                    part.pop_back();
                 line += part;
                 if (pos <= content.size())
                     continue;
