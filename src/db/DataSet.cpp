@@ -78,8 +78,18 @@ QVariant normalized(const Field* f, const QVariant& v)
         return QVariant();
     switch (f->type()) {
     case FieldType::Integer: {
-        if (v.typeId() == QMetaType::Double)
-            return QVariant(qint64(v.toDouble()));
+        if (v.typeId() == QMetaType::Double) {
+            // A sum can come as a double (MariaDB) and exceed 64 bits; casting
+            // such a value (or NaN) would be undefined.
+            const double d = v.toDouble();
+            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+                throw core::RangeError(
+                    QStringLiteral("Value %1 is out of range for integer field '%2'")
+                        .arg(d)
+                        .arg(f->fieldName())
+                        .toStdString());
+            return QVariant(qint64(d));
+        }
         return QVariant(v.toLongLong());
     }
     case FieldType::Float:
@@ -750,10 +760,15 @@ void DataSet::setFilter(const QString& filter)
                 text.replace(QStringLiteral("''"), QStringLiteral("'"));
                 c.value = text;
             } else if (number.match(literal).hasMatch()) {
+                bool whole = true;
                 if (literal.contains(QLatin1Char('.')))
                     c.value = literal.toDouble();
                 else
-                    c.value = literal.toLongLong();
+                    c.value = literal.toLongLong(&whole);
+                // A whole number beyond 64 bits would otherwise read as 0.
+                if (!whole)
+                    dbError(
+                        QStringLiteral("%1: Cannot read filter \"%2\"").arg(objectName(), filter));
             } else {
                 dbError(QStringLiteral("%1: Cannot read filter \"%2\"").arg(objectName(), filter));
             }
@@ -783,8 +798,18 @@ bool DataSet::matchesFilter(const Row& row) const
         if (v.isNull())
             return false;
         if (isNumeric(c.value)) {
+            const QString text = rightTrimmed(v.toString());
+            // Whole numbers compare exactly: as doubles, 64-bit amounts that
+            // differ only in their last digits would count as equal.
+            bool whole = false;
+            const qint64 n = text.toLongLong(&whole);
+            if (whole && c.value.typeId() == QMetaType::LongLong) {
+                if (n != c.value.toLongLong())
+                    return false;
+                continue;
+            }
             bool ok = false;
-            const double x = rightTrimmed(v.toString()).toDouble(&ok);
+            const double x = text.toDouble(&ok);
             if (!ok || x != c.value.toDouble())
                 return false;
         } else if (rightTrimmed(v.toString()) != rightTrimmed(c.value.toString())) {

@@ -2,6 +2,7 @@
 
 #include "platform/Utf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +11,9 @@ namespace platform::posix {
 namespace {
 
 const std::string header = "Windows Registry Editor Version 5.00";
+
+// Windows keeps no key deeper than this; a deeper section is a damaged file.
+constexpr std::ptrdiff_t maxKeyDepth = 512;
 
 std::string trim(const std::string& s)
 {
@@ -113,7 +117,9 @@ std::string foldCase(const std::string& text)
 std::string normaliseKeyPath(const std::string& path)
 {
     std::string p = path;
-    if (!p.empty() && p.front() == '\\')
+    // Every leading "\" goes, so that a path once normalised stays as it is: a
+    // section written out reads back as the same key.
+    while (!p.empty() && p.front() == '\\')
         p.erase(0, 1);
     while (!p.empty() && p.back() == '\\')
         p.pop_back();
@@ -123,6 +129,7 @@ std::string normaliseKeyPath(const std::string& path)
 void RegistryFile::parse(const std::string& input)
 {
     m_keys.clear();
+    m_index.clear();
     std::string content = input;
     if (content.size() >= 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
         static_cast<unsigned char>(content[1]) == 0xFE) {
@@ -147,11 +154,20 @@ void RegistryFile::parse(const std::string& input)
             std::string part = trim(content.substr(pos, end - pos));
             pos = end + 1;
             ++lineNumber;
-            if (!part.empty() && part.back() == '\\' && pos <= content.size() &&
-                (line + part).find("=hex") != std::string::npos) {
-                part.pop_back();
+            // A line is only ever continued once it holds "=hex", so the test
+            // needs the new part alone after the first (a long list stays linear).
+            // The "\" is a continuation mark even on the file's last line, as it
+            // is on a line before an empty one, and all of a line's final "\"
+            // go (no hex list ends in one): the value reads the same after the
+            // file is written out again.
+            if (!part.empty() && part.back() == '\\' &&
+                (!line.empty() || part.find("=hex") != std::string::npos)) {
+                while (!part.empty() && part.back() == '\\')
+                    part.pop_back();
                 line += part;
-                continue;
+                if (pos <= content.size())
+                    continue;
+                break;
             }
             line += part;
             break;
@@ -178,7 +194,10 @@ void RegistryFile::parse(const std::string& input)
                 continue;
             }
             inForeignSection = false;
-            current = &ensure(normaliseKeyPath(name));
+            name = normaliseKeyPath(name);
+            if (std::count(name.begin(), name.end(), '\\') >= maxKeyDepth)
+                bad(firstLine, "sleutel dieper dan " + std::to_string(maxKeyDepth) + " niveaus");
+            current = &ensure(name);
             continue;
         }
         if (inForeignSection)
@@ -282,11 +301,8 @@ std::string RegistryFile::serialise() const
 
 RegistryFile::Key* RegistryFile::find(const std::string& path)
 {
-    const std::string folded = foldCase(normaliseKeyPath(path));
-    for (Key& key : m_keys)
-        if (foldCase(key.path) == folded)
-            return &key;
-    return nullptr;
+    const auto it = m_index.find(foldCase(normaliseKeyPath(path)));
+    return it == m_index.end() ? nullptr : &m_keys[it->second];
 }
 
 bool RegistryFile::exists(const std::string& path) const
@@ -312,6 +328,7 @@ RegistryFile::Key& RegistryFile::ensure(const std::string& path)
     const std::size_t cut = p.rfind('\\');
     if (cut != std::string::npos)
         ensure(p.substr(0, cut));
+    m_index.emplace(foldCase(p), m_keys.size());
     m_keys.push_back(Key{p, {}});
     return m_keys.back();
 }

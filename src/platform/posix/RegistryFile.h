@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::posix {
@@ -48,10 +49,11 @@ public:
 
 private:
     RegistryRoot m_root;
-    std::vector<Key> m_keys;
+    std::vector<Key> m_keys;                              // in the file's order
+    std::unordered_map<std::string, std::size_t> m_index; // folded path -> position in m_keys
 };
 
-// Key path without a leading "\" and without an empty part at the end.
+// Key path without leading "\" and without an empty part at the end.
 std::string normaliseKeyPath(const std::string& path);
 // Letter case folded the way key and value names are compared.
 std::string foldCase(const std::string& text);

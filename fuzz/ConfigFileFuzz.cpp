@@ -1,0 +1,107 @@
+// Reading a configuration file into TApplicatieConfiguratie: the input is the
+// file. It is written into a temporary folder and read with the Linux file
+// backend; the registry, the drives and the host process are fakes, so nothing
+// of the machine is read or changed. Reading may fail only with the module's
+// own error classes; what was read, saved and read again must be the same.
+#include "FuzzSupport.h"
+
+#include "config/ApplicatieConfiguratie.h"
+#include "config/ConnectionSetup.h"
+#include "config/Wachtwoord.h"
+#include "core/Errors.h"
+#include "platform/Utf.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/posix/PosixFolders.h"
+
+#include <fstream>
+
+namespace {
+
+class Target : public config::ConnectionTarget
+{
+public:
+    std::vector<std::string>& params() override { return m_params; }
+    void setLoginPrompt(bool on) override { loginPrompt = on; }
+    void setAutoReconnect(bool on) override { autoReconnect = on; }
+    bool loginPrompt = true;
+    bool autoReconnect = false;
+
+private:
+    std::vector<std::string> m_params;
+};
+
+bool isSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static platform::posix::PosixFolders folders;
+    static platform::fake::FakePlatform fakes;
+    const platform::Services services{fakes.registry, fakes.drives, folders, fakes.process};
+
+    const std::string map = fuzzsupport::tempFolder() + "/cfg";
+    std::filesystem::create_directories(map);
+    {
+        std::ofstream out(map + "/QorIB2017Config.ini", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+
+    std::unique_ptr<config::TApplicatieConfiguratie> c;
+    try {
+        c = std::make_unique<config::TApplicatieConfiguratie>("Qor", "QorIB", 2017, false, map,
+                                                              "fuzz", services);
+    } catch (const core::Exception&) {
+        return 0; // a file that cannot be read is reported, not a crash
+    }
+    FUZZ_CHECK(c->ApplIniIngelezen());
+
+    try {
+        const std::string status = c->StatusInfo();
+        const std::string tail = c->Password().empty() ? "Password=" : "Password=********";
+        FUZZ_CHECK(status.size() >= tail.size() &&
+                   status.compare(status.size() - tail.size(), tail.size(), tail) == 0);
+    } catch (const core::Exception&) {
+        // "Onverwachte driverID : ..." for a driver the module does not know
+    }
+
+    Target target;
+    try {
+        c->VulConnectionParameters(target);
+        FUZZ_CHECK(!target.loginPrompt);
+        FUZZ_CHECK(!target.params().empty());
+        (void)config::DriverIDUitParams(target);
+    } catch (const core::Exception&) {
+    }
+
+    // Saving and reading again keeps every setting (a password the stored
+    // form cannot hold is refused before anything is written).
+    try {
+        c->BewaarApplIniWijzigingen();
+    } catch (const core::Exception&) {
+        return 0;
+    }
+    std::unique_ptr<config::TApplicatieConfiguratie> d;
+    try {
+        d = std::make_unique<config::TApplicatieConfiguratie>("Qor", "QorIB", 2017, false, map,
+                                                              "fuzz", services);
+    } catch (const core::Exception&) {
+        fuzzsupport::violated("a file the module saved cannot be read again");
+    }
+    // A lone surrogate as the first unit of "Netwerk" cannot be written as UTF-8.
+    if (!isSurrogate(c->Netwerk()))
+        FUZZ_CHECK(d->Netwerk() == c->Netwerk());
+    FUZZ_CHECK(d->AangiftenMap() == c->AangiftenMap());
+    FUZZ_CHECK(d->DBLocatie() == c->DBLocatie());
+    FUZZ_CHECK(d->FBNamedInstanceSetupMap() == c->FBNamedInstanceSetupMap());
+    FUZZ_CHECK(d->Port() == c->Port());
+    FUZZ_CHECK(d->DriverID() == c->DriverID());
+    FUZZ_CHECK(d->DBServer() == c->DBServer());
+    FUZZ_CHECK(d->DatabaseName() == c->DatabaseName());
+    FUZZ_CHECK(d->UserName() == c->UserName());
+    FUZZ_CHECK(d->Password() == c->Password());
+    return 0;
+}
