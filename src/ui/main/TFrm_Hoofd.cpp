@@ -499,6 +499,23 @@ void TFrm_Hoofd::showEvent(QShowEvent* event)
     ui::runGuarded([this] { FormShow(); });
 }
 
+namespace {
+
+TFrm_Hoofd::FormShowHook& formShowHook()
+{
+    static TFrm_Hoofd::FormShowHook hook;
+    return hook;
+}
+
+} // namespace
+
+TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
+{
+    FormShowHook previous = std::move(formShowHook());
+    formShowHook() = std::move(hook);
+    return previous;
+}
+
 void TFrm_Hoofd::FormShow()
 {
     ui::verbergHostVenster(gr::AanroeperVenster);
@@ -516,6 +533,8 @@ void TFrm_Hoofd::FormShow()
             QLatin1String("J");
     SpeedButtonWisselVrouw->setEnabled(partner);
     DBGrid_OntvRente->setFocus();
+    if (formShowHook())
+        formShowHook()(*this);
 }
 
 void TFrm_Hoofd::OpenTabellen()
