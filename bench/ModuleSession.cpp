@@ -61,8 +61,8 @@ ModuleSession::ModuleSession(const QString& workDir, const QStringList& connecti
     QStringList lines{QStringLiteral("[QorIB]"), QStringLiteral("Netwerk=N")};
     lines << connection;
     const QByteArray content = lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    for (const QString year :
-         {QStringLiteral("2016"), QStringLiteral("2017"), QStringLiteral("2018")}) {
+    for (const char* y : {"2016", "2017", "2018"}) {
+        const QString year = QLatin1String(y);
         const QString parameterFolder = workDir + QStringLiteral("/config");
         const QString driveFolder = driveC + QStringLiteral("/Qor/IB%1/Programma").arg(year);
         const QString file = QStringLiteral("/QorIB%1Config.ini").arg(year);
