@@ -202,7 +202,21 @@ void Connection::open()
         }
     }
     m_kind = kind;
+    if (m_catalogParams != m_params) {
+        m_columnsCache.clear();
+        m_primaryKeyCache.clear();
+        m_indexCache.clear();
+        m_catalogParams = m_params;
+    }
     emit connectedChanged(true);
+}
+
+QString Connection::catalogKey(const QString& table, const QString& index) const
+{
+    // As the catalog queries compare: Firebird's names without case,
+    // MariaDB's table names with case and index names without.
+    return (m_kind == Kind::Firebird ? table.toUpper() : table) + QLatin1Char('\n') +
+           index.toUpper();
 }
 
 void Connection::close()
@@ -413,6 +427,9 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
 std::vector<ColumnInfo> Connection::columns(const QString& table)
 {
     checkOpen();
+    const QString key = catalogKey(table);
+    if (const auto it = m_columnsCache.find(key); it != m_columnsCache.end())
+        return it->second;
     std::vector<ColumnInfo> result;
     if (m_kind == Kind::Firebird) {
         // Field types of RDB$FIELDS: 7 smallint, 8 integer, 16 bigint (or
@@ -512,12 +529,16 @@ std::vector<ColumnInfo> Connection::columns(const QString& table)
     }
     if (result.empty())
         fail(QStringLiteral("Table \"%1\" does not exist").arg(table), {});
+    m_columnsCache[key] = result;
     return result;
 }
 
 QStringList Connection::primaryKey(const QString& table)
 {
     checkOpen();
+    const QString cacheKey = catalogKey(table);
+    if (const auto it = m_primaryKeyCache.find(cacheKey); it != m_primaryKeyCache.end())
+        return it->second;
     std::vector<QVariantList> rows;
     if (m_kind == Kind::Firebird) {
         rows = select(
@@ -536,12 +557,18 @@ QStringList Connection::primaryKey(const QString& table)
     QStringList key;
     for (const QVariantList& r : rows)
         key << r.at(0).toString().trimmed();
+    // A table without a key may be one that does not exist (yet): asked again.
+    if (!key.isEmpty())
+        m_primaryKeyCache[cacheKey] = key;
     return key;
 }
 
 QStringList Connection::indexColumns(const QString& table, const QString& index)
 {
     checkOpen();
+    const QString key = catalogKey(table, index);
+    if (const auto it = m_indexCache.find(key); it != m_indexCache.end())
+        return it->second;
     std::vector<QVariantList> rows;
     if (m_kind == Kind::Firebird) {
         rows = select(
@@ -562,6 +589,7 @@ QStringList Connection::indexColumns(const QString& table, const QString& index)
         cols << r.at(0).toString().trimmed();
     if (cols.isEmpty())
         fail(QStringLiteral("Table \"%1\" has no index \"%2\"").arg(table, index), {});
+    m_indexCache[key] = cols;
     return cols;
 }
 
