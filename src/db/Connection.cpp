@@ -274,11 +274,25 @@ void Connection::ensureAlive()
     }
 }
 
+bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
+{
+    if (query.prepare(sql))
+        return true;
+    // A connection lost since the last statement shows here, before anything
+    // ran: the probe opens it again, and preparing once more sends nothing
+    // twice. A live connection is never probed, so a statement costs no
+    // extra round trip.
+    if (m_kind != Kind::MySql || !m_autoReconnect ||
+        !lostConnection(query.lastError().nativeErrorCode().toInt()))
+        return false;
+    ensureAlive();
+    return query.prepare(sql);
+}
+
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
     checkOpen();
-    ensureAlive();
     QSqlDatabase db = database();
     for (int attempt = 0;; ++attempt) {
         std::vector<QVariantList> rows;
@@ -291,7 +305,7 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
         {
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            if (!query.prepare(sql)) {
+            if (!prepareStatement(query, sql)) {
                 ok = false;
             } else {
                 bindAll(query, binds);
@@ -339,7 +353,6 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
 int Connection::execute(const QString& sql, const QVariantList& binds)
 {
     checkOpen();
-    ensureAlive();
     QSqlDatabase db = database();
     const bool own = m_kind == Kind::Firebird && db.transaction();
     int affected = 0;
@@ -347,7 +360,7 @@ int Connection::execute(const QString& sql, const QVariantList& binds)
     bool ok = true;
     {
         QSqlQuery query(db);
-        if (!query.prepare(sql)) {
+        if (!prepareStatement(query, sql)) {
             ok = false;
         } else {
             bindAll(query, binds);
@@ -377,7 +390,6 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     checkOpen();
     if (!isPlainIdentifier(keyColumn))
         fail(QStringLiteral("Not a column name: %1").arg(keyColumn), {});
-    ensureAlive();
     QSqlDatabase db = database();
     QVariant key;
     QString errorText;
@@ -408,7 +420,7 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
             db.rollback();
     } else {
         QSqlQuery query(db);
-        if (!query.prepare(sql)) {
+        if (!prepareStatement(query, sql)) {
             ok = false;
         } else {
             bindAll(query, binds);

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+class QSqlQuery;
+
 namespace db {
 
 // A column as the database's catalog describes it.
@@ -118,6 +120,7 @@ private:
     enum class Kind { None, Firebird, MySql };
     void checkOpen() const;
     void ensureAlive();
+    bool prepareStatement(QSqlQuery& query, const QString& sql);
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;
     QString scrub(QString text) const;
     bool lostConnection(int nativeCode) const;
