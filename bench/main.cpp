@@ -466,8 +466,20 @@ void runEngine(const Options& o, Engine engine)
 
 } // namespace
 
+QtMessageHandler g_standardHandler = nullptr;
+
+// The offscreen platform's remark on every window shown says nothing here.
+void dropPlatformRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (g_standardHandler)
+        g_standardHandler(type, context, text);
+}
+
 int main(int argc, char** argv)
 {
+    g_standardHandler = qInstallMessageHandler(dropPlatformRemarks);
     QApplication app(argc, argv);
     try {
         const Options o = parse(app.arguments());
