@@ -5,7 +5,7 @@
 // printed, never checked.
 //
 //   gr_bench --cache DIR [--sizes 1000,100000,1000000] [--engines firebird,mariadb]
-//            [--repeat N]
+//            [--repeat N]   (N runs of each side; the in-window and load figures 2N+1)
 // MariaDB is reached through GR_BENCH_MYSQL_HOST, _PORT, _USER and _PASSWORD
 // (scripts/bench starts the server and sets them).
 #include "BenchDatabase.h"
@@ -41,7 +41,7 @@ struct Options
     QString cacheDir;
     QList<qint64> sizes{1000, 100000, 1000000};
     QList<Engine> engines{Engine::Firebird, Engine::MariaDB};
-    int repeat = 7;
+    int repeat = 41;
     MySqlServer mysql;
 };
 
@@ -452,7 +452,7 @@ void runEngine(const Options& o, Engine engine)
             session.call(1, BenchDatabase::kMeasured, [](TFrm_Hoofd&) {});
             measureOpen(db, session, o.repeat);
             measureInWindow(db, session, o.repeat * 2 + 1);
-            if (db.hasLongList() && size == o.sizes.last())
+            if (db.hasLongList())
                 measureLongList(db, session, std::max(3, o.repeat / 2));
             g_messages << session.takeMessages();
         }
