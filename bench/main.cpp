@@ -363,8 +363,11 @@ void printTable()
                     static_cast<long long>(r.ours.peakGrowthKiB),
                     static_cast<long long>(r.baseline.peakGrowthKiB), qPrintable(r.note));
     }
-    std::printf(
-        "\nFlatness (median at the largest size / median at the smallest, target <= 1.3)\n");
+    std::printf("\nFlatness: median at the largest size / median at the smallest (target <= 1.3),\n"
+                "beside the same for the plain baseline, which shows what the engine and the\n"
+                "machine themselves changed between the sizes\n");
+    std::printf("%-18s %-9s %12s %12s %8s %8s\n", "measurement", "engine", "smallest ms",
+                "largest ms", "ours", "plain");
     for (const char* m : {"open", "recompute", "post a line"}) {
         for (Engine e : {Engine::Firebird, Engine::MariaDB}) {
             const Result* small = nullptr;
@@ -381,9 +384,10 @@ void printTable()
                 continue;
             const double a = median(small->ours.ms);
             const double b = median(large->ours.ms);
-            std::printf("%-18s %-9s %s %8.3f ms  %s %8.3f ms  %6.2f\n", m,
-                        qPrintable(engineName(e)), qPrintable(sizeText(small->size)), a,
-                        qPrintable(sizeText(large->size)), b, a > 0 ? b / a : 0.0);
+            const double pa = median(small->baseline.ms);
+            const double pb = median(large->baseline.ms);
+            std::printf("%-18s %-9s %12.3f %12.3f %8.2f %8.2f\n", m, qPrintable(engineName(e)), a,
+                        b, a > 0 ? b / a : 0.0, pa > 0 ? pb / pa : 0.0);
         }
     }
     if (!g_messages.isEmpty()) {
