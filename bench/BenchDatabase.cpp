@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -15,7 +16,7 @@ namespace bench {
 namespace {
 
 // Bumped whenever the layout changes, so that an old cache is made again.
-const char* const kLayoutVersion = "layout 1";
+const char* const kLayoutVersion = "layout 2";
 
 QString longLines(qint64 lines)
 {
@@ -109,6 +110,25 @@ void BenchDatabase::generate()
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (m_engine == Engine::Firebird)
+        writeAsynchronously();
+}
+
+// A commit waits for the disk by default; on a shared machine that wait
+// swings with what others write, and would hide the work measured. The
+// MariaDB server of the benchmarks flushes its log once a second likewise.
+void BenchDatabase::writeAsynchronously()
+{
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"),
+               {QStringLiteral("-write"), QStringLiteral("async"), QStringLiteral("-user"),
+                QStringLiteral("SYSDBA"), m_database});
+    if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit ||
+        gfix.exitCode() != 0)
+        throw std::runtime_error(
+            "gfix -write async failed: " +
+            QString::fromLocal8Bit(gfix.readAllStandardError() + gfix.readAllStandardOutput())
+                .toStdString());
 }
 
 // INSERT ... SELECT over numbers the engine makes itself (a recursive

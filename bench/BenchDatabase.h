@@ -61,6 +61,7 @@ private:
     void generate();
     void fillFirebird(QSqlDatabase& db);
     void fillMariaDB(QSqlDatabase& db);
+    void writeAsynchronously();
     QString markerFile() const;
 
     Engine m_engine;
