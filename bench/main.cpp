@@ -250,14 +250,21 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
             {
                 QSqlDatabase plain = db.open(name);
                 int serial = 0;
+                // Where a line's time goes: the new row in the grid, then the insert.
+                std::vector<double> appendAndFill;
+                std::vector<double> posting;
                 alternate(
                     repeat, post.ours, post.baseline,
                     [&] {
+                        const Clock::time_point start = Clock::now();
                         dm.Tbl_Ontv->append();
                         dm.Tbl_OntvCAT->setValue(QStringLiteral("2"));
                         dm.Tbl_OntvOMSCHRIJVING->setValue(QStringLiteral("Bench %1").arg(++serial));
                         dm.Tbl_OntvBEDRAG->setValue(QVariant(qint64(10)));
+                        const Clock::time_point filled = Clock::now();
                         dm.Tbl_Ontv->post();
+                        appendAndFill.push_back(millisecondsBetween(start, filled));
+                        posting.push_back(millisecondsBetween(filled, Clock::now()));
                     },
                     [&] {
                         QSqlQuery q = prepared(
@@ -288,6 +295,9 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
                             exec(q);
                         }
                     });
+                post.note = QStringLiteral("append and fill %1 ms, post %2 ms")
+                                .arg(median(appendAndFill), 0, 'f', 3)
+                                .arg(median(posting), 0, 'f', 3);
                 plain.close();
             }
             QSqlDatabase::removeDatabase(name);
