@@ -650,6 +650,20 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
     ui::runGuarded([this] { FormClose(); });
     QDialog::closeEvent(event);
     m_inClose = false;
+    ontkoppelDataBesturing();
+}
+
+void TFrm_Hoofd::ontkoppelDataBesturing()
+{
+    // A closed window stays, hidden, until the library unloads, and is never
+    // shown again. Left bound to the data module's sources, its grid and
+    // edits would follow every later call's tables: each change of a line
+    // updated every earlier window too, and a call grew slower with each
+    // call before it.
+    for (ui::DBGrid* grid : findChildren<ui::DBGrid*>())
+        grid->setDataSource(nullptr);
+    for (ui::DBEdit* edit : findChildren<ui::DBEdit*>())
+        edit->setDataSource(nullptr);
 }
 
 void TFrm_Hoofd::FormClose()

@@ -131,6 +131,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ontkoppelDataBesturing();
     void bouwVenster();
     void bouwMenu();
     void bouwToolBar();
