@@ -202,7 +202,21 @@ void Connection::open()
         }
     }
     m_kind = kind;
+    if (m_catalogParams != m_params) {
+        m_columnsCache.clear();
+        m_primaryKeyCache.clear();
+        m_indexCache.clear();
+        m_catalogParams = m_params;
+    }
     emit connectedChanged(true);
+}
+
+QString Connection::catalogKey(const QString& table, const QString& index) const
+{
+    // As the catalog queries compare: Firebird's names without case,
+    // MariaDB's table names with case and index names without.
+    return (m_kind == Kind::Firebird ? table.toUpper() : table) + QLatin1Char('\n') +
+           index.toUpper();
 }
 
 void Connection::close()
@@ -260,11 +274,25 @@ void Connection::ensureAlive()
     }
 }
 
+bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
+{
+    if (query.prepare(sql))
+        return true;
+    // A connection lost since the last statement shows here, before anything
+    // ran: the probe opens it again, and preparing once more sends nothing
+    // twice. A live connection is never probed, so a statement costs no
+    // extra round trip.
+    if (m_kind != Kind::MySql || !m_autoReconnect ||
+        !lostConnection(query.lastError().nativeErrorCode().toInt()))
+        return false;
+    ensureAlive();
+    return query.prepare(sql);
+}
+
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
     checkOpen();
-    ensureAlive();
     QSqlDatabase db = database();
     for (int attempt = 0;; ++attempt) {
         std::vector<QVariantList> rows;
@@ -277,7 +305,7 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
         {
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            if (!query.prepare(sql)) {
+            if (!prepareStatement(query, sql)) {
                 ok = false;
             } else {
                 bindAll(query, binds);
@@ -325,7 +353,6 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
 int Connection::execute(const QString& sql, const QVariantList& binds)
 {
     checkOpen();
-    ensureAlive();
     QSqlDatabase db = database();
     const bool own = m_kind == Kind::Firebird && db.transaction();
     int affected = 0;
@@ -333,7 +360,7 @@ int Connection::execute(const QString& sql, const QVariantList& binds)
     bool ok = true;
     {
         QSqlQuery query(db);
-        if (!query.prepare(sql)) {
+        if (!prepareStatement(query, sql)) {
             ok = false;
         } else {
             bindAll(query, binds);
@@ -363,7 +390,6 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     checkOpen();
     if (!isPlainIdentifier(keyColumn))
         fail(QStringLiteral("Not a column name: %1").arg(keyColumn), {});
-    ensureAlive();
     QSqlDatabase db = database();
     QVariant key;
     QString errorText;
@@ -394,7 +420,7 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
             db.rollback();
     } else {
         QSqlQuery query(db);
-        if (!query.prepare(sql)) {
+        if (!prepareStatement(query, sql)) {
             ok = false;
         } else {
             bindAll(query, binds);
@@ -413,6 +439,9 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
 std::vector<ColumnInfo> Connection::columns(const QString& table)
 {
     checkOpen();
+    const QString key = catalogKey(table);
+    if (const auto it = m_columnsCache.find(key); it != m_columnsCache.end())
+        return it->second;
     std::vector<ColumnInfo> result;
     if (m_kind == Kind::Firebird) {
         // Field types of RDB$FIELDS: 7 smallint, 8 integer, 16 bigint (or
@@ -512,12 +541,16 @@ std::vector<ColumnInfo> Connection::columns(const QString& table)
     }
     if (result.empty())
         fail(QStringLiteral("Table \"%1\" does not exist").arg(table), {});
+    m_columnsCache[key] = result;
     return result;
 }
 
 QStringList Connection::primaryKey(const QString& table)
 {
     checkOpen();
+    const QString cacheKey = catalogKey(table);
+    if (const auto it = m_primaryKeyCache.find(cacheKey); it != m_primaryKeyCache.end())
+        return it->second;
     std::vector<QVariantList> rows;
     if (m_kind == Kind::Firebird) {
         rows = select(
@@ -536,12 +569,18 @@ QStringList Connection::primaryKey(const QString& table)
     QStringList key;
     for (const QVariantList& r : rows)
         key << r.at(0).toString().trimmed();
+    // A table without a key may be one that does not exist (yet): asked again.
+    if (!key.isEmpty())
+        m_primaryKeyCache[cacheKey] = key;
     return key;
 }
 
 QStringList Connection::indexColumns(const QString& table, const QString& index)
 {
     checkOpen();
+    const QString key = catalogKey(table, index);
+    if (const auto it = m_indexCache.find(key); it != m_indexCache.end())
+        return it->second;
     std::vector<QVariantList> rows;
     if (m_kind == Kind::Firebird) {
         rows = select(
@@ -562,6 +601,7 @@ QStringList Connection::indexColumns(const QString& table, const QString& index)
         cols << r.at(0).toString().trimmed();
     if (cols.isEmpty())
         fail(QStringLiteral("Table \"%1\" has no index \"%2\"").arg(table, index), {});
+    m_indexCache[key] = cols;
     return cols;
 }
 

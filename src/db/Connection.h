@@ -24,8 +24,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <string>
 #include <vector>
+
+class QSqlQuery;
 
 namespace db {
 
@@ -96,6 +99,10 @@ public:
 
     // ---- catalog (table and index names compared without case where the
     // database allows; MariaDB on Linux compares table names with case).
+    // The answers are kept while the parameters stay the same, also across
+    // close and open: a window opens the same tables at every call, and the
+    // catalog queries cost more than the rows it reads. A change of the
+    // parameters (another database) forgets them.
     std::vector<ColumnInfo> columns(const QString& table);
     QStringList primaryKey(const QString& table);
     // The columns of the named index of `table`, in index order; throws
@@ -113,6 +120,7 @@ private:
     enum class Kind { None, Firebird, MySql };
     void checkOpen() const;
     void ensureAlive();
+    bool prepareStatement(QSqlQuery& query, const QString& sql);
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;
     QString scrub(QString text) const;
     bool lostConnection(int nativeCode) const;
@@ -124,6 +132,12 @@ private:
     QString m_options;
     QString m_connectionName;
     QString m_password; // of the open connection, only to keep it out of messages
+    // The catalog answers, and the parameters they were read with.
+    std::vector<std::string> m_catalogParams;
+    std::map<QString, std::vector<ColumnInfo>> m_columnsCache;
+    std::map<QString, QStringList> m_primaryKeyCache;
+    std::map<QString, QStringList> m_indexCache;
+    QString catalogKey(const QString& table, const QString& index = {}) const;
 };
 
 } // namespace db

@@ -870,6 +870,12 @@ void DataSet::masterChanged()
 {
     if (!active() || m_destroying)
         return;
+    // A key being entered on the master is no row it stands on: the detail
+    // follows once the master has gone to a row (or stayed where it was),
+    // instead of fetching for the empty key and again for the one typed.
+    if (m_masterSource && m_masterSource->dataSet() &&
+        m_masterSource->dataSet()->state() == DataSetState::SetKey)
+        return;
     const QVariantList values = masterValues();
     if (values == m_lastMasterValues && m_masterSource)
         return;

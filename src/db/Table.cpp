@@ -229,7 +229,21 @@ void Table::insertRow(Row& row)
     row.key = key;
 
     // Read the stored row back: the database may have filled columns the
-    // program left empty.
+    // program left empty. When the program gave every column but the
+    // generated key, there is nothing to read but that key.
+    bool allGiven = true;
+    for (int i = 0; i < fieldCount() && allGiven; ++i) {
+        const Field* f = field(i);
+        allGiven =
+            f->isCalculated() || !row.values.at(i).isNull() ||
+            (!given && f->fieldName().compare(m_keyFields.first(), Qt::CaseInsensitive) == 0);
+    }
+    if (allGiven && m_hiddenKeys.isEmpty()) {
+        for (int j = 0; j < m_keyFields.size(); ++j)
+            if (Field* f = findField(m_keyFields.at(j)); f && !f->isCalculated())
+                row.values[f->index()] = key.at(j);
+        return;
+    }
     QStringList conditions;
     for (const QString& k : std::as_const(m_keyFields))
         conditions << k + QStringLiteral(" = ?");

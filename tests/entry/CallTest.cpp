@@ -338,6 +338,39 @@ TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
         EXPECT_FALSE(text.contains(QStringLiteral("masterkey"))) << text.toStdString();
 }
 
+// The window of a call stays, hidden, until the library unloads; the next
+// call's tables are the same data module's, and must no longer reach it.
+TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
+{
+    ModuleHarness module(*db);
+    QPointer<TFrm_Hoofd> first;
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        first = &w;
+        EXPECT_NE(w.DBGrid_OntvRente->dataSource(), nullptr);
+        pressKey(Qt::Key_F12);
+    });
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(first->DBGrid_OntvRente->dataSource(), nullptr);
+    for (const ui::DBEdit* edit : first->findChildren<ui::DBEdit*>())
+        EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();
+
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        EXPECT_NE(&w, first.data());
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("1"), QStringLiteral("later"), QStringLiteral("7"));
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 3);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(first->DBGrid_OntvRente->model()->rowCount(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '1' "
+                                   "AND BEDRAG = 7")),
+              1);
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Call, ::testing::ValuesIn(windowEngines), engineParamName);
 
 } // namespace

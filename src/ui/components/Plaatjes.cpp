@@ -1,6 +1,7 @@
 #include "ui/components/Plaatjes.h"
 
 #include <QImage>
+#include <QPixmapCache>
 
 // The resources are compiled into this static library; registering them by
 // hand keeps the linker from dropping them, whatever links the library.
@@ -37,6 +38,12 @@ QString toolBarPlaatjePad(ToolBarPlaatje plaatje)
 QPixmap toolBarPlaatje(ToolBarPlaatje plaatje)
 {
     registreerPlaatjes();
+    // Each call of the module builds a new window: its pictures are decoded
+    // once, and kept as long as the application's pixmap cache keeps them.
+    const QString sleutel = QStringLiteral("gr-toolbar:") + toolBarPlaatjePad(plaatje);
+    QPixmap bewaard;
+    if (QPixmapCache::find(sleutel, &bewaard))
+        return bewaard;
     QImage image(toolBarPlaatjePad(plaatje));
     if (image.isNull())
         return {};
@@ -48,13 +55,26 @@ QPixmap toolBarPlaatje(ToolBarPlaatje plaatje)
             if (line[x] == transparent)
                 line[x] = qRgba(0, 0, 0, 0);
     }
-    return QPixmap::fromImage(image);
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(sleutel, pixmap);
+    return pixmap;
 }
 
 QIcon applicatieIcoon()
 {
     registreerPlaatjes();
-    return QIcon(QString::fromLatin1(PijlResource));
+    // The icon file holds one image; reading it at every window cost more
+    // than the rest of the window's pictures together.
+    const QString pad = QString::fromLatin1(PijlResource);
+    const QString sleutel = QStringLiteral("gr-icoon:") + pad;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(sleutel, &pixmap)) {
+        pixmap = QPixmap(pad);
+        if (pixmap.isNull())
+            return {};
+        QPixmapCache::insert(sleutel, pixmap);
+    }
+    return QIcon(pixmap);
 }
 
 } // namespace ui

@@ -51,6 +51,11 @@ DBGrid::DBGrid(QWidget* parent)
     setOptions(m_options);
     fitRowHeight();
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeEditor(); });
+    // A header takes its texts from headerData, never from the cells, yet
+    // drops its cached size at every change of cell data: then the next
+    // layout (each new or posted line) measured every title again.
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()})
+        disconnect(m_model, &QAbstractItemModel::dataChanged, header, nullptr);
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
 }
 

@@ -541,6 +541,23 @@ void TFrm_Hoofd::showEvent(QShowEvent* event)
     ui::runGuarded([this] { FormShow(); });
 }
 
+namespace {
+
+TFrm_Hoofd::FormShowHook& formShowHook()
+{
+    static TFrm_Hoofd::FormShowHook hook;
+    return hook;
+}
+
+} // namespace
+
+TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
+{
+    FormShowHook previous = std::move(formShowHook());
+    formShowHook() = std::move(hook);
+    return previous;
+}
+
 void TFrm_Hoofd::FormShow()
 {
     ui::verbergHostVenster(gr::AanroeperVenster);
@@ -558,6 +575,8 @@ void TFrm_Hoofd::FormShow()
             QLatin1String("J");
     SpeedButtonWisselVrouw->setEnabled(partner);
     DBGrid_OntvRente->setFocus();
+    if (formShowHook())
+        formShowHook()(*this);
 }
 
 void TFrm_Hoofd::OpenTabellen()
@@ -693,6 +712,20 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
     ui::runGuarded([this] { FormClose(); });
     QDialog::closeEvent(event);
     m_inClose = false;
+    ontkoppelDataBesturing();
+}
+
+void TFrm_Hoofd::ontkoppelDataBesturing()
+{
+    // A closed window stays, hidden, until the library unloads, and is never
+    // shown again. Left bound to the data module's sources, its grid and
+    // edits would follow every later call's tables: each change of a line
+    // updated every earlier window too, and a call grew slower with each
+    // call before it.
+    for (ui::DBGrid* grid : findChildren<ui::DBGrid*>())
+        grid->setDataSource(nullptr);
+    for (ui::DBEdit* edit : findChildren<ui::DBEdit*>())
+        edit->setDataSource(nullptr);
 }
 
 void TFrm_Hoofd::FormClose()

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -65,6 +66,11 @@ public:
     // Handlers, public so that tests and the host-side driver can reach them.
     void FormCreate();
     void FormShow();
+    // Runs at the end of every FormShow, once the window stands open with its
+    // lines loaded: the benchmarks take that moment from here. Returns the
+    // hook it replaces; an empty hook is none.
+    using FormShowHook = std::function<void(TFrm_Hoofd&)>;
+    static FormShowHook setFormShowHook(FormShowHook hook);
     void FormClose();
     void FormResize();
     void PageControl1Changing(int leaving);
@@ -132,6 +138,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ontkoppelDataBesturing();
     void bouwVenster();
     void bouwMenu();
     void bouwToolBar();
