@@ -198,6 +198,10 @@ TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : QDialog(parent)
 TFrm_Hoofd::~TFrm_Hoofd()
 {
     qApp->removeEventFilter(this);
+    // The entry grid's handlers watch the grid and the memo; they go first,
+    // so that no event of a half-destroyed control reaches them.
+    delete m_entryGrid;
+    m_entryGrid = nullptr;
 }
 
 void TFrm_Hoofd::bouwVenster()
