@@ -16,22 +16,7 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, this, [this] { m_modified = true; });
 }
 
-DBEdit::~DBEdit()
-{
-    if (m_writerDataSet)
-        m_writerDataSet->removeEditWriter(m_writerId);
-}
-
-void DBEdit::followDataSet()
-{
-    if (m_writerDataSet == dataSet())
-        return;
-    if (m_writerDataSet)
-        m_writerDataSet->removeEditWriter(m_writerId);
-    m_writerDataSet = dataSet();
-    if (m_writerDataSet)
-        m_writerId = m_writerDataSet->addEditWriter([this] { updateData(); });
-}
+DBEdit::~DBEdit() = default;
 
 db::DataSet* DBEdit::dataSet() const
 {
@@ -49,7 +34,7 @@ void DBEdit::setDataSource(db::DataSource* source)
                 showField();
         };
         connect(m_source, &db::DataSource::dataSetChanged, this, [this, follow] {
-            followDataSet();
+            m_editWriter.follow(dataSet());
             follow();
         });
         connect(m_source, &db::DataSource::rowsReset, this, follow);
@@ -62,7 +47,7 @@ void DBEdit::setDataSource(db::DataSource* source)
             showField();
         });
     }
-    followDataSet();
+    m_editWriter.follow(dataSet());
     showField();
 }
 

@@ -8,6 +8,7 @@
 
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "ui/dbaware/EditWriterLink.h"
 
 #include <QColor>
 #include <QLineEdit>
@@ -50,11 +51,9 @@ protected:
 
 private:
     void showField();
-    void followDataSet();
 
     QPointer<db::DataSource> m_source;
-    QPointer<db::DataSet> m_writerDataSet;
-    int m_writerId = 0;
+    EditWriterLink m_editWriter{[this] { updateData(); }};
     QString m_fieldName;
     bool m_modified = false;
 };

@@ -59,24 +59,7 @@ DBGrid::DBGrid(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::onFocusChanged);
 }
 
-DBGrid::~DBGrid()
-{
-    if (m_writerDataSet)
-        m_writerDataSet->removeEditWriter(m_writerId);
-}
-
-// The dataset asks the grid for the cell's pending text before it posts, so
-// that a post from anywhere (a page change, a switch, closing) includes it.
-void DBGrid::followDataSet()
-{
-    if (m_writerDataSet == dataSet())
-        return;
-    if (m_writerDataSet)
-        m_writerDataSet->removeEditWriter(m_writerId);
-    m_writerDataSet = dataSet();
-    if (m_writerDataSet)
-        m_writerId = m_writerDataSet->addEditWriter([this] { updateData(); });
-}
+DBGrid::~DBGrid() = default;
 
 db::DataSet* DBGrid::dataSet() const
 {
@@ -90,7 +73,7 @@ void DBGrid::setDataSource(db::DataSource* source)
     m_source = source;
     if (m_source) {
         connect(m_source, &db::DataSource::dataSetChanged, this, [this] {
-            followDataSet();
+            m_editWriter.follow(dataSet());
             dataSetChanged();
         });
         connect(m_source, &db::DataSource::stateChanged, this, &DBGrid::dataSetChanged);
@@ -100,7 +83,7 @@ void DBGrid::setDataSource(db::DataSource* source)
         connect(m_source, &db::DataSource::rowChanged, this, &DBGrid::dataSetChanged);
         connect(m_source, &db::DataSource::currentRowChanged, this, &DBGrid::dataSetChanged);
     }
-    followDataSet();
+    m_editWriter.follow(dataSet());
     dataSetChanged();
 }
 

@@ -14,6 +14,7 @@
 
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "ui/dbaware/EditWriterLink.h"
 
 #include <QColor>
 #include <QFlags>
@@ -146,7 +147,6 @@ private:
     friend class DBGridModel;
 
     void onFocusChanged(QWidget* old, QWidget* now);
-    void followDataSet();
     bool isInside(const QWidget* widget) const;
     void dataSetChanged();
     void syncCursor();
@@ -167,8 +167,7 @@ private:
     bool canEdit() const;
 
     QPointer<db::DataSource> m_source;
-    QPointer<db::DataSet> m_writerDataSet;
-    int m_writerId = 0;
+    EditWriterLink m_editWriter{[this] { updateData(); }};
     DBGridModel* m_model = nullptr;
     std::vector<DBGridColumn> m_columns;
     Options m_options;
