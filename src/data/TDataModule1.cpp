@@ -245,11 +245,20 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
     }
 }
 
+QWidget* TDataModule1::windowChild(QPointer<QWidget>& found, const QString& name)
+{
+    // The widget found last still counts while it lives in the current
+    // window under the same name; a new window is searched again.
+    if (!found || found->objectName() != name || !gr::Frm_Hoofd->isAncestorOf(found))
+        found = gr::Frm_Hoofd->findChild<QWidget*>(name);
+    return found;
+}
+
 void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
 {
     if (!gr::Frm_Hoofd || !gr::windowHooks().gridToFirstColumn)
         return;
-    if (auto* grid = gr::Frm_Hoofd->findChild<QWidget*>(QStringLiteral("DBGrid_OntvRente")))
+    if (QWidget* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
         gr::windowHooks().gridToFirstColumn(grid);
 }
 
@@ -258,7 +267,7 @@ void TDataModule1::DtSrc_OntvRenteStateChange()
     if (!gr::Frm_Hoofd || !gr::windowHooks().statusTekst)
         return;
     // Always the lines table, also when the totals table changed state.
-    if (auto* bar = gr::Frm_Hoofd->findChild<QWidget*>(QStringLiteral("StatusBar_Ontv")))
+    if (QWidget* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
         gr::windowHooks().statusTekst(bar, *Tbl_Ontv);
 }
 

@@ -20,6 +20,8 @@
 #include "db/Table.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -104,6 +106,12 @@ private:
     db::Field* field(db::DataSet* dataSet, const char* component, const char* column,
                      db::FieldType type, int size = 0, const char* format = nullptr);
     void guarded(const std::function<void()>& handler);
+    QWidget* windowChild(QPointer<QWidget>& found, const QString& name);
 
     bool m_regelsGewijzigd = false;
+    // The main window's lines grid and status bar, looked up once per window:
+    // the handlers run at every new line and state change, and a search
+    // through the whole window costs more than the rest of such a step.
+    QPointer<QWidget> m_gridOntvRente;
+    QPointer<QWidget> m_statusBarOntv;
 };
