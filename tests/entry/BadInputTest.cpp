@@ -147,20 +147,9 @@ struct Line
     QString cat, omschrijving, bedrag;
 };
 
-class BadInputInTheGrid : public ::testing::TestWithParam<std::tuple<Engine, BadInput>>
+class BadInputInTheGrid : public DemoDatabaseTest<std::tuple<Engine, BadInput>>
 {
 protected:
-    void SetUp() override
-    {
-        try {
-            db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
-            db->loadDemoData();
-        } catch (const std::exception& e) {
-            GTEST_FAIL() << e.what();
-        }
-    }
-    void TearDown() override { db.reset(); }
-
     qint64 count(const QString& sql) { return db->scalar(sql).toLongLong(); }
 
     // The lines of declaration 3, read as text, in the order entered.
@@ -181,8 +170,6 @@ protected:
             db->sql().commit();
         return result;
     }
-
-    std::unique_ptr<TestDatabase> db;
 };
 
 TEST_P(BadInputInTheGrid, IsRefusedWithAMarkOrStoredLiterally)
@@ -262,21 +249,7 @@ struct FirstKey
     QString stored;
 };
 
-class FirstKeyOnACell : public ::testing::TestWithParam<std::tuple<Engine, FirstKey>>
-{
-protected:
-    void SetUp() override
-    {
-        try {
-            db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
-            db->loadDemoData();
-        } catch (const std::exception& e) {
-            GTEST_FAIL() << e.what();
-        }
-    }
-    void TearDown() override { db.reset(); }
-    std::unique_ptr<TestDatabase> db;
-};
+using FirstKeyOnACell = DemoDatabaseTest<std::tuple<Engine, FirstKey>>;
 
 TEST_P(FirstKeyOnACell, ReplacesTheDescription)
 {
@@ -324,21 +297,7 @@ struct OverviewInput
     std::optional<qint64> stored;
 };
 
-class BadInputInTheOverview : public ::testing::TestWithParam<std::tuple<Engine, OverviewInput>>
-{
-protected:
-    void SetUp() override
-    {
-        try {
-            db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
-            db->loadDemoData();
-        } catch (const std::exception& e) {
-            GTEST_FAIL() << e.what();
-        }
-    }
-    void TearDown() override { db.reset(); }
-    std::unique_ptr<TestDatabase> db;
-};
+using BadInputInTheOverview = DemoDatabaseTest<std::tuple<Engine, OverviewInput>>;
 
 TEST_P(BadInputInTheOverview, IsRefusedWithAMarkOrStored)
 {

@@ -204,26 +204,16 @@ std::vector<Fault> faults()
     };
 }
 
-class ConnectionFault : public ::testing::TestWithParam<Fault>
+class ConnectionFault : public DemoDatabaseTest<Fault>
 {
 protected:
-    void SetUp() override
-    {
-        try {
-            db = std::make_unique<TestDatabase>(GetParam().engine);
-            db->loadDemoData();
-        } catch (const std::exception& e) {
-            GTEST_FAIL() << e.what();
-        }
-    }
+    Engine engine() const override { return GetParam().engine; }
     void TearDown() override
     {
         g_holder.reset();
         g_deadPort.reset();
         db.reset();
     }
-
-    std::unique_ptr<TestDatabase> db;
 };
 
 TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)

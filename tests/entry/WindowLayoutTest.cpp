@@ -353,21 +353,7 @@ void PrintTo(const DeclarantCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DeclarantLayout : public testing::TestWithParam<std::tuple<Engine, DeclarantCase>>
-{
-protected:
-    void SetUp() override
-    {
-        try {
-            db = std::make_unique<TestDatabase>(std::get<0>(GetParam()));
-            db->loadDemoData();
-        } catch (const std::exception& e) {
-            GTEST_FAIL() << engineName(std::get<0>(GetParam())) << ": " << e.what();
-        }
-    }
-    void TearDown() override { db.reset(); }
-    std::unique_ptr<TestDatabase> db;
-};
+using DeclarantLayout = DemoDatabaseTest<std::tuple<Engine, DeclarantCase>>;
 
 TEST_P(DeclarantLayout, ToolbarHeaderAndStatusPanelsShowTheDeclarant)
 {
@@ -650,20 +636,10 @@ void PrintTo(const ResizeCase& c, std::ostream* os)
     *os << "grid " << c.gridWidth << " wide";
 }
 
-class ResizedWindow : public testing::TestWithParam<ResizeCase>
+class ResizedWindow : public DemoDatabaseTest<ResizeCase>
 {
 protected:
-    void SetUp() override
-    {
-        try {
-            db = std::make_unique<TestDatabase>(Engine::FirebirdEmbedded);
-            db->loadDemoData();
-        } catch (const std::exception& e) {
-            GTEST_FAIL() << e.what();
-        }
-    }
-    void TearDown() override { db.reset(); }
-    std::unique_ptr<TestDatabase> db;
+    Engine engine() const override { return Engine::FirebirdEmbedded; }
 };
 
 TEST_P(ResizedWindow, ColumnsPanelsAndTabsFollowTheWidth)

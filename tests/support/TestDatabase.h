@@ -14,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,6 +91,41 @@ protected:
 };
 
 std::string engineParamName(const ::testing::TestParamInfo<Engine>& info);
+
+// A parameterised fixture with a fresh database holding the demo data, on
+// the engine the parameter names: the parameter itself, or the first
+// element of a tuple; a fixture whose parameter names it otherwise
+// overrides engine().
+template <class Param> class DemoDatabaseTest : public ::testing::TestWithParam<Param>
+{
+protected:
+    virtual Engine engine() const
+    {
+        if constexpr (std::is_same_v<Param, Engine>)
+            return this->GetParam();
+        else if constexpr (requires(const Param& p) {
+                               {
+                                   std::get<0>(p)
+                                   } -> std::convertible_to<Engine>;
+                           })
+            return std::get<0>(this->GetParam());
+        else
+            return Engine::FirebirdEmbedded;
+    }
+
+    void SetUp() override
+    {
+        try {
+            db = std::make_unique<TestDatabase>(engine());
+            db->loadDemoData();
+        } catch (const std::exception& e) {
+            GTEST_FAIL() << engineName(engine()) << ": " << e.what();
+        }
+    }
+    void TearDown() override { db.reset(); }
+
+    std::unique_ptr<TestDatabase> db;
+};
 
 } // namespace testsupport
 
