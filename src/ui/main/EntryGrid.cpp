@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "ui/components/AlgemeneRoutines.h"
 #include "ui/components/Guard.h"
+#include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
@@ -23,12 +24,7 @@ const QString kBedrag = QStringLiteral("BEDRAG");
 
 QFont msSansSerif(int pixelHeight, bool bold)
 {
-    // Where the machine lacks the designed face, the project's DejaVu.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
+    return ui::lettertype(QStringLiteral("MS Sans Serif"), pixelHeight, bold);
 }
 
 // An exact quotient made whole by moving away from zero. The widths are

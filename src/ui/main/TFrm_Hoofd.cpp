@@ -13,6 +13,7 @@
 #include "ui/components/GradientToolBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/Kleuren.h"
+#include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/Plaatjes.h"
@@ -30,7 +31,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,21 +52,6 @@ namespace {
 
 constexpr int PaginaInvoer = 0;
 constexpr int PaginaOverzicht = 1;
-
-// The designed faces where the machine has them, else the fonts the project
-// installs (fonts-dejavu-core), so metrics stay predictable: the fixed-pitch
-// face for the amounts, the proportional one for the rest.
-QFont lettertype(const QString& face, int pixelHoogte, bool vet)
-{
-    const bool vasteBreedte = face == QLatin1String("Courier New");
-    QFont font;
-    font.setFamilies(
-        {face, vasteBreedte ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(vasteBreedte ? QFont::TypeWriter : QFont::SansSerif);
-    font.setPixelSize(pixelHoogte);
-    font.setBold(vet);
-    return font;
-}
 
 // The tabs of the page control: `breedte` pixels wide each (the whole tab),
 // the caption of the tab under the mouse lit in the system's hot-light blue.
@@ -141,7 +126,7 @@ db::Table* tabel(db::Table* TDataModule1::*member)
 // ---------------------------------------------------------------- XPMenu1
 
 TXPMenu::TXPMenu(QObject* parent)
-    : QObject(parent), Font(lettertype(QStringLiteral("Tahoma"), 11, true))
+    : QObject(parent), Font(ui::lettertype(QStringLiteral("Tahoma"), 11, true))
 {
     // As designed: the system's colours, which the window's creation replaces
     // in part.
@@ -212,7 +197,7 @@ void TFrm_Hoofd::bouwVenster()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
     setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
-    setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, false));
+    setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, false));
     setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -230,7 +215,7 @@ void TFrm_Hoofd::bouwVenster()
     // Not a tab stop, but it holds the focus on the overview page.
     PageControl1->setFocusPolicy(Qt::ClickFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
-    PageControl1->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+    PageControl1->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
     PageControl1->tabBar()->setStyleSheet(tabBladStijl(200));
     layout->addWidget(PageControl1, 1);
 
@@ -347,7 +332,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     Panel_Header->setObjectName(QStringLiteral("Panel_Header"));
     Panel_Header->setFixedHeight(21);
     Panel_Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Panel_Header->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+    Panel_Header->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
     zetAchtergrond(Panel_Header, kleur(ui::KleurRood));
     zetTekstkleur(Panel_Header, Qt::white);
     layout->addWidget(Panel_Header);
@@ -379,7 +364,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     for (const Rij& rij : rijen) {
         auto* label = new QLabel(QString::fromLatin1(rij.caption), Panel_Overzicht);
         label->setObjectName(QString::fromLatin1(rij.labelNaam));
-        label->setFont(lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+        label->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
         // Sized to the caption, as designed (rij.labelWidth with the designed
         // face); another face needs another width.
         label->setGeometry(16, rij.top, std::max(rij.labelWidth, label->sizeHint().width()), 16);
@@ -388,7 +373,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     }
 
     db::DataSource* totalen = gr::DataModule1 ? gr::DataModule1->DtSrc_Totalen : nullptr;
-    const QFont waardeFont = lettertype(QStringLiteral("Courier New"), 15, true);
+    const QFont waardeFont = ui::lettertype(QStringLiteral("Courier New"), 15, true);
     auto maakWaarde = [&](QLineEdit* edit, const char* name, int top, int left, int width,
                           const QColor& colour, bool readOnly) {
         edit->setObjectName(QString::fromLatin1(name));
