@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "core/Errors.h"
+#include "db/FirebirdInsert.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -223,6 +224,9 @@ void Connection::close()
 {
     if (!QSqlDatabase::contains(m_connectionName))
         return;
+    // Prepared statements belong to the attachment: freed before it ends.
+    m_firebirdInserts.clear();
+    m_insertsViaQt.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -395,13 +399,21 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     QString errorText;
     bool ok = true;
     if (m_kind == Kind::Firebird) {
+        const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
+        if (FirebirdInsert* prepared = firebirdInsert(returning)) {
+            if (prepared->run(binds, key, errorText))
+                return key;
+            // The attachment may be gone with it; a later insert prepares anew.
+            m_firebirdInserts.erase(returning);
+            fail(QStringLiteral("Insert failed"), errorText);
+        }
         // INSERT ... RETURNING counts as a select for QIBASE and would keep
         // its transaction open while the query lives: run it in one of ours.
         if (!db.transaction())
             fail(QStringLiteral("Cannot start a transaction"), db.lastError().text());
         {
             QSqlQuery query(db);
-            if (!query.prepare(sql + QStringLiteral(" RETURNING ") + keyColumn)) {
+            if (!query.prepare(returning)) {
                 ok = false;
             } else {
                 bindAll(query, binds);
@@ -434,6 +446,24 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     if (!ok)
         fail(QStringLiteral("Insert failed"), errorText);
     return key;
+}
+
+FirebirdInsert* Connection::firebirdInsert(const QString& sql)
+{
+    if (const auto it = m_firebirdInserts.find(sql); it != m_firebirdInserts.end())
+        return it->second.get();
+    if (m_insertsViaQt.count(sql))
+        return nullptr;
+    // A table's inserts differ only in the columns left out; a few dozen
+    // statements cover every table a window posts to.
+    if (m_firebirdInserts.size() >= 64)
+        m_firebirdInserts.clear();
+    std::unique_ptr<FirebirdInsert> prepared = FirebirdInsert::prepare(database(), sql);
+    if (!prepared) {
+        m_insertsViaQt.insert(sql);
+        return nullptr;
+    }
+    return m_firebirdInserts.emplace(sql, std::move(prepared)).first->second.get();
 }
 
 std::vector<ColumnInfo> Connection::columns(const QString& table)

@@ -25,12 +25,16 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class QSqlQuery;
 
 namespace db {
+
+class FirebirdInsert;
 
 // A column as the database's catalog describes it.
 struct ColumnInfo
@@ -138,6 +142,11 @@ private:
     std::map<QString, QStringList> m_primaryKeyCache;
     std::map<QString, QStringList> m_indexCache;
     QString catalogKey(const QString& table, const QString& index = {}) const;
+    // Firebird: the inserts prepared on this attachment, by statement text,
+    // and the statements left to the Qt driver; both end with the attachment.
+    std::map<QString, std::unique_ptr<FirebirdInsert>> m_firebirdInserts;
+    std::set<QString> m_insertsViaQt;
+    FirebirdInsert* firebirdInsert(const QString& sql);
 };
 
 } // namespace db

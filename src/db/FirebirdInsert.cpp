@@ -1,0 +1,393 @@
+#include "db/FirebirdInsert.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QStringList>
+#include <QTime>
+
+#include <ibase.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace db {
+namespace {
+
+constexpr unsigned short kDialect = SQL_DIALECT_V6;
+constexpr short kCharsetNone = 0;
+
+struct SqldaDeleter
+{
+    void operator()(XSQLDA* p) const { std::free(p); }
+};
+using Sqlda = std::unique_ptr<XSQLDA, SqldaDeleter>;
+
+Sqlda makeSqlda(int count)
+{
+    const int n = count < 1 ? 1 : count;
+    auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+    if (!p)
+        return {};
+    p->version = SQLDA_VERSION1;
+    p->sqln = static_cast<ISC_SHORT>(n);
+    return Sqlda(p);
+}
+
+bool failed(const ISC_STATUS* status)
+{
+    return status[0] == 1 && status[1] != 0;
+}
+
+QString statusText(const ISC_STATUS* status)
+{
+    QStringList parts;
+    char buffer[1024];
+    const ISC_STATUS* cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        parts << QString::fromUtf8(buffer);
+    return parts.join(QLatin1Char(' '));
+}
+
+bool isIntegerType(short type)
+{
+    return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64;
+}
+
+bool isTextType(short type)
+{
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
+
+// The kinds of parameter this class binds; a blob, an array or a type of a
+// later server version is left to the Qt driver.
+bool bindable(short type)
+{
+    switch (type) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_BOOLEAN:
+    case SQL_NULL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool powerOfTen(int exponent, ISC_INT64& out)
+{
+    out = 1;
+    for (int i = 0; i < exponent; ++i) {
+        if (out > std::numeric_limits<ISC_INT64>::max() / 10)
+            return false;
+        out *= 10;
+    }
+    return true;
+}
+
+// What one parameter was described as when the statement was prepared; the
+// descriptor itself is rewritten at every run.
+struct Described
+{
+    short type = 0;
+    short scale = 0;
+    short subtype = 0;
+};
+
+// The storage of one parameter's value for one run.
+struct Slot
+{
+    ISC_INT64 integer = 0;
+    double real = 0;
+    FB_BOOLEAN boolean = FB_FALSE;
+    QByteArray text;
+    ISC_SHORT indicator = 0;
+};
+
+} // namespace
+
+struct FirebirdInsert::Impl
+{
+    isc_db_handle database = 0;
+    isc_stmt_handle statement = 0;
+    Sqlda in;
+    Sqlda out;
+    std::vector<Described> described;
+    std::vector<Slot> storage;
+    short keyType = 0;
+    ISC_INT64 key = 0;
+    ISC_SHORT keyIndicator = 0;
+
+    ~Impl()
+    {
+        if (statement) {
+            ISC_STATUS_ARRAY status;
+            isc_dsql_free_statement(status, &statement, DSQL_drop);
+        }
+    }
+
+    void setText(XSQLVAR& var, Slot& slot, const QByteArray& bytes, short charset) const
+    {
+        slot.text = bytes;
+        var.sqltype = SQL_TEXT | 1;
+        var.sqlsubtype = charset;
+        var.sqlscale = 0;
+        var.sqllen = static_cast<ISC_SHORT>(slot.text.size());
+        var.sqldata = slot.text.data();
+    }
+
+    void setInteger(XSQLVAR& var, Slot& slot, ISC_INT64 value, short scale) const
+    {
+        slot.integer = value;
+        var.sqltype = SQL_INT64 | 1;
+        var.sqlsubtype = 0;
+        var.sqlscale = scale;
+        var.sqllen = sizeof(ISC_INT64);
+        var.sqldata = reinterpret_cast<ISC_SCHAR*>(&slot.integer);
+    }
+
+    void setReal(XSQLVAR& var, Slot& slot, double value) const
+    {
+        slot.real = value;
+        var.sqltype = SQL_DOUBLE | 1;
+        var.sqlsubtype = 0;
+        var.sqlscale = 0;
+        var.sqllen = sizeof(double);
+        var.sqldata = reinterpret_cast<ISC_SCHAR*>(&slot.real);
+    }
+
+    // Binds `value` to parameter `i`. A value that does not fit the
+    // parameter's kind exactly goes as text, so that the database converts
+    // it and refuses what does not fit, as it would for the same literal.
+    // False when the text is longer than a parameter can carry.
+    bool bind(int i, const QVariant& value)
+    {
+        XSQLVAR& var = in->sqlvar[i];
+        Slot& slot = storage[i];
+        const Described& d = described[i];
+        var.sqlind = &slot.indicator;
+        const short textCharset = isTextType(d.type) ? d.subtype : kCharsetNone;
+        auto asText = [&](const QString& s) {
+            const QByteArray bytes = s.toUtf8();
+            if (bytes.size() > std::numeric_limits<ISC_SHORT>::max())
+                return false;
+            setText(var, slot, bytes, textCharset);
+            return true;
+        };
+        if (value.isNull()) {
+            slot.indicator = -1;
+            setText(var, slot, {}, kCharsetNone);
+            return true;
+        }
+        slot.indicator = 0;
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            if (d.type == SQL_BOOLEAN) {
+                slot.boolean = value.toBool() ? FB_TRUE : FB_FALSE;
+                var.sqltype = SQL_BOOLEAN | 1;
+                var.sqlsubtype = 0;
+                var.sqlscale = 0;
+                var.sqllen = sizeof(FB_BOOLEAN);
+                var.sqldata = reinterpret_cast<ISC_SCHAR*>(&slot.boolean);
+                return true;
+            }
+            [[fallthrough]];
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const bool unsignedValue =
+                value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong;
+            if (unsignedValue && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+                return asText(value.toString());
+            const qint64 v = value.toLongLong();
+            if (isIntegerType(d.type)) {
+                ISC_INT64 factor = 1;
+                if (d.scale < 0 && (!powerOfTen(-d.scale, factor) ||
+                                    v > std::numeric_limits<ISC_INT64>::max() / factor ||
+                                    v < std::numeric_limits<ISC_INT64>::min() / factor))
+                    return asText(value.toString());
+                setInteger(var, slot, v * factor, d.scale < 0 ? d.scale : 0);
+                return true;
+            }
+            if (d.type == SQL_FLOAT || d.type == SQL_DOUBLE || d.type == SQL_D_FLOAT) {
+                setReal(var, slot, double(v));
+                return true;
+            }
+            return asText(value.toString());
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double v = value.toDouble();
+            if (d.type == SQL_FLOAT || d.type == SQL_DOUBLE || d.type == SQL_D_FLOAT) {
+                setReal(var, slot, v);
+                return true;
+            }
+            if (isIntegerType(d.type) && std::isfinite(v)) {
+                ISC_INT64 factor = 1;
+                const int digits = d.scale < 0 ? -d.scale : 0;
+                if (powerOfTen(digits, factor)) {
+                    const double scaled = std::round(v * double(factor));
+                    // Inside the 64-bit range (2^63 itself is not).
+                    if (scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0) {
+                        setInteger(var, slot, ISC_INT64(scaled), short(-digits));
+                        return true;
+                    }
+                }
+            }
+            return asText(QString::number(v, 'g', 17));
+        }
+        case QMetaType::QDate:
+            return asText(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+        case QMetaType::QTime:
+            return asText(value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+        case QMetaType::QDateTime:
+            return asText(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+        case QMetaType::QByteArray:
+            if (value.toByteArray().size() > std::numeric_limits<ISC_SHORT>::max())
+                return false;
+            setText(var, slot, value.toByteArray(), textCharset);
+            return true;
+        default:
+            return asText(value.toString());
+        }
+    }
+};
+
+FirebirdInsert::FirebirdInsert(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+FirebirdInsert::~FirebirdInsert() = default;
+
+std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& database,
+                                                        const QString& sql)
+{
+    if (!database.isOpen() || !database.driver())
+        return {};
+    // The driver hands out its attachment handle as a value of the client
+    // library's handle type (Qt registers it under the name of the integer
+    // type it is).
+    const QVariant handle = database.driver()->handle();
+    if (database.driverName() != QLatin1String("QIBASE") || !handle.isValid() ||
+        handle.metaType().sizeOf() != int(sizeof(isc_db_handle)))
+        return {};
+    auto impl = std::make_unique<Impl>();
+    std::memcpy(&impl->database, handle.constData(), sizeof(isc_db_handle));
+    if (!impl->database)
+        return {};
+
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_allocate_statement(status, &impl->database, &impl->statement)) {
+        impl->statement = 0;
+        return {};
+    }
+    impl->out = makeSqlda(1);
+    impl->in = makeSqlda(8);
+    if (!impl->out || !impl->in)
+        return {};
+    // Preparing needs a transaction; the statement outlives it.
+    isc_tr_handle transaction = 0;
+    if (isc_start_transaction(status, &transaction, 1, &impl->database, 0, nullptr))
+        return {};
+    const QByteArray text = sql.toUtf8();
+    bool ok = !isc_dsql_prepare(status, &transaction, &impl->statement, 0, text.constData(),
+                                kDialect, impl->out.get()) &&
+              !isc_dsql_describe_bind(status, &impl->statement, kDialect, impl->in.get());
+    if (ok && impl->in->sqld > impl->in->sqln) {
+        impl->in = makeSqlda(impl->in->sqld);
+        ok =
+            impl->in && !isc_dsql_describe_bind(status, &impl->statement, kDialect, impl->in.get());
+    }
+    ISC_STATUS_ARRAY endStatus;
+    isc_commit_transaction(endStatus, &transaction);
+    if (!ok || failed(endStatus))
+        return {};
+
+    // One key column of a whole-number type.
+    if (impl->out->sqld != 1)
+        return {};
+    XSQLVAR& keyVar = impl->out->sqlvar[0];
+    impl->keyType = static_cast<short>(keyVar.sqltype & ~1);
+    if (!isIntegerType(impl->keyType) || keyVar.sqlscale != 0)
+        return {};
+    keyVar.sqltype = SQL_INT64 | 1;
+    keyVar.sqllen = sizeof(ISC_INT64);
+    keyVar.sqldata = reinterpret_cast<ISC_SCHAR*>(&impl->key);
+    keyVar.sqlind = &impl->keyIndicator;
+
+    const int count = impl->in->sqld;
+    impl->in->sqln = static_cast<ISC_SHORT>(count < 1 ? 1 : count);
+    impl->described.resize(count);
+    impl->storage.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const XSQLVAR& var = impl->in->sqlvar[i];
+        Described& d = impl->described[i];
+        d.type = static_cast<short>(var.sqltype & ~1);
+        d.scale = var.sqlscale;
+        d.subtype = var.sqlsubtype;
+        if (!bindable(d.type))
+            return {};
+    }
+    return std::unique_ptr<FirebirdInsert>(new FirebirdInsert(std::move(impl)));
+}
+
+bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, QString& error)
+{
+    Impl& d = *m_impl;
+    if (binds.size() != qsizetype(d.described.size())) {
+        error = QStringLiteral("The statement has %1 parameters, %2 values were given")
+                    .arg(d.described.size())
+                    .arg(binds.size());
+        return false;
+    }
+    for (int i = 0; i < int(binds.size()); ++i) {
+        if (!d.bind(i, binds.at(i))) {
+            error = QStringLiteral("Value %1 is too long").arg(i + 1);
+            return false;
+        }
+    }
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle transaction = 0;
+    if (isc_start_transaction(status, &transaction, 1, &d.database, 0, nullptr)) {
+        error = statusText(status);
+        return false;
+    }
+    XSQLDA* in = d.described.empty() ? nullptr : d.in.get();
+    bool ok = !isc_dsql_execute2(status, &transaction, &d.statement, kDialect, in, d.out.get()) &&
+              !isc_commit_transaction(status, &transaction);
+    if (!ok) {
+        error = statusText(status);
+        ISC_STATUS_ARRAY rollbackStatus;
+        if (transaction)
+            isc_rollback_transaction(rollbackStatus, &transaction);
+        return false;
+    }
+    if (d.keyIndicator < 0)
+        key = QVariant();
+    else if (d.keyType == SQL_INT64)
+        key = QVariant(qlonglong(d.key));
+    else
+        key = QVariant(int(d.key));
+    return true;
+}
+
+} // namespace db

@@ -1,0 +1,50 @@
+// An INSERT ... RETURNING of one key column, prepared once on a Firebird
+// attachment and run again for every new row, each time in a transaction of
+// its own that is committed at once.
+//
+// Qt's Firebird driver cannot do this: its prepared statement keeps the
+// handle of the transaction it first ran in, so a second execution after
+// that transaction was committed fails, and preparing the statement anew
+// for every row is most of what a row costs on Firebird. This class talks
+// to the client library on the attachment the Qt connection already holds.
+//
+// Values are bound in the order of the "?" placeholders: numbers as exact
+// 64-bit integers or doubles, texts as UTF-8 for the database to convert,
+// dates and times as ISO texts. A statement with a parameter or key of
+// another kind (a blob, an array) is not prepared here; the caller then
+// uses the Qt driver for it.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
+
+namespace db {
+
+class FirebirdInsert
+{
+public:
+    // Prepares `sql` on the attachment of the open QIBASE connection `database`.
+    // Returns nothing when the statement cannot be prepared or bound here
+    // (the Qt driver then runs it and reports its own error, if any).
+    static std::unique_ptr<FirebirdInsert> prepare(const QSqlDatabase& database,
+                                                   const QString& sql);
+    ~FirebirdInsert();
+    FirebirdInsert(const FirebirdInsert&) = delete;
+    FirebirdInsert& operator=(const FirebirdInsert&) = delete;
+
+    // Runs the statement with `binds` in a transaction of its own and commits
+    // it. On success `key` holds the generated key; on failure nothing is
+    // kept, `error` holds the database's text and false is returned.
+    bool run(const QVariantList& binds, QVariant& key, QString& error);
+
+private:
+    struct Impl;
+    explicit FirebirdInsert(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace db
