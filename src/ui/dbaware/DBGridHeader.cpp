@@ -2,6 +2,7 @@
 
 #include "ui/dbaware/DBGrid.h"
 
+#include <QHash>
 #include <QPainter>
 
 namespace ui {
@@ -39,11 +40,27 @@ void DBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 
 QSize DBGridHeader::sectionSizeFromContents(int logicalIndex) const
 {
+    if (logicalIndex < 0 || logicalIndex >= m_grid->columnCount())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // Measuring a title shapes its text, for every new window again; a
+    // title measures the same as long as its text, fonts, alignment and
+    // the style do, so the sizes are kept (widgets live on one thread).
+    const DBGridColumn& column = m_grid->columns()[std::size_t(logicalIndex)];
+    const QString key =
+        model()->headerData(logicalIndex, Qt::Horizontal).toString() + QLatin1Char('\n') +
+        column.titleFont.key() + QLatin1Char('\n') + font().key() + QLatin1Char('\n') +
+        QString::number(int(column.titleAlignment)) + QLatin1Char('\n') +
+        QString::number(quintptr(style())) + QLatin1Char('\n') +
+        QString::number(isSortIndicatorShown() && sortIndicatorSection() == logicalIndex);
+    static QHash<QString, QSize> sizes;
+    if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+        return *it;
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-    if (logicalIndex >= 0 && logicalIndex < m_grid->columnCount()) {
-        const QFontMetrics metrics(m_grid->columns()[std::size_t(logicalIndex)].titleFont);
-        size.setHeight(std::max(size.height(), metrics.height() + 6));
-    }
+    const QFontMetrics metrics(column.titleFont);
+    size.setHeight(std::max(size.height(), metrics.height() + 6));
+    if (sizes.size() > 512)
+        sizes.clear();
+    sizes.insert(key, size);
     return size;
 }
 
