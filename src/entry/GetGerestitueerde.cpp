@@ -25,13 +25,18 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     gr::VensterPositie = {record[0], record[1]};
 
     entry::ensureLoaded();
-    auto* window = new TFrm_Hoofd();
+    TFrm_Hoofd* window = TFrm_Hoofd::nieuw();
     entry::adoptWindow(window);
     gr::Frm_Hoofd = window;
     window->exec();
 
     if (result)
         *result = gr::HuidigeAangever;
+
+    // The host's window stands again; the next call's controls are built
+    // now rather than while the user waits for its window.
+    if (TFrm_Hoofd* reserve = TFrm_Hoofd::bouwReserve())
+        entry::adoptWindow(reserve);
 }
 
 } // namespace

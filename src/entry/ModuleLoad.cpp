@@ -65,6 +65,10 @@ void ensureLoaded()
 
 void adoptWindow(QDialog* window)
 {
+    // A window built ahead is adopted when built and again when its call takes it.
+    for (const QPointer<QDialog>& kept : g_windows)
+        if (kept == window)
+            return;
     g_windows.emplace_back(window);
 }
 

@@ -3,6 +3,8 @@
 #include "ModuleHarness.h"
 
 #include "data/ModuleState.h"
+#include "data/TDataModule1.h"
+#include "db/Field.h"
 #include "ui/components/AdvStatusBar.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -274,9 +276,20 @@ TEST_P(Call, EscapeDoesNotCloseTheWindow)
     });
 }
 
+// Every window the module holds, shown or not.
+std::vector<QPointer<TFrm_Hoofd>> heldWindows()
+{
+    std::vector<QPointer<TFrm_Hoofd>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TFrm_Hoofd*>(w))
+            windows.emplace_back(window);
+    return windows;
+}
+
 TEST_P(Call, UnloadingDestroysTheWindowsAndTheDataModuleButNotTheHostsApplication)
 {
     QPointer<TFrm_Hoofd> window;
+    std::vector<QPointer<TFrm_Hoofd>> held;
     {
         ModuleHarness module(*db);
         module.call(1, 1, [&](TFrm_Hoofd& w) {
@@ -285,8 +298,12 @@ TEST_P(Call, UnloadingDestroysTheWindowsAndTheDataModuleButNotTheHostsApplicatio
         });
         EXPECT_FALSE(window.isNull()) << "a closed window is hidden, not destroyed";
         EXPECT_NE(gr::DataModule1, nullptr);
+        held = heldWindows();
+        EXPECT_EQ(held.size(), 2u) << "the call's window and the next call's";
     } // the harness unloads the module here
     EXPECT_TRUE(window.isNull());
+    for (const QPointer<TFrm_Hoofd>& w : held)
+        EXPECT_TRUE(w.isNull());
     EXPECT_EQ(gr::DataModule1, nullptr);
     EXPECT_NE(QCoreApplication::instance(), nullptr);
 }
@@ -368,6 +385,55 @@ TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '1' "
                                    "AND BEDRAG = 7")),
               1);
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// After a call the next call's controls stand ready, hidden and unbound;
+// the next call takes that window, and only then is it bound and created.
+TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
+{
+    ModuleHarness module(*db);
+    QPointer<TFrm_Hoofd> first;
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        first = &w;
+        pressKey(Qt::Key_F12);
+    });
+    QPointer<TFrm_Hoofd> ahead;
+    for (const QPointer<TFrm_Hoofd>& w : heldWindows())
+        if (w != first) {
+            EXPECT_FALSE(ahead) << "one window is built ahead";
+            ahead = w;
+        }
+    ASSERT_TRUE(ahead);
+    EXPECT_FALSE(ahead->isVisible());
+    EXPECT_EQ(gr::Frm_Hoofd.data(), first.data());
+    EXPECT_EQ(ahead->DBGrid_OntvRente->dataSource(), nullptr);
+    for (const ui::DBEdit* edit : ahead->findChildren<ui::DBEdit*>())
+        EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();
+
+    module.call(
+        2, 1,
+        [&](TFrm_Hoofd& w) {
+            EXPECT_EQ(&w, ahead.data());
+            EXPECT_EQ(w.DBGrid_OntvRente->dataSource(), gr::DataModule1->DtSrc_OntvRente);
+            EXPECT_EQ(w.pos(), QPoint(30, 40)) << "its creation ran for this call";
+            EXPECT_EQ(w.DBEdit5->text(), w.DBEdit5->field()->displayText());
+            w.DBGrid_OntvRente->setFocus();
+            pressKey(Qt::Key_Insert);
+            typeLine(QStringLiteral("2"), QStringLiteral("vooruit"), QStringLiteral("5"));
+            pressKey(Qt::Key_Escape);
+            pressKey(Qt::Key_F12);
+        },
+        QPoint(30, 40));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '2' "
+                                   "AND OMSCHRIJVING = 'Vooruit'")),
+              1);
+    // The one built after the second call knows nothing of its lines.
+    for (const QPointer<TFrm_Hoofd>& w : heldWindows())
+        if (w != first && w != ahead) {
+            EXPECT_EQ(w->DBGrid_OntvRente->model()->rowCount(), 0);
+        }
+    EXPECT_EQ(heldWindows().size(), 3u);
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 

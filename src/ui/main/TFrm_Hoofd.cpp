@@ -21,6 +21,7 @@
 #include "ui/components/StandaardFoutmelding.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
+#include "ui/components/TabBalk.h"
 #include "ui/components/VensterPlaatsing.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -38,6 +39,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,14 +55,16 @@ namespace {
 constexpr int PaginaInvoer = 0;
 constexpr int PaginaOverzicht = 1;
 
-// The tabs of the page control: `breedte` pixels wide each (the whole tab),
-// the caption of the tab under the mouse lit in the system's hot-light blue.
-QString tabBladStijl(int breedte)
+// The caption of the tab under the mouse lit in the system's hot-light blue.
+const QString TabBladStijl = QStringLiteral("QTabBar::tab:hover { color: #0066cc; }");
+
+// A tab widget that takes the tab bar it is given (its setter is protected).
+class PaginaControle : public QTabWidget
 {
-    return QStringLiteral("QTabBar::tab { width: %1px; }"
-                          "QTabBar::tab:hover { color: #0066cc; }")
-        .arg(std::max(breedte, 0));
-}
+public:
+    explicit PaginaControle(QWidget* parent) : QTabWidget(parent) {}
+    using QTabWidget::setTabBar;
+};
 
 // The page control's frame takes 2 pixels on each side of the pages; 2 more
 // inside each page keep its contents as far from the page control's edges
@@ -164,7 +168,10 @@ void TXPMenu::apply(QMenuBar* menuBar) const
         QStringLiteral("QMenu::item:checked { background: %1; }"
                        "QMenu::separator { height: 1px; background: %2; margin: 3px 0px; }")
             .arg(CheckedColor.name(), SeparatorColor.name());
-    menuBar->setStyleSheet(sheet);
+    // A window built ahead has the look already; a sheet set again, even
+    // the same one, would polish the bar and its menus anew.
+    if (menuBar->styleSheet() != sheet)
+        menuBar->setStyleSheet(sheet);
     menuBar->setFont(Font);
     for (QMenu* menu : menuBar->findChildren<QMenu*>())
         menu->setFont(Font);
@@ -172,12 +179,68 @@ void TXPMenu::apply(QMenuBar* menuBar) const
 
 // ---------------------------------------------------------------- TFrm_Hoofd
 
-TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : QDialog(parent)
+TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(Opbouw{}, parent)
+{
+    voltooi();
+}
+
+TFrm_Hoofd::TFrm_Hoofd(Opbouw, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Hoofd"));
     bouwVenster();
+}
+
+void TFrm_Hoofd::voltooi()
+{
+    koppelGegevens();
     verbindHandlers();
     ui::runGuarded([this] { FormCreate(); });
+}
+
+namespace {
+
+// The window built ahead for the next call (see TFrm_Hoofd::bouwReserve).
+QPointer<TFrm_Hoofd> g_reserve;
+
+} // namespace
+
+TFrm_Hoofd* TFrm_Hoofd::nieuw()
+{
+    TFrm_Hoofd* window = g_reserve.data();
+    g_reserve.clear();
+    if (!window)
+        return new TFrm_Hoofd();
+    window->voltooi();
+    return window;
+}
+
+TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
+{
+    if (g_reserve)
+        return nullptr;
+    g_reserve = new TFrm_Hoofd(Opbouw{});
+    // The menu's look, which its creation gives it again at no cost, and
+    // what the first showing would do for every control, done now too.
+    g_reserve->zetMenuStijl();
+    g_reserve->ensurePolished();
+    g_reserve->layout()->activate();
+    return g_reserve.data();
+}
+
+void TFrm_Hoofd::koppelGegevens()
+{
+    if (!gr::DataModule1)
+        return;
+    DBGrid_OntvRente->setDataSource(gr::DataModule1->DtSrc_OntvRente);
+    const std::pair<ui::DBEdit*, const char*> velden[] = {{DBEdit1, "T_CAT1"},
+                                                          {DBEdit2, "T_CAT2"},
+                                                          {DBEdit6, "T_CAT3"},
+                                                          {DBLineEdit1, "T_CAT4"},
+                                                          {DBEdit5, "CALC_TOTAAL"}};
+    for (const auto& [edit, veld] : velden) {
+        edit->setDataSource(gr::DataModule1->DtSrc_Totalen);
+        edit->setDataField(QString::fromLatin1(veld));
+    }
 }
 
 TFrm_Hoofd::~TFrm_Hoofd()
@@ -209,14 +272,18 @@ void TFrm_Hoofd::bouwVenster()
     bouwToolBar();
     layout->addWidget(ToolBar);
 
-    PageControl1 = new QTabWidget(this);
+    auto* paginas = new PaginaControle(this);
+    m_tabBalk = new ui::TabBalk(paginas);
+    paginas->setTabBar(m_tabBalk);
+    PageControl1 = paginas;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
     // Not a tab stop, but it holds the focus on the overview page.
     PageControl1->setFocusPolicy(Qt::ClickFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     PageControl1->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
-    PageControl1->tabBar()->setStyleSheet(tabBladStijl(200));
+    m_tabBalk->setStyleSheet(TabBladStijl);
+    m_tabBalk->setTabBreedte(200);
     layout->addWidget(PageControl1, 1);
 
     bouwInvoerPagina();
@@ -288,8 +355,6 @@ void TFrm_Hoofd::bouwInvoerPagina()
     layout->setSpacing(0);
 
     DBGrid_OntvRente = gr::EntryGrid::createGrid(TabSheet_OntvRente);
-    if (gr::DataModule1)
-        DBGrid_OntvRente->setDataSource(gr::DataModule1->DtSrc_OntvRente);
     layout->addWidget(DBGrid_OntvRente, 1);
 
     Memo_Gerestitueerde = gr::EntryGrid::createMemo(TabSheet_OntvRente);
@@ -372,7 +437,6 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         *rij.label = label;
     }
 
-    db::DataSource* totalen = gr::DataModule1 ? gr::DataModule1->DtSrc_Totalen : nullptr;
     const QFont waardeFont = ui::lettertype(QStringLiteral("Courier New"), 15, true);
     auto maakWaarde = [&](QLineEdit* edit, const char* name, int top, int left, int width,
                           const QColor& colour, bool readOnly) {
@@ -385,21 +449,13 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         zetAchtergrond(edit, kleur(ui::KleurAchtergrond));
         zetTekstkleur(edit, colour);
     };
-    auto bind = [totalen](ui::DBEdit* edit, const char* field) {
-        edit->setDataSource(totalen);
-        edit->setDataField(QString::fromLatin1(field));
-    };
     DBEdit1 = new ui::DBEdit(Panel_Overzicht);
-    bind(DBEdit1, "T_CAT1");
     maakWaarde(DBEdit1, "DBEdit1", 16, 642, 90, Qt::white, true);
     DBEdit2 = new ui::DBEdit(Panel_Overzicht);
-    bind(DBEdit2, "T_CAT2");
     maakWaarde(DBEdit2, "DBEdit2", 46, 642, 90, Qt::white, true);
     DBEdit6 = new ui::DBEdit(Panel_Overzicht);
-    bind(DBEdit6, "T_CAT3");
     maakWaarde(DBEdit6, "DBEdit6", 76, 642, 90, Qt::white, true);
     DBLineEdit1 = new ui::TDBLineEdit(Panel_Overzicht);
-    bind(DBLineEdit1, "T_CAT4");
     maakWaarde(DBLineEdit1, "DBLineEdit1", 106, 611, 121, Qt::white, false);
     DBLineEdit1->setLineAfstand(5);
     DBLineEdit1->setSign(QStringLiteral("+"));
@@ -408,7 +464,6 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     DBLineEdit1->setLineColor(geel);
     DBLineEdit1->setLineDikte(0);
     DBEdit5 = new ui::DBEdit(Panel_Overzicht);
-    bind(DBEdit5, "CALC_TOTAAL");
     maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
     // Tab order of the panel: 1, 2, 5, 6, line edit.
     setTabOrder(DBEdit1, DBEdit2);
@@ -504,6 +559,11 @@ void TFrm_Hoofd::FormCreate()
     QApplication::setWindowIcon(ui::applicatieIcoon());
     setWindowIcon(ui::applicatieIcoon());
     ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
+    zetMenuStijl();
+}
+
+void TFrm_Hoofd::zetMenuStijl()
+{
     XPMenu1->IconBackColor = QColor(0, 128, 192);
     XPMenu1->SelectColor = QColor(170, 227, 255);
     XPMenu1->CheckedColor = QColor(255, 128, 0);
@@ -896,11 +956,9 @@ void TFrm_Hoofd::FormResize()
     gr::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
-    // The window's outer width, as for the status panels. With only a width
-    // in the sheet, the width is the whole tab's.
-    const int tabWidth =
-        (frameGeometry().width() - 12 * ui::SchermFactor()) / PageControl1->count();
-    PageControl1->tabBar()->setStyleSheet(tabBladStijl(tabWidth));
+    // The window's outer width, as for the status panels: each whole tab.
+    m_tabBalk->setTabBreedte((frameGeometry().width() - 12 * ui::SchermFactor()) /
+                             PageControl1->count());
 }
 
 void TFrm_Hoofd::paintEvent(QPaintEvent* event)

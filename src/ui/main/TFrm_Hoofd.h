@@ -31,6 +31,7 @@ namespace ui {
 class DBGrid;
 class DBEdit;
 class GradientToolBar;
+class TabBalk;
 class TAdvStatusBar;
 class TDBLineEdit;
 } // namespace ui
@@ -57,6 +58,18 @@ class TFrm_Hoofd : public QDialog
 public:
     explicit TFrm_Hoofd(QWidget* parent = nullptr);
     ~TFrm_Hoofd() override;
+
+    // The window of a call: the one built ahead by bouwReserve when there is
+    // one, else a new one. Either way it is new to this call: never shown,
+    // bound to the data module and created (FormCreate) only now.
+    static TFrm_Hoofd* nieuw();
+    // Builds the controls of the next call's window while nobody waits for
+    // it (at the end of a call, the host's window shown again), so that
+    // opening the next call costs only its own part: binding, FormCreate,
+    // FormShow. The window stays hidden, unbound and without handlers until
+    // nieuw() takes it. Returns it when one was built (the caller owns it
+    // like every window), nothing when one was waiting already.
+    static TFrm_Hoofd* bouwReserve();
 
     // The routines of the window.
     void OpenTabellen();
@@ -138,7 +151,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ui::TabBalk* m_tabBalk = nullptr;
     void ontkoppelDataBesturing();
+    struct Opbouw
+    {
+    };
+    // Only the controls; voltooi() binds them, connects the handlers and
+    // runs FormCreate.
+    TFrm_Hoofd(Opbouw, QWidget* parent = nullptr);
+    void voltooi();
+    void koppelGegevens();
+    // The menu's colours as the window's creation sets them.
+    void zetMenuStijl();
     void bouwVenster();
     void bouwMenu();
     void bouwToolBar();
