@@ -21,14 +21,27 @@ std::atomic<int> g_serial{0};
 constexpr int kServerGone = 2006;
 constexpr int kServerLost = 2013;
 
+// ASCII digits only: QChar::isDigit also takes the digits of other scripts
+// (Arabic-Indic, fullwidth), which are no number to a driver.
 bool isDigits(const QString& s)
 {
     if (s.isEmpty())
         return false;
     for (QChar c : s)
-        if (!c.isDigit())
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+// A TCP port: 1 to 65535, leading zeros allowed. A longer run of digits
+// would overflow to a port nobody meant.
+bool isPort(const QString& s)
+{
+    if (!isDigits(s))
+        return false;
+    bool ok = false;
+    const uint port = s.toUInt(&ok);
+    return ok && port >= 1 && port <= 65535;
 }
 
 bool isTrue(const QString& s)
@@ -180,7 +193,7 @@ void Connection::open()
             db.setHostName(server);
         const QString port = param(QStringLiteral("Port"));
         if (!port.isEmpty()) {
-            if (!isDigits(port)) {
+            if (!isPort(port)) {
                 db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(m_connectionName);
                 fail(QStringLiteral("Port \"%1\" is not a number").arg(port), {});

@@ -37,7 +37,10 @@ TEST_P(ConnectionTest, PassesOnlyKeysWithAMatchingDriverOption)
 {
     db::Connection c;
     c.setParams(dbtest::parameterEntries(*db)
-                << QStringLiteral("LoginTimeout=7") << QStringLiteral("ReadTimeout=x;CLIENT_SSL")
+                << QStringLiteral("LoginTimeout=7")
+                << QStringLiteral("ReadTimeout=x;CLIENT_SSL")
+                // Arabic-Indic digits: no number to the driver.
+                << QStringLiteral("WriteTimeout=") + QString::fromUtf16(u"\u0663\u0660")
                 << QStringLiteral("Compress=True") << QStringLiteral("RoleName=RDB$ADMIN"));
     c.setAutoReconnect(!isFirebird(GetParam()));
     c.open();
@@ -81,6 +84,66 @@ TEST_P(ConnectionTest, AnUnknownDriverIsRefused)
     c.setParams({QStringLiteral("Database=x")});
     EXPECT_THROW(c.open(), core::DatabaseError);
 }
+
+// The Port parameter: ASCII digits with the value of a TCP port, or no
+// value at all (the driver's default port). Anything else stops the open
+// before a connection is tried, naming the value.
+struct PortCase
+{
+    const char* name;
+    const char16_t* port;
+    bool accepted;
+    friend void PrintTo(const PortCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PortParameter : public testing::TestWithParam<std::tuple<const char*, PortCase>>
+{
+};
+
+TEST_P(PortParameter, OnlyAnAsciiPortNumberGetsToTheServer)
+{
+    const auto& [driver, c] = GetParam();
+    const QString port = QString::fromUtf16(c.port);
+    db::Connection conn;
+    // No such database on a port where nothing listens: a port that passes
+    // the check ends in a failed attempt to connect.
+    conn.setParams({QStringLiteral("DriverID=") + QLatin1String(driver),
+                    QStringLiteral("Server=127.0.0.1"), QStringLiteral("Port=") + port,
+                    QStringLiteral("Database=/nonexistent/gr_port_check"),
+                    QStringLiteral("User_Name=nobody"), QStringLiteral("Password=Geheim-7319")});
+    const std::string refused =
+        QStringLiteral("Port \"%1\" is not a number").arg(port).toStdString();
+    try {
+        conn.open();
+        FAIL() << "opened";
+    } catch (const core::DatabaseError& e) {
+        if (c.accepted) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot connect to database", 0), 0u) << e.what();
+        } else {
+            EXPECT_EQ(e.what(), refused);
+        }
+    }
+    EXPECT_FALSE(conn.connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PortParameter,
+    testing::Combine(
+        testing::Values("FB", "MySQL"),
+        testing::Values(PortCase{"lowest", u"1", true}, PortCase{"highest", u"65535", true},
+                        PortCase{"leadingZeros", u"000001", true}, PortCase{"empty", u"", true},
+                        PortCase{"zero", u"0", false}, PortCase{"aboveRange", u"65536", false},
+                        // Would wrap round to a small number in 32 bits.
+                        PortCase{"overflow", u"4294967297", false},
+                        PortCase{"arabicIndic", u"\u0663\u0663\u0660\u0666", false},
+                        PortCase{"extendedArabicIndic", u"\u06F3\u06F3\u06F0\u06F6", false},
+                        PortCase{"fullwidth", u"\uFF13\uFF13\uFF10\uFF16", false},
+                        PortCase{"devanagariDigitInside", u"33\u0966\u0966", false},
+                        PortCase{"sign", u"+3306", false}, PortCase{"negative", u"-1", false},
+                        PortCase{"space", u" 3306", false}, PortCase{"letters", u"poort", false})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 TEST_P(ConnectionTest, ReadsTheCatalog)
 {

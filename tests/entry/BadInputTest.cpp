@@ -104,10 +104,12 @@ std::vector<BadInput> badInputs()
          QString::fromUtf16(u"a\u0000b", 3), QString::fromUtf16(u"a\u0000b", 3)},
         {"AmountPastedMegabyteOfDigits", Column::Amount, How::Pasted,
          QString(1 << 20, QLatin1Char('9')), std::nullopt},
-        {"CategoryPastedLetter", Column::Category, How::Pasted, QStringLiteral("x"),
-         QStringLiteral("x")},
-        {"CategoryPastedLapsed", Column::Category, How::Pasted, QStringLiteral("3"),
-         QStringLiteral("3")},
+        // A paste in the category column keeps to its key rule: what no key
+        // could enter is not pasted, and the line goes without a category.
+        {"CategoryPastedLetter", Column::Category, How::Pasted, QStringLiteral("x"), QString()},
+        {"CategoryPastedLapsed", Column::Category, How::Pasted, QStringLiteral("3"), QString()},
+        {"CategoryPastedCodeAmidLetters", Column::Category, How::Pasted, QStringLiteral("x4y"),
+         QStringLiteral("4")},
         // 49 + 2 code units: the pair must not be cut in half at the limit.
         {"DescriptionPastedPairAtTheLimit", Column::Description, How::Pasted,
          QString(49, QLatin1Char('y')) + kEmoji, QString(49, QLatin1Char('y'))},

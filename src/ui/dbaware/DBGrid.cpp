@@ -623,6 +623,14 @@ void DBGrid::editorKeyPress(DBGridInplaceEdit* editor, QKeyEvent* event)
         m_keyFromEditor = nullptr;
 }
 
+bool DBGrid::editorPaste(QString& text)
+{
+    return runDataAware([&] {
+        if (onPaste)
+            onPaste(text);
+    });
+}
+
 bool DBGrid::event(QEvent* event)
 {
     // Tab and Shift+Tab walk the columns instead of leaving the grid.

@@ -125,11 +125,19 @@ public:
     std::function<void(int key, Qt::KeyboardModifiers modifiers)> onKeyDown;
     std::function<void(QChar& key)> onKeyPress;
     std::function<void(const DBGridCell& cell, DBGridCellColors& colors)> onDrawColumnCell;
+    // Text about to be pasted or dropped into the cell editor, which never
+    // passes KeyPress; the handler may change it. Text it empties is not
+    // pasted at all, so that the editor's selection stays.
+    std::function<void(QString& text)> onPaste;
     // Asked before Ctrl+Delete deletes a row; without it, a plain question box.
     std::function<bool()> confirmDelete;
 
     // Used by the in-place editor for every key typed into it.
     void editorKeyPress(DBGridInplaceEdit* editor, QKeyEvent* event);
+    // Used by the in-place editor for text pasted or dropped into it: runs
+    // onPaste; false when the handler failed (the failure is reported) and
+    // nothing is to be pasted.
+    bool editorPaste(QString& text);
     // Used by the cell painter.
     DBGridCellColors cellColors(int row, int column) const;
 

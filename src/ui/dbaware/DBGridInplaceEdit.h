@@ -26,12 +26,22 @@ public:
     void setColor(const QColor& color);
 
     // The line edit's own handling of a key, for the grid once its handlers
-    // have seen (and perhaps changed) the key.
-    void lineEditKeyPress(QKeyEvent* event) { QLineEdit::keyPressEvent(event); }
+    // have seen (and perhaps changed) the key. The paste keys paste through
+    // pasteClipboard.
+    void lineEditKeyPress(QKeyEvent* event);
+
+    // Pastes the clipboard's text in place of the selection, as the grid's
+    // paste handler leaves it; the paste keys and the context menu's Paste
+    // come here. Text the handler leaves as it was is pasted as the line
+    // edit itself does; text it empties is not pasted at all.
+    void pasteClipboard();
 
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Text dropped on the editor goes through the grid's paste handler too.
+    void dropEvent(QDropEvent* event) override;
 
 private:
     DBGrid* m_grid;

@@ -110,6 +110,7 @@ EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter set
         DBGrid_OntvRenteKeyDown(key, modifiers);
     };
     grid->onKeyPress = [this](QChar& key) { DBGrid_OntvRenteKeyPress(key); };
+    grid->onPaste = [this](QString& text) { DBGrid_OntvRentePaste(text); };
     grid->onDrawColumnCell = [this](const ui::DBGridCell& cell, ui::DBGridCellColors& colors) {
         DBGrid_OntvRenteDrawColumnCell(cell, colors);
     };
@@ -128,6 +129,7 @@ EntryGrid::~EntryGrid()
         m_grid->onExit = nullptr;
         m_grid->onKeyDown = nullptr;
         m_grid->onKeyPress = nullptr;
+        m_grid->onPaste = nullptr;
         m_grid->onDrawColumnCell = nullptr;
     }
 }
@@ -185,6 +187,22 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
         ui::FilterCijferToets(key);
     if (column == 1)
         ui::HoofdletterAanBegin(m_grid->inplaceEditor(), key);
+}
+
+void EntryGrid::DBGrid_OntvRentePaste(QString& text)
+{
+    // A paste never passes the key handler, yet the category column must
+    // hold only a code that counts in a total.
+    if (m_grid->selectedIndex() != 0)
+        return;
+    QString kept;
+    for (QChar c : text) {
+        QChar key = c;
+        DBGrid_OntvRenteKeyPress(key);
+        if (!key.isNull() && key != QChar(8))
+            kept += key;
+    }
+    text = kept;
 }
 
 void EntryGrid::DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell,

@@ -64,6 +64,11 @@ public:
     // takes "1", "2", "4" and Backspace; category and amount take what
     // FilterCijferToets lets through; a description starts with a capital.
     void DBGrid_OntvRenteKeyPress(QChar& key);
+    // Text pasted or dropped into the cell editor: in the category column
+    // each character goes through DBGrid_OntvRenteKeyPress as if typed, and
+    // only those it keeps are pasted (a Backspace is no text to paste).
+    // The other columns take pasted text as it is.
+    void DBGrid_OntvRentePaste(QString& text);
     // The memo explains the cursor's column; negative amounts are red
     // outside the current row; the current row is blue while browsing and
     // silver (the focused cell grey) while a line is edited; other rows white.

@@ -7,6 +7,7 @@
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
 
+#include <QClipboard>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -293,6 +294,39 @@ TEST_P(DBGridTest, CtrlDeleteDeletesAfterConfirmation)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
     EXPECT_EQ(tbl()->recordCount(), 1);
+}
+
+// Without a paste handler the editor pastes as a line edit does, into the
+// row; a handler that fails is reported and nothing is pasted.
+TEST_P(DBGridTest, APasteGoesThroughThePasteHandler)
+{
+    const qint64 nr = gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Right);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(grid->editorMode());
+    QGuiApplication::clipboard()->setText(QStringLiteral("Twee"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->inplaceEditor()->text(), QStringLiteral("eenTwee"));
+    EXPECT_EQ(tbl()->state(), db::DataSetState::Edit);
+
+    QStringList seen;
+    grid->onPaste = [&](QString& text) {
+        seen << text;
+        throw core::ConvertError("geen tekst");
+    };
+    press(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Twee")});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(*failures[0], typeid(core::ConvertError));
+    EXPECT_EQ(grid->inplaceEditor()->text(), QStringLiteral("eenTwee"));
+
+    grid->onPaste = [](QString& text) { text = text.toUpper(); };
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->inplaceEditor()->text(), QStringLiteral("eenTweeTWEE"));
+    press(Qt::Key_Up); // leaving the row posts it
+    EXPECT_EQ(stored("OMSCHRIJVING", nr), QStringLiteral("eenTweeTWEE"));
+    EXPECT_EQ(failures.size(), 1u);
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(DBGridTest);

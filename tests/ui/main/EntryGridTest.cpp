@@ -11,8 +11,12 @@
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QStyle>
@@ -525,6 +529,133 @@ TEST_P(EntryGridSession, LinesBetweenRowsOnly)
     const QImage image = grid->viewport()->grab().toImage();
     EXPECT_NE(image.pixelColor(cell.right() - 8, cell.bottom()), kWit); // the row line
     EXPECT_EQ(image.pixelColor(cell.right(), cell.top() + 2), kWit);    // no column line
+}
+
+// Pasted text keeps to the key rule of its column: in the category column
+// each character counts as typed, so only "1", "2" and "4" get in, and a
+// paste with none of them leaves the cell and the line as they were. The
+// other columns take a paste as it is. One line per case, each stored.
+enum class PasteBy { CtrlV, ShiftInsert, ContextMenu, Drop };
+
+struct PasteCase
+{
+    const char* name;
+    int column;
+    const char16_t* clipboard;
+    PasteBy by;
+    bool clearFirst;          // Backspace on the selected text before the paste
+    const char16_t* expected; // the cell's text after the paste, and stored
+};
+
+const PasteCase kPasteCases[] = {
+    {"letter", 0, u"x", PasteBy::CtrlV, false, u"1"},
+    {"category", 0, u"4", PasteBy::CtrlV, false, u"4"},
+    {"lapsedCategory", 0, u"3", PasteBy::ShiftInsert, false, u"1"},
+    {"spreadsheetCell", 0, u" 2\r\n", PasteBy::CtrlV, false, u"2"},
+    {"lettersAroundACode", 0, u"a4b", PasteBy::ShiftInsert, false, u"4"},
+    {"oneCharacterField", 0, u"24", PasteBy::CtrlV, false, u"2"},
+    {"backspaceIsNoText", 0, u"\b", PasteBy::CtrlV, false, u"1"},
+    {"fullwidthFour", 0, u"\uFF14", PasteBy::CtrlV, false, u"1"},
+    {"menuLetter", 0, u"x", PasteBy::ContextMenu, false, u"1"},
+    {"menuCategory", 0, u"2", PasteBy::ContextMenu, false, u"2"},
+    {"dropLetter", 0, u"x", PasteBy::Drop, true, u""},
+    {"dropLetterAndCode", 0, u"x4", PasteBy::Drop, true, u"4"},
+    {"description", 1, u"abc", PasteBy::CtrlV, false, u"abc"},
+    {"menuDescription", 1, u"x y", PasteBy::ContextMenu, false, u"x y"},
+    {"amount", 2, u"-75", PasteBy::ShiftInsert, false, u"-75"},
+};
+
+TEST_P(EntryGridSession, PasteKeepsToTheColumnsKeyRule)
+{
+    std::vector<qint64> lines;
+    for (std::size_t i = 0; i < std::size(kPasteCases); ++i)
+        lines.push_back(gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10));
+    ASSERT_NO_FATAL_FAILURE(start());
+    press(Qt::Key_Home, Qt::ControlModifier);
+    for (std::size_t i = 0; i < std::size(kPasteCases); ++i) {
+        const PasteCase& c = kPasteCases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(tbl()->currentRow(), int(i));
+        ASSERT_EQ(tbl()->state(), db::DataSetState::Browse);
+        grid->setSelectedIndex(c.column);
+        if (!grid->editorMode())
+            press(Qt::Key_F2);
+        ASSERT_TRUE(grid->editorMode());
+        ui::DBGridInplaceEdit* editor = grid->inplaceEditor();
+        press(Qt::Key_A, Qt::ControlModifier);
+        if (c.clearFirst)
+            press(Qt::Key_Backspace);
+        const QString before = editor->text();
+        const bool modifiedBefore = tbl()->modified() || grid->editorModified();
+
+        const QString text = QString::fromUtf16(c.clipboard);
+        QGuiApplication::clipboard()->setText(text);
+        switch (c.by) {
+        case PasteBy::CtrlV:
+            press(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case PasteBy::ShiftInsert:
+            press(Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case PasteBy::ContextMenu: {
+            // A right click through the window, as the platform delivers it.
+            const QPoint at = editor->mapTo(window.window(), editor->rect().center());
+            QTest::mouseClick(window.window()->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QStringLiteral("&Paste")))
+                    paste = action;
+            ASSERT_NE(paste, nullptr);
+            ASSERT_TRUE(paste->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(paste).center());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            break;
+        }
+        case PasteBy::Drop: {
+            // Qt Test has no drag and drop: the events of a drag from
+            // elsewhere that ends on the editor, in the platform's order.
+            QMimeData mime;
+            mime.setText(text);
+            const QPoint at = editor->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor, &move);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor, &drop);
+            EXPECT_EQ(drop.isAccepted(), QString::fromUtf16(c.expected) != before);
+            break;
+        }
+        }
+        const QString expected = QString::fromUtf16(c.expected);
+        EXPECT_EQ(editor->text(), expected);
+        if (expected == before && !modifiedBefore) {
+            // Refused whole: the line is not even in edit.
+            EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
+            EXPECT_FALSE(grid->editorModified());
+        }
+        press(Qt::Key_Down); // posts a changed line
+    }
+    window.elsewhere()->setFocus();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    for (std::size_t i = 0; i < std::size(kPasteCases); ++i) {
+        const PasteCase& c = kPasteCases[i];
+        SCOPED_TRACE(c.name);
+        const QVariantList stored = storedLine(lines[i]);
+        ASSERT_EQ(stored.size(), 3);
+        EXPECT_EQ(stored.value(c.column).toString().trimmed(), QString::fromUtf16(c.expected));
+        const QString untouched[] = {QStringLiteral("1"), QStringLiteral("een"),
+                                     QStringLiteral("10")};
+        for (int other = 0; other < 3; ++other) {
+            if (other != c.column) {
+                EXPECT_EQ(stored.value(other).toString().trimmed(), untouched[other]);
+            }
+        }
+    }
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(EntryGridSession);
