@@ -38,6 +38,33 @@ void DBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logica
     painter->restore();
 }
 
+namespace {
+
+// What a title's measured size depends on.
+struct TitelMaat
+{
+    QString text;
+    QFont titleFont;
+    QFont headerFont;
+    int alignment;
+    const QStyle* style;
+    bool sortIndicator;
+
+    bool operator==(const TitelMaat& o) const
+    {
+        return text == o.text && titleFont == o.titleFont && headerFont == o.headerFont &&
+               alignment == o.alignment && style == o.style && sortIndicator == o.sortIndicator;
+    }
+};
+
+size_t qHash(const TitelMaat& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.titleFont, k.headerFont, k.alignment, k.style,
+                      k.sortIndicator);
+}
+
+} // namespace
+
 QSize DBGridHeader::sectionSizeFromContents(int logicalIndex) const
 {
     if (logicalIndex < 0 || logicalIndex >= m_grid->columnCount())
@@ -46,13 +73,13 @@ QSize DBGridHeader::sectionSizeFromContents(int logicalIndex) const
     // title measures the same as long as its text, fonts, alignment and
     // the style do, so the sizes are kept (widgets live on one thread).
     const DBGridColumn& column = m_grid->columns()[std::size_t(logicalIndex)];
-    const QString key =
-        model()->headerData(logicalIndex, Qt::Horizontal).toString() + QLatin1Char('\n') +
-        column.titleFont.key() + QLatin1Char('\n') + font().key() + QLatin1Char('\n') +
-        QString::number(int(column.titleAlignment)) + QLatin1Char('\n') +
-        QString::number(quintptr(style())) + QLatin1Char('\n') +
-        QString::number(isSortIndicatorShown() && sortIndicatorSection() == logicalIndex);
-    static QHash<QString, QSize> sizes;
+    const TitelMaat key{model()->headerData(logicalIndex, Qt::Horizontal).toString(),
+                        column.titleFont,
+                        font(),
+                        int(column.titleAlignment),
+                        style(),
+                        isSortIndicatorShown() && sortIndicatorSection() == logicalIndex};
+    static QHash<TitelMaat, QSize> sizes;
     if (const auto it = sizes.constFind(key); it != sizes.constEnd())
         return *it;
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);

@@ -556,8 +556,16 @@ void TFrm_Hoofd::FormCreate()
     };
     ui::setExceptionHandler(toWindow);
     installeerVensterKoppelingen(toWindow);
-    QApplication::setWindowIcon(ui::applicatieIcoon());
-    setWindowIcon(ui::applicatieIcoon());
+    // Setting the application's icon tells every window about it, and the
+    // windows of all earlier calls stay until unload: it is set again only
+    // when another icon stands there.
+    static qint64 gezetIcoon = 0;
+    const QIcon icoon = ui::applicatieIcoon();
+    if (gezetIcoon == 0 || QApplication::windowIcon().cacheKey() != gezetIcoon) {
+        QApplication::setWindowIcon(icoon);
+        gezetIcoon = QApplication::windowIcon().cacheKey();
+    }
+    setWindowIcon(icoon);
     ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
     zetMenuStijl();
 }
