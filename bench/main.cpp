@@ -199,8 +199,15 @@ void timedCall(ModuleSession& session, Series& series, int declaration,
 void measureOpen(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
     Result r{QStringLiteral("open"), db.engine(), db.lines(), {}, {}, 1.5, {}};
+    // Every call's window stays until unload: what a call leaves held.
+    const std::int64_t residentBefore = residentKiB();
+    int calls = 0;
     inTurn(
-        repeat, [&] { timedCall(session, r.ours, BenchDatabase::kMeasured); },
+        repeat,
+        [&] {
+            timedCall(session, r.ours, BenchDatabase::kMeasured);
+            ++calls;
+        },
         [&] {
             r.baseline.run([&] {
                 withFreshConnection(db, [](QSqlDatabase& c) {
@@ -209,6 +216,8 @@ void measureOpen(const BenchDatabase& db, ModuleSession& session, int repeat)
                 });
             });
         });
+    r.note = QStringLiteral("resident +%1 KiB per call")
+                 .arg(calls > 0 ? (residentKiB() - residentBefore) / calls : 0);
     g_results.push_back(std::move(r));
 }
 

@@ -29,6 +29,7 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     entry::adoptWindow(window);
     gr::Frm_Hoofd = window;
     window->exec();
+    window->geefSchermbronnenVrij();
 
     if (result)
         *result = gr::HuidigeAangever;

@@ -12,10 +12,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBackingStore>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -386,6 +388,32 @@ TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
                                    "AND BEDRAG = 7")),
               1);
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A closed window stays until unload, but without its native window and
+// backing store: held by every earlier call's window, they cost about 2 MB a
+// call, and showing a modal window visits every native window.
+TEST_P(Call, AClosedWindowGivesUpItsNativeWindow)
+{
+    ModuleHarness module(*db);
+    std::vector<QPointer<TFrm_Hoofd>> closed;
+    qsizetype nativeAfterFirst = 0;
+    for (int i = 0; i < 3; ++i) {
+        module.call(1, 1, [&](TFrm_Hoofd& w) {
+            EXPECT_NE(w.windowHandle(), nullptr);
+            closed.emplace_back(&w);
+            w.repaint();
+            pressKey(Qt::Key_F12);
+        });
+        if (i == 0)
+            nativeAfterFirst = QGuiApplication::allWindows().size();
+    }
+    for (const QPointer<TFrm_Hoofd>& w : closed) {
+        ASSERT_TRUE(w) << "the window itself stays";
+        EXPECT_EQ(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->backingStore(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::allWindows().size(), nativeAfterFirst);
 }
 
 // After a call the next call's controls stand ready, hidden and unbound;

@@ -227,6 +227,13 @@ TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
     return g_reserve.data();
 }
 
+void TFrm_Hoofd::geefSchermbronnenVrij()
+{
+    if (isVisible() || !windowHandle())
+        return;
+    destroy();
+}
+
 void TFrm_Hoofd::koppelGegevens()
 {
     if (!gr::DataModule1)

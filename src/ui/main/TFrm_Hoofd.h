@@ -70,6 +70,11 @@ public:
     // nieuw() takes it. Returns it when one was built (the caller owns it
     // like every window), nothing when one was waiting already.
     static TFrm_Hoofd* bouwReserve();
+    // After the window has closed: the object stays until unload, like every
+    // call's window, but its native window and backing store go. Each held
+    // about 2 MB, and every modal window that shows visits every native
+    // window, so each call grew dearer with the calls before it.
+    void geefSchermbronnenVrij();
 
     // The routines of the window.
     void OpenTabellen();
