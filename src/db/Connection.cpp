@@ -50,8 +50,6 @@ bool isTrue(const QString& s)
            s.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
 }
 
-// A statement's own query object lives only inside one call, so that
-// QIBASE's statement and transaction handles never outlive it.
 void bindAll(QSqlQuery& query, const QVariantList& binds)
 {
     for (int i = 0; i < binds.size(); ++i)
@@ -306,29 +304,50 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
     return query.prepare(sql);
 }
 
+bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
+                          const std::function<bool(QSqlQuery&)>& read, StatementError& error)
+{
+    // A statement's own query object lives only inside this call, so that
+    // QIBASE's statement and transaction handles never outlive it.
+    QSqlQuery query(database());
+    query.setForwardOnly(forwardOnly);
+    bool ok = prepareStatement(query, sql);
+    if (ok) {
+        bindAll(query, binds);
+        ok = query.exec() && read(query);
+    }
+    if (!ok) {
+        error.text = query.lastError().text();
+        error.nativeCode = query.lastError().nativeErrorCode().toInt();
+    }
+    return ok;
+}
+
+bool Connection::endOwnTransaction(bool ok, StatementError& error)
+{
+    QSqlDatabase db = database();
+    if (ok && !db.commit()) {
+        ok = false;
+        error.text = db.lastError().text();
+    }
+    if (!ok)
+        db.rollback();
+    return ok;
+}
+
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
     checkOpen();
-    QSqlDatabase db = database();
     for (int attempt = 0;; ++attempt) {
         std::vector<QVariantList> rows;
-        QString errorText;
-        int nativeCode = 0;
-        bool ok = true;
+        StatementError error;
         // Firebird: a transaction of its own, committed when all rows are
         // read, so that every read sees what was committed before it.
-        const bool own = m_kind == Kind::Firebird && db.transaction();
-        {
-            QSqlQuery query(db);
-            query.setForwardOnly(true);
-            if (!prepareStatement(query, sql)) {
-                ok = false;
-            } else {
-                bindAll(query, binds);
-                ok = query.exec();
-            }
-            if (ok) {
+        const bool own = m_kind == Kind::Firebird && database().transaction();
+        bool ok = runQuery(
+            sql, binds, true,
+            [&](QSqlQuery& query) {
                 const QSqlRecord rec = query.record();
                 if (columns) {
                     columns->clear();
@@ -342,62 +361,38 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
                         row.append(query.value(i));
                     rows.push_back(std::move(row));
                 }
-                if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError)
-                    ok = false;
-            }
-            if (!ok) {
-                errorText = query.lastError().text();
-                nativeCode = query.lastError().nativeErrorCode().toInt();
-            }
-        }
-        if (own) {
-            if (ok && !db.commit()) {
-                ok = false;
-                errorText = db.lastError().text();
-            }
-            if (!ok)
-                db.rollback();
-        }
+                return !query.lastError().isValid() ||
+                       query.lastError().type() == QSqlError::NoError;
+            },
+            error);
+        if (own)
+            ok = endOwnTransaction(ok, error);
         if (ok)
             return rows;
         // A read can be repeated safely.
-        if (attempt == 0 && m_autoReconnect && lostConnection(nativeCode))
+        if (attempt == 0 && m_autoReconnect && lostConnection(error.nativeCode))
             continue;
-        fail(QStringLiteral("Statement failed"), errorText);
+        fail(QStringLiteral("Statement failed"), error.text);
     }
 }
 
 int Connection::execute(const QString& sql, const QVariantList& binds)
 {
     checkOpen();
-    QSqlDatabase db = database();
-    const bool own = m_kind == Kind::Firebird && db.transaction();
+    const bool own = m_kind == Kind::Firebird && database().transaction();
     int affected = 0;
-    QString errorText;
-    bool ok = true;
-    {
-        QSqlQuery query(db);
-        if (!prepareStatement(query, sql)) {
-            ok = false;
-        } else {
-            bindAll(query, binds);
-            ok = query.exec();
-        }
-        if (ok)
+    StatementError error;
+    bool ok = runQuery(
+        sql, binds, false,
+        [&](QSqlQuery& query) {
             affected = query.numRowsAffected();
-        else
-            errorText = query.lastError().text();
-    }
-    if (own) {
-        if (ok && !db.commit()) {
-            ok = false;
-            errorText = db.lastError().text();
-        }
-        if (!ok)
-            db.rollback();
-    }
+            return true;
+        },
+        error);
+    if (own)
+        ok = endOwnTransaction(ok, error);
     if (!ok)
-        fail(QStringLiteral("Statement failed"), errorText);
+        fail(QStringLiteral("Statement failed"), error.text);
     return affected;
 }
 
@@ -407,57 +402,43 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     checkOpen();
     if (!isPlainIdentifier(keyColumn))
         fail(QStringLiteral("Not a column name: %1").arg(keyColumn), {});
-    QSqlDatabase db = database();
     QVariant key;
-    QString errorText;
+    StatementError error;
     bool ok = true;
     if (m_kind == Kind::Firebird) {
         const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
         if (FirebirdInsert* prepared = firebirdInsert(returning)) {
-            if (prepared->run(binds, key, errorText))
+            if (prepared->run(binds, key, error.text))
                 return key;
             // The attachment may be gone with it; a later insert prepares anew.
             m_firebirdInserts.erase(returning);
-            fail(QStringLiteral("Insert failed"), errorText);
+            fail(QStringLiteral("Insert failed"), error.text);
         }
         // INSERT ... RETURNING counts as a select for QIBASE and would keep
         // its transaction open while the query lives: run it in one of ours.
-        if (!db.transaction())
-            fail(QStringLiteral("Cannot start a transaction"), db.lastError().text());
-        {
-            QSqlQuery query(db);
-            if (!query.prepare(returning)) {
-                ok = false;
-            } else {
-                bindAll(query, binds);
-                ok = query.exec() && query.next();
-            }
-            if (ok)
+        if (!database().transaction())
+            fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
+        ok = runQuery(
+            returning, binds, false,
+            [&](QSqlQuery& query) {
+                if (!query.next())
+                    return false;
                 key = query.value(0);
-            else
-                errorText = query.lastError().text();
-        }
-        if (ok && !db.commit()) {
-            ok = false;
-            errorText = db.lastError().text();
-        }
-        if (!ok)
-            db.rollback();
+                return true;
+            },
+            error);
+        ok = endOwnTransaction(ok, error);
     } else {
-        QSqlQuery query(db);
-        if (!prepareStatement(query, sql)) {
-            ok = false;
-        } else {
-            bindAll(query, binds);
-            ok = query.exec();
-        }
-        if (ok)
-            key = query.lastInsertId();
-        else
-            errorText = query.lastError().text();
+        ok = runQuery(
+            sql, binds, false,
+            [&](QSqlQuery& query) {
+                key = query.lastInsertId();
+                return true;
+            },
+            error);
     }
     if (!ok)
-        fail(QStringLiteral("Insert failed"), errorText);
+        fail(QStringLiteral("Insert failed"), error.text);
     return key;
 }
 

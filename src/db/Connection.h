@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -125,6 +126,19 @@ private:
     void checkOpen() const;
     void ensureAlive();
     bool prepareStatement(QSqlQuery& query, const QString& sql);
+    struct StatementError
+    {
+        QString text;
+        int nativeCode = 0;
+    };
+    // Prepares and runs `sql` with `binds` on a query of its own and lets
+    // `read` take what it needs; false, with the driver's error, when any of
+    // it failed.
+    bool runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
+                  const std::function<bool(QSqlQuery&)>& read, StatementError& error);
+    // Commits the transaction a statement ran in, or rolls it back when the
+    // statement (`ok` false) or the commit failed; returns whether it stands.
+    bool endOwnTransaction(bool ok, StatementError& error);
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;
     QString scrub(QString text) const;
     bool lostConnection(int nativeCode) const;
