@@ -6,10 +6,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Table.h"
-#include "dbtools/HostDatabase.h"
 #include "support/PrivateMariaDb.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -39,15 +36,8 @@ TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
     std::string log;
     ASSERT_TRUE(server.install(log)) << log;
     ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
-    QFile schema(hostdb::schemaFile(QStringLiteral("mysql")));
-    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(server.rootSql(
-        QStringLiteral("CREATE DATABASE grt CHARACTER SET utf8mb4; "
-                       "CREATE USER 'grt'@'127.0.0.1' IDENTIFIED BY 'herstart-7'; "
-                       "CREATE USER 'grt'@'localhost' IDENTIFIED BY 'herstart-7'; "
-                       "GRANT ALL PRIVILEGES ON grt.* TO 'grt'@'127.0.0.1'; "
-                       "GRANT ALL PRIVILEGES ON grt.* TO 'grt'@'localhost'; USE grt; ") +
-        QString::fromUtf8(schema.readAll())));
+    ASSERT_TRUE(
+        server.createHostDatabase(QStringLiteral("grt"), QStringLiteral("herstart-7"), false));
 
     db::Connection reconnecting;
     reconnecting.setParams(parameters(server.port()));

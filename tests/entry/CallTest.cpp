@@ -28,17 +28,9 @@ using namespace testsupport;
 // Firebird embedded and MariaDB: the engines a window test needs.
 const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaDB};
 
-class Call : public EngineTest
+class Call : public DemoDatabaseTest<Engine>
 {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        db->loadDemoData();
-    }
-
     qint64 count(const QString& sql, const QVariantMap& binds = {})
     {
         return db->scalar(sql, binds).toLongLong();

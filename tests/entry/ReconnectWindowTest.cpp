@@ -8,12 +8,10 @@
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "db/DataSet.h"
-#include "dbtools/HostDatabase.h"
 #include "support/PrivateMariaDb.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/TFrm_Hoofd.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,16 +64,7 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
     std::string log;
     ASSERT_TRUE(server.install(log)) << log;
     ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
-    QFile schema(hostdb::schemaFile(QStringLiteral("mysql")));
-    QFile demo(hostdb::demoDataFile());
-    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(server.rootSql(
-        QStringLiteral("CREATE DATABASE grw CHARACTER SET utf8mb4; "
-                       "CREATE USER 'grw'@'127.0.0.1' IDENTIFIED BY '%1'; "
-                       "GRANT ALL PRIVILEGES ON grw.* TO 'grw'@'127.0.0.1'; USE grw; ")
-            .arg(kPassword) +
-        QString::fromUtf8(schema.readAll()) + QString::fromUtf8(demo.readAll())));
+    ASSERT_TRUE(server.createHostDatabase(QStringLiteral("grw"), kPassword, true));
     ASSERT_TRUE(answersOverTcp(server.port())) << server.serverLog().toStdString();
 
     // The module's configuration folder and registry belong to a fixture

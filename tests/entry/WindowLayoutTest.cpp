@@ -220,17 +220,7 @@ void verwachtToolBar(ui::GradientToolBar& bar, const QColor& eind, const QString
     EXPECT_GT(inKleur, 40) << "the caption stands in its colour";
 }
 
-class WindowLayout : public EngineTest
-{
-protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        db->loadDemoData();
-    }
-};
+using WindowLayout = DemoDatabaseTest<Engine>;
 
 // The sum line and its "+" on the overview panel, outside the rectangle of
 // DBLineEdit1, between the fourth category row and the total.

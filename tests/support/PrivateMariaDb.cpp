@@ -1,7 +1,10 @@
 #include "support/PrivateMariaDb.h"
 
+#include "dbtools/HostDatabase.h"
+
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -90,6 +93,26 @@ bool PrivateMariaDb::rootSql(const QString& sql)
             {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + m_socket,
              QStringLiteral("-uroot"), QStringLiteral("-e"), sql});
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool PrivateMariaDb::createHostDatabase(const QString& name, const QString& password, bool demoData)
+{
+    QString sql = QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4; "
+                                 "CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'; "
+                                 "CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'; "
+                                 "GRANT ALL PRIVILEGES ON %1.* TO '%1'@'127.0.0.1'; "
+                                 "GRANT ALL PRIVILEGES ON %1.* TO '%1'@'localhost'; USE %1; ")
+                      .arg(name, password);
+    QStringList files{hostdb::schemaFile(QStringLiteral("mysql"))};
+    if (demoData)
+        files << hostdb::demoDataFile();
+    for (const QString& file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        sql += QString::fromUtf8(f.readAll());
+    }
+    return rootSql(sql);
 }
 
 QString PrivateMariaDb::serverLog() const

@@ -30,6 +30,10 @@ public:
     void stop();
     // Runs `sql` as root over the socket; true when it succeeded.
     bool rootSql(const QString& sql);
+    // Creates database `name` with the host's schema, and the demo data when
+    // `demoData`, and a user `name` with `password` for it over TCP and the
+    // socket; true when it succeeded.
+    bool createHostDatabase(const QString& name, const QString& password, bool demoData);
 
     int port() const { return m_port; }
     QString serverLog() const;
