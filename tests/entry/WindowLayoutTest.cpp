@@ -70,21 +70,6 @@ void verwachtEchteLetters(const QFont& font, const QString& ontwerp)
         << ": the tests need fonts-dejavu-core";
 }
 
-bool isGeel(const QColor& c)
-{
-    return c.red() > 200 && c.green() > 200 && c.blue() < 80;
-}
-
-QRect geelIn(const QImage& beeld, const QRect& gebied)
-{
-    QRect box;
-    for (int y = gebied.top(); y <= gebied.bottom(); ++y)
-        for (int x = gebied.left(); x <= gebied.right(); ++x)
-            if (isGeel(at(beeld, x, y)))
-                box = box.united(QRect(x, y, 1, 1));
-    return box;
-}
-
 // What a drawn status panel shows: `text` in black at the panel's top-left
 // corner, in the bar's font, on the button face.
 QImage metPaneelTekst(const TAdvStatusBar& bar, const QImage& beeld, int panel, const QString& text)
@@ -241,28 +226,15 @@ void verwachtSomlijn(QWidget& paneel)
     // The "+" right of the edit, its top-left corner at (744, 105): a
     // bar across and a bar down, the corners free (a missing glyph's
     // box would fill them).
-    const QRect plus = geelIn(beeld, QRect(733, 95, 40, 36));
+    const QRect plus = testui::geelIn(beeld, QRect(733, 95, 40, 36));
     ASSERT_FALSE(plus.isEmpty());
     EXPECT_GE(plus.left(), 744);
     EXPECT_GE(plus.top(), 105);
     EXPECT_LT(plus.bottom(), 132) << "the sign stands above the line";
-    ASSERT_GE(plus.width(), 5);
-    ASSERT_GE(plus.height(), 5);
-    const int midden = plus.center().y();
-    const int kolom = plus.center().x();
-    int rij = 0, kol = 0;
-    for (int x = plus.left(); x <= plus.right(); ++x)
-        rij += isGeel(at(beeld, x, midden)) || isGeel(at(beeld, x, midden + 1));
-    for (int y = plus.top(); y <= plus.bottom(); ++y)
-        kol += isGeel(at(beeld, kolom, y)) || isGeel(at(beeld, kolom + 1, y));
-    EXPECT_GE(rij, plus.width() - 1);
-    EXPECT_GE(kol, plus.height() - 1);
-    for (const QPoint& hoek :
-         {plus.topLeft(), plus.topRight(), plus.bottomLeft(), plus.bottomRight()})
-        EXPECT_FALSE(isGeel(at(beeld, hoek.x(), hoek.y()))) << hoek.x() << "," << hoek.y();
+    testui::verwachtPlusteken(beeld, plus);
 
     // Nothing yellow inside the edit itself or between the rows above.
-    EXPECT_TRUE(geelIn(beeld, QRect(611, 98, 121, 8)).isEmpty());
+    EXPECT_TRUE(testui::geelIn(beeld, QRect(611, 98, 121, 8)).isEmpty());
 }
 
 TEST_P(WindowLayout, SumLineAndPlusStandBetweenTheLastCategoryAndTheTotal)

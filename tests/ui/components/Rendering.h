@@ -52,6 +52,43 @@ inline int inkIn(const QImage& image, const QRect& area, const QColor& colour)
     return n;
 }
 
+// The sum line's yellow, as it stands on the screen.
+inline bool isGeel(const QColor& c)
+{
+    return c.red() > 200 && c.green() > 200 && c.blue() < 80;
+}
+
+// The yellow pixels of an area, as a bounding box; empty when there are none.
+inline QRect geelIn(const QImage& beeld, const QRect& gebied)
+{
+    QRect box;
+    for (int y = gebied.top(); y <= gebied.bottom(); ++y)
+        for (int x = gebied.left(); x <= gebied.right(); ++x)
+            if (isGeel(at(beeld, x, y)))
+                box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+// A "+" and not a box (which a missing glyph would leave): a bar across the
+// middle row and one down the middle column, and nothing in the corners.
+inline void verwachtPlusteken(const QImage& beeld, const QRect& box)
+{
+    ASSERT_GE(box.width(), 5);
+    ASSERT_GE(box.height(), 5);
+    const int midden = box.center().y();
+    const int kolom = box.center().x();
+    int rij = 0;
+    for (int x = box.left(); x <= box.right(); ++x)
+        rij += isGeel(at(beeld, x, midden)) || isGeel(at(beeld, x, midden + 1));
+    int kol = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        kol += isGeel(at(beeld, kolom, y)) || isGeel(at(beeld, kolom + 1, y));
+    EXPECT_GE(rij, box.width() - 1);
+    EXPECT_GE(kol, box.height() - 1);
+    for (const QPoint& hoek : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        EXPECT_FALSE(isGeel(at(beeld, hoek.x(), hoek.y()))) << hoek.x() << "," << hoek.y();
+}
+
 // Text checks only mean something with real glyphs: missing fonts draw
 // boxes, which leave ink too.
 inline QFont dejaVu(int pointSize = 9)

@@ -20,7 +20,9 @@
 namespace {
 
 using testui::at;
+using testui::geelIn;
 using testui::render;
+using testui::verwachtPlusteken;
 
 const QColor Geel(255, 255, 0);
 const QColor DonkerBlauw = ui::kleurVanWaarde(ui::KleurAchtergrond); // (0, 106, 157)
@@ -83,42 +85,6 @@ struct Overzicht
         zetOverzichtInstellingen(*dbLineEdit1);
     }
 };
-
-bool isGeel(const QColor& c)
-{
-    return c.red() > 200 && c.green() > 200 && c.blue() < 80;
-}
-
-// The yellow pixels of an area, as a bounding box; empty when there are none.
-QRect geelIn(const QImage& beeld, const QRect& gebied)
-{
-    QRect box;
-    for (int y = gebied.top(); y <= gebied.bottom(); ++y)
-        for (int x = gebied.left(); x <= gebied.right(); ++x)
-            if (isGeel(at(beeld, x, y)))
-                box = box.united(QRect(x, y, 1, 1));
-    return box;
-}
-
-// A "+" and not a box (which a missing glyph would leave): a bar across the
-// middle row and one down the middle column, and nothing in the corners.
-void verwachtPlusteken(const QImage& beeld, const QRect& box)
-{
-    ASSERT_GE(box.width(), 5);
-    ASSERT_GE(box.height(), 5);
-    const int midden = box.center().y();
-    const int kolom = box.center().x();
-    int rij = 0;
-    for (int x = box.left(); x <= box.right(); ++x)
-        rij += isGeel(at(beeld, x, midden)) || isGeel(at(beeld, x, midden + 1));
-    int kol = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        kol += isGeel(at(beeld, kolom, y)) || isGeel(at(beeld, kolom + 1, y));
-    EXPECT_GE(rij, box.width() - 1);
-    EXPECT_GE(kol, box.height() - 1);
-    for (const QPoint& hoek : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
-        EXPECT_FALSE(isGeel(at(beeld, hoek.x(), hoek.y()))) << hoek.x() << "," << hoek.y();
-}
 
 void verwachtLijn(const QImage& beeld, int y, int van, int tot, const QColor& achtergrond)
 {
