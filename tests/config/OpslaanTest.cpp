@@ -12,6 +12,9 @@
 #ifndef _WIN32
 #include "ScopedEnv.h"
 #include "TempFolder.h"
+
+#include <filesystem>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -212,6 +215,27 @@ TEST_F(OpslaanOpSchijf, KeepsUtf8TextAndAddsNoByteOrderMark)
     const std::string written = testsupport::TempFolder::read(file);
     EXPECT_EQ(written.rfind("[QorIB]\nAangiftenMap=/data/\xC3\x89\xC3\xA9n\nNetwerk=?\n", 0), 0u)
         << written;
+}
+
+TEST_F(OpslaanOpSchijf, KeepsTheFilesModeAndTheLinkToIt)
+{
+    testsupport::TempFolder shared;
+    const std::string real = shared.write("gedeeld.ini", "[DBConnection]\nDriverID=FB\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink(real, folder / "QorIB2017Config.ini");
+    TApplicatieConfiguratie c("Qor", "QorIB", 2017, false, folder.path(), "r", services());
+    c.SetDatabaseName("/data/qor.fdb");
+    c.BewaarApplIniWijzigingen();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "QorIB2017Config.ini"));
+    EXPECT_NE(testsupport::TempFolder::read(real).find("Database=/data/qor.fdb"),
+              std::string::npos);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    TApplicatieConfiguratie weer("Qor", "QorIB", 2017, false, folder.path(), "r", services());
+    EXPECT_EQ(weer.DatabaseName(), "/data/qor.fdb");
 }
 
 TEST_F(OpslaanOpSchijf, KeepsAByteOrderMarkAndWindowsLineEnds)
