@@ -86,6 +86,19 @@ std::string vervangAlle(std::string tekst, const std::string& oud, const std::st
     return tekst;
 }
 
+// An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
+char16_t netwerkUit(const IniBestand& ini, const std::string& programma)
+{
+    const std::u16string netwerk = platform::utf8ToUtf16(ini.leesString(programma, "Netwerk", "?"));
+    return netwerk.empty() ? u'?' : netwerk[0];
+}
+
+std::string wachtwoordUit(const IniBestand& ini)
+{
+    const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
+    return opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
+}
+
 } // namespace
 
 TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaam,
@@ -153,10 +166,7 @@ void TApplicatieConfiguratie::LeesApplIni()
     IniBestand ini;
     ini.laad(m_services.folders, FApplIni);
 
-    // An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
-    const std::u16string netwerk =
-        platform::utf8ToUtf16(ini.leesString(FProgrammaNaam, "Netwerk", "?"));
-    FNetwerk = netwerk.empty() ? u'?' : netwerk[0];
+    FNetwerk = netwerkUit(ini, FProgrammaNaam);
     FAangiftenMap = ini.leesString(FProgrammaNaam, "AangiftenMap", "");
     FDBLocatie = ini.leesString(FProgrammaNaam, "DBLocatie", "");
     FFBNamedInstanceSetupMap = ini.leesString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
@@ -166,8 +176,7 @@ void TApplicatieConfiguratie::LeesApplIni()
     FDBServer = ini.leesString(sectieDB, "Server", "");
     FDatabaseName = ini.leesString(sectieDB, "Database", "");
     FUserName = ini.leesString(sectieDB, "User_Name", "");
-    const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
-    FPassword = opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
+    FPassword = wachtwoordUit(ini);
 
     FApplIniIngelezen = true;
 }
@@ -183,13 +192,17 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
 
     IniBestand ini;
     ini.laad(m_services.folders, FApplIni);
-    ini.schrijfString(FProgrammaNaam, "Netwerk",
-                      platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
+    // A line whose setting reads the same as the one held stays as it is: its
+    // spelling, its spaces and any text after the value.
+    if (!ini.heeftSleutel(FProgrammaNaam, "Netwerk") || netwerkUit(ini, FProgrammaNaam) != FNetwerk)
+        ini.schrijfString(FProgrammaNaam, "Netwerk",
+                          platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
     ini.schrijfString(FProgrammaNaam, "AangiftenMap", FAangiftenMap);
     ini.schrijfString(FProgrammaNaam, "DBLocatie", FDBLocatie);
     ini.schrijfString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
 
-    ini.schrijfInteger(sectieDB, "Port", FPort);
+    if (ini.leesGetal(sectieDB, "Port") != FPort)
+        ini.schrijfInteger(sectieDB, "Port", FPort);
     ini.schrijfString(sectieDB, "DriverID", FDriverID);
     if (!FDBServer.empty())
         ini.schrijfString(sectieDB, "Server", FDBServer);
@@ -197,7 +210,8 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
         ini.verwijderSleutel(sectieDB, "Server");
     ini.schrijfString(sectieDB, "Database", FDatabaseName);
     ini.schrijfString(sectieDB, "User_Name", FUserName);
-    ini.schrijfString(sectieDB, "Password", wachtwoord);
+    if (!ini.heeftSleutel(sectieDB, "Password") || wachtwoordUit(ini) != FPassword)
+        ini.schrijfString(sectieDB, "Password", wachtwoord);
     ini.bewaar(m_services.folders, FApplIni);
 
     if (FProgrammaNaam == "QorIB") {
