@@ -4,6 +4,7 @@
 #include "config/Registerroutines.h"
 #include "config/Wachtwoord.h"
 #include "core/Errors.h"
+#include "core/Text.h"
 #include "platform/Utf.h"
 
 namespace config {
@@ -27,15 +28,6 @@ const std::string exeSuffix;
 std::string jaarTekst(std::uint16_t jaar)
 {
     return std::to_string(jaar);
-}
-
-std::string kleineLetters(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // What ends a folder part: on Windows "\" and the drive's ":", on Linux "/".
@@ -242,7 +234,7 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
     // Parameter names compare without regard to letter case, as the connection's list does.
     for (std::string& regel : params) {
         const std::size_t is = regel.find('=');
-        if (kleineLetters(regel.substr(0, is)) == "password") {
+        if (core::foldAscii(regel.substr(0, is)) == "password") {
             regel = regel.substr(0, is + 1) + OnthulWachtwoord(regel.substr(is + 1));
             return;
         }
@@ -253,14 +245,14 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
 std::optional<std::string>
 TApplicatieConfiguratie::OpstartparameterWaarde(const std::string& naam) const
 {
-    const std::string patroon = kleineLetters(naam) + "=";
+    const std::string patroon = core::foldAscii(naam) + "=";
     std::optional<std::string> waarde;
     for (const std::string& argument : m_services.process.arguments()) {
         if (argument.empty() || (argument[0] != '-' && argument[0] != '/'))
             continue;
         // Letters are folded one byte at a time, so positions in the lowered text
         // are those of the argument itself.
-        if (kleineLetters(argument).compare(1, patroon.size(), patroon) == 0)
+        if (core::foldAscii(argument).compare(1, patroon.size(), patroon) == 0)
             waarde = argument.substr(1 + patroon.size()); // the last occurrence wins
     }
     return waarde;

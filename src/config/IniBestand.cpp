@@ -1,6 +1,7 @@
 #include "config/IniBestand.h"
 
 #include "core/Errors.h"
+#include "core/Text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,16 +27,6 @@ std::string zonderBlanco(const std::string& s)
     while (e > b && isBlank(s[e - 1]))
         --e;
     return s.substr(b, e - b);
-}
-
-// UTF-8 bytes beyond ASCII stay as they are, so folding is safe for them.
-std::string gevouwen(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 std::optional<std::int32_t> alsGetal(const std::string& v)
@@ -131,15 +122,15 @@ void IniBestand::bewaar(platform::Folders& folders, const std::string& path) con
 std::vector<std::size_t> IniBestand::sleutelRegels(const std::string& sectie,
                                                    const std::string& sleutel) const
 {
-    const std::string s = gevouwen(sectie);
-    const std::string k = gevouwen(sleutel);
+    const std::string s = core::foldAscii(sectie);
+    const std::string k = core::foldAscii(sleutel);
     std::vector<std::size_t> out;
     bool binnen = false; // lines before the first section belong to none
     for (std::size_t i = 0; i < m_regels.size(); ++i) {
         const Regel& r = m_regels[i];
         if (r.soort == Regel::Soort::Sectie)
-            binnen = gevouwen(r.naam) == s;
-        else if (binnen && r.soort == Regel::Soort::Sleutel && gevouwen(r.naam) == k)
+            binnen = core::foldAscii(r.naam) == s;
+        else if (binnen && r.soort == Regel::Soort::Sleutel && core::foldAscii(r.naam) == k)
             out.push_back(i);
     }
     return out;
@@ -180,15 +171,15 @@ std::int32_t IniBestand::leesInteger(const std::string& sectie, const std::strin
 std::vector<std::pair<std::string, std::string>>
 IniBestand::sectieRegels(const std::string& sectie) const
 {
-    const std::string s = gevouwen(sectie);
+    const std::string s = core::foldAscii(sectie);
     std::vector<std::pair<std::string, std::string>> out;
     std::unordered_map<std::string, std::size_t> plaats;
     bool binnen = false;
     for (const Regel& r : m_regels) {
         if (r.soort == Regel::Soort::Sectie) {
-            binnen = gevouwen(r.naam) == s;
+            binnen = core::foldAscii(r.naam) == s;
         } else if (binnen && r.soort == Regel::Soort::Sleutel) {
-            const auto [it, nieuw] = plaats.emplace(gevouwen(r.naam), out.size());
+            const auto [it, nieuw] = plaats.emplace(core::foldAscii(r.naam), out.size());
             if (nieuw)
                 out.emplace_back(r.naam, r.waarde);
             else
@@ -226,7 +217,7 @@ void IniBestand::schrijfString(const std::string& sectie, const std::string& sle
         return;
 
     const std::string eol = regeleinde();
-    const std::string s = gevouwen(sectie);
+    const std::string s = core::foldAscii(sectie);
     // After the last line of the section's last part that holds something: a
     // comment or blank lines before the next section stay with that section.
     std::size_t invoeg = m_regels.size() + 1; // none yet
@@ -234,7 +225,7 @@ void IniBestand::schrijfString(const std::string& sectie, const std::string& sle
     for (std::size_t i = 0; i < m_regels.size(); ++i) {
         const Regel& r = m_regels[i];
         if (r.soort == Regel::Soort::Sectie)
-            binnen = gevouwen(r.naam) == s;
+            binnen = core::foldAscii(r.naam) == s;
         const std::string kern = zonderBlanco(r.tekst);
         const bool inhoud = !kern.empty() && kern[0] != ';' && kern[0] != '#';
         if (binnen && inhoud)

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "core/Errors.h"
+#include "core/Text.h"
 #include "db/FirebirdInsert.h"
 
 #include <QRegularExpression>
@@ -9,7 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <algorithm>
 #include <atomic>
 
 namespace db {
@@ -48,15 +48,6 @@ bool isPort(const QString& s, uint& port)
     bool ok = false;
     port = s.toUInt(&ok);
     return ok && port >= 1 && port <= 65535;
-}
-
-// Keys compare without regard to the letter case of A to Z, as the
-// configuration file's reader finds them; other characters compare exactly.
-bool sameKey(const std::string& a, const std::string& b)
-{
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 bool isTrue(const QString& s)
@@ -105,7 +96,7 @@ const std::string* Connection::entry(const QString& key) const
     const std::string* found = nullptr;
     for (const std::string& e : m_params) {
         const std::size_t eq = e.find('=');
-        if (eq != std::string::npos && sameKey(e.substr(0, eq), wanted))
+        if (eq != std::string::npos && core::equalFoldingAscii(e.substr(0, eq), wanted))
             found = &e;
     }
     return found;

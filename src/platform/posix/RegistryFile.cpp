@@ -1,5 +1,6 @@
 #include "platform/posix/RegistryFile.h"
 
+#include "core/Text.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -107,11 +108,7 @@ bool parseHexBytes(const std::string& list, std::string& bytes)
 
 std::string foldCase(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return core::foldAscii(text);
 }
 
 std::string normaliseKeyPath(const std::string& path)
