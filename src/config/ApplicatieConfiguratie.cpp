@@ -85,6 +85,14 @@ char16_t netwerkUit(const IniBestand& ini, const std::string& programma)
     return netwerk.empty() ? u'?' : netwerk[0];
 }
 
+// A value the file cannot carry is refused by its setter, before it is held: what a save
+// writes always reads back the same.
+void controleerVoorBestand(const char* eigenschap, const std::string& v)
+{
+    if (const char* waarom = IniBestand::onbewaarbaar(v))
+        throw core::Exception(std::string("Ongeldige waarde voor ") + eigenschap + ": " + waarom);
+}
+
 std::string wachtwoordUit(const IniBestand& ini)
 {
     const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
@@ -343,6 +351,7 @@ void TApplicatieConfiguratie::SetNetwerk(char16_t c)
 
 void TApplicatieConfiguratie::SetAangiftenMap(const std::string& v)
 {
+    controleerVoorBestand("AangiftenMap", v);
     FAangiftenMap = v;
 }
 
@@ -370,7 +379,9 @@ void TApplicatieConfiguratie::SetFBNamedInstanceSetupMap(const std::string& v)
         throw core::Exception("Named instance-setupmap kan alleen ingesteld worden bij Firebird");
     if (v.empty())
         throw core::Exception("Lege nieuwe waarde niet toegestaan voor FBNamedInstanceSetupMap");
-    FFBNamedInstanceSetupMap = zonderEenScheiding(v);
+    const std::string map = zonderEenScheiding(v);
+    controleerVoorBestand("FBNamedInstanceSetupMap", map);
+    FFBNamedInstanceSetupMap = map;
     FPort = 3051;
 }
 
@@ -383,6 +394,7 @@ void TApplicatieConfiguratie::SetDBServer(const std::string& v)
 {
     if (v.empty() && FDBLocatie == "Cloud")
         throw core::Exception("DBServer mag niet leeg zijn.");
+    controleerVoorBestand("DBServer", v);
     FDBServer = v;
 }
 
@@ -390,6 +402,7 @@ void TApplicatieConfiguratie::SetDatabaseName(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("DatabaseName mag niet leeg zijn.");
+    controleerVoorBestand("DatabaseName", v);
     FDatabaseName = v;
 }
 
@@ -397,6 +410,7 @@ void TApplicatieConfiguratie::SetUserName(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("MySqlUserName mag niet leeg zijn.");
+    controleerVoorBestand("UserName", v);
     FUserName = v;
 }
 
@@ -404,6 +418,7 @@ void TApplicatieConfiguratie::SetPassword(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("MySqlPassword mag niet leeg zijn.");
+    // Every character survives the stored form, which holds no line break or blank.
     FPassword = v;
 }
 

@@ -197,14 +197,23 @@ std::string IniBestand::regeleinde() const
     return "\n";
 }
 
+const char* IniBestand::onbewaarbaar(const std::string& waarde)
+{
+    // A line break would end the line and could start another key; the host's reader ends a
+    // value at a NUL; a reader drops the blanks around a value.
+    if (core::hasLineBreakOrNul(waarde))
+        return "een regeleinde of NUL-teken kan niet in het configuratiebestand worden bewaard.";
+    if (!waarde.empty() && (isBlank(waarde.front()) || isBlank(waarde.back())))
+        return "een spatie of tab aan het begin of eind gaat bij het inlezen verloren.";
+    return nullptr;
+}
+
 void IniBestand::schrijfString(const std::string& sectie, const std::string& sleutel,
                                const std::string& waarde)
 {
-    // A value the line cannot carry would read back as something else, or as another key.
-    if (waarde.find_first_of(std::string("\r\n\0", 3)) != std::string::npos ||
-        (!waarde.empty() && (isBlank(waarde.front()) || isBlank(waarde.back()))))
-        throw core::Exception("Kan configuratiebestand niet wijzigen: de waarde van " + sleutel +
-                              " kan niet in een regel worden bewaard");
+    if (const char* waarom = onbewaarbaar(waarde))
+        throw core::Exception("Kan configuratiebestand niet wijzigen: waarde voor " + sleutel +
+                              ": " + waarom);
     const std::vector<std::size_t> regels = sleutelRegels(sectie, sleutel);
     // Every line of the key gets the value, so that a reader taking the first
     // and one taking the last read the same.

@@ -57,6 +57,10 @@ public:
     // empty when the section is absent.
     std::vector<std::pair<std::string, std::string>> sectieRegels(const std::string& sectie) const;
 
+    // Why the value cannot be written so that it reads back the same (a line
+    // break, a NUL, a blank at either end), or nullptr when it can.
+    static const char* onbewaarbaar(const std::string& waarde);
+    // Throws core::Exception, changing nothing, for a value onbewaarbaar names.
     void schrijfString(const std::string& sectie, const std::string& sleutel,
                        const std::string& waarde);
     void schrijfInteger(const std::string& sectie, const std::string& sleutel, std::int32_t waarde);

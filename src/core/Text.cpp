@@ -16,4 +16,9 @@ bool equalFoldingAscii(const std::string& a, const std::string& b)
     return a.size() == b.size() && foldAscii(a) == foldAscii(b);
 }
 
+bool hasLineBreakOrNul(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
 } // namespace core

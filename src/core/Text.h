@@ -10,4 +10,8 @@ namespace core {
 std::string foldAscii(const std::string& text);
 bool equalFoldingAscii(const std::string& a, const std::string& b);
 
+// A carriage return, a line feed or a NUL: what no line of the host's INI
+// files or registry files can carry.
+bool hasLineBreakOrNul(const std::string& text);
+
 } // namespace core

@@ -150,6 +150,23 @@ TEST_F(PosixRegistryTest, AWriteKeepsTheFilesModeAndALinkToIt)
     EXPECT_EQ(again->readString("ConfigIniMap"), "/srv/qor");
 }
 
+TEST_F(PosixRegistryTest, ALineBreakOrNulIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string content = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                "[HKEY_LOCAL_MACHINE\\K]\r\n\"Naam\"=\"oud\"\r\n";
+    folder.write("HKEY_LOCAL_MACHINE.reg", content);
+    auto key = registry.createKey(RegistryRoot::LocalMachine, "K", writeLM);
+    ASSERT_TRUE(key);
+    EXPECT_THROW(key->writeString("Naam", "a\nb"), platform::RegistryError);
+    EXPECT_THROW(key->writeString("Naam", "a\rb"), platform::RegistryError);
+    EXPECT_THROW(key->writeString("Naam", std::string("a\0b", 3)), platform::RegistryError);
+    EXPECT_THROW(key->writeString("Na\nam", "x"), platform::RegistryError);
+    EXPECT_THROW(registry.createKey(RegistryRoot::LocalMachine, "K\nL", writeLM),
+                 platform::RegistryError);
+    EXPECT_EQ(TempFolder::read(lmFile()), content);
+    EXPECT_EQ(key->readString("naam"), "oud");
+}
+
 TEST_F(PosixRegistryTest, WritingReplacesAValueOfAnyKindAndKeepsItsSpelling)
 {
     folder.write("HKEY_LOCAL_MACHINE.reg",
