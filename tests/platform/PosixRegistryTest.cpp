@@ -167,6 +167,17 @@ TEST_F(PosixRegistryTest, ALineBreakOrNulIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(key->readString("naam"), "oud");
 }
 
+TEST_F(PosixRegistryTest, AKeyDeeperThanTheReaderTakesIsNotMade)
+{
+    std::string deep = "K";
+    for (int i = 1; i < 512; ++i)
+        deep += "\\K";
+    ASSERT_TRUE(registry.createKey(RegistryRoot::LocalMachine, deep, writeLM));
+    EXPECT_THROW(registry.createKey(RegistryRoot::LocalMachine, deep + "\\K", writeLM),
+                 platform::RegistryError);
+    EXPECT_TRUE(registry.keyExists(RegistryRoot::LocalMachine, deep, readLM));
+}
+
 TEST_F(PosixRegistryTest, WritingReplacesAValueOfAnyKindAndKeepsItsSpelling)
 {
     folder.write("HKEY_LOCAL_MACHINE.reg",

@@ -321,6 +321,9 @@ RegistryFile::Key& RegistryFile::ensure(const std::string& path)
     const std::string p = normaliseKeyPath(path);
     if (Key* key = find(p))
         return *key;
+    // A key the reader would refuse is not made: it would leave a file that cannot be read.
+    if (std::count(p.begin(), p.end(), '\\') >= maxKeyDepth)
+        throw RegistryError("Sleutel dieper dan " + std::to_string(maxKeyDepth) + " niveaus");
     // Parents first, as an export lists them.
     const std::size_t cut = p.rfind('\\');
     if (cut != std::string::npos)
