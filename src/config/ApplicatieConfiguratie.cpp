@@ -7,6 +7,8 @@
 #include "core/Text.h"
 #include "platform/Utf.h"
 
+#include <algorithm>
+
 namespace config {
 
 namespace {
@@ -91,6 +93,16 @@ void controleerVoorBestand(const char* eigenschap, const std::string& v)
 {
     if (const char* waarom = IniBestand::onbewaarbaar(v))
         throw core::Exception(std::string("Ongeldige waarde voor ") + eigenschap + ": " + waarom);
+}
+
+// The port line stays when it gives the held port in digits alone: "+3050" reads as
+// 3050 here, but the connection takes digits only, so such a line is written anew.
+bool poortOngewijzigd(const IniBestand& ini, std::int32_t poort)
+{
+    const std::string tekst = ini.leesString(sectieDB, "Port", "");
+    return ini.leesGetal(sectieDB, "Port") == poort &&
+           (tekst == std::to_string(poort) ||
+            std::all_of(tekst.begin(), tekst.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 std::string wachtwoordUit(const IniBestand& ini)
@@ -201,7 +213,7 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
     ini.schrijfString(FProgrammaNaam, "DBLocatie", FDBLocatie);
     ini.schrijfString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
 
-    if (ini.leesGetal(sectieDB, "Port") != FPort)
+    if (!poortOngewijzigd(ini, FPort))
         ini.schrijfInteger(sectieDB, "Port", FPort);
     ini.schrijfString(sectieDB, "DriverID", FDriverID);
     if (!FDBServer.empty())

@@ -152,6 +152,16 @@ TEST_F(Opslaan, AnUntouchedSaveKeepsEveryLineByteForByte)
     EXPECT_EQ(inhoud(), handwerk);
 }
 
+// The connection takes a port in digits alone; a line it would refuse is written anew.
+TEST_F(Opslaan, APortLineNotInDigitsAloneIsWrittenAnew)
+{
+    fake.folders.addFile(bestand, "[DBConnection]\nPort=+3050\nDriverID=FB\n");
+    auto c = open();
+    EXPECT_EQ(c->Port(), 3050);
+    c->BewaarApplIniWijzigingen();
+    EXPECT_EQ(inhoud().rfind("[DBConnection]\nPort=3050\nDriverID=FB\n", 0), 0u) << inhoud();
+}
+
 TEST_F(Opslaan, ASaveChangesOnlyTheLinesOfChangedSettings)
 {
     fake.folders.addFile(bestand, handwerk);
