@@ -62,6 +62,40 @@ inline std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
+// The input cut at every unit separator (0x1F): the first part and the values
+// a target hands to the code under test, at least `count` parts (empty ones
+// added).
+inline std::vector<std::string> parts(const std::string& text, std::size_t count)
+{
+    std::vector<std::string> out;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find('\x1f', begin);
+        out.push_back(
+            text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+        if (end == std::string::npos)
+            break;
+        begin = end + 1;
+    }
+    while (out.size() < count)
+        out.emplace_back();
+    return out;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return {};
+    std::string out;
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.append(buffer, n);
+    std::fclose(f);
+    return out;
+}
+
 // A property of the code under test that does not hold: reported like a crash.
 [[noreturn]] inline void violated(const char* what)
 {

@@ -4,7 +4,10 @@
 #include "config/Registerroutines.h"
 #include "config/Wachtwoord.h"
 #include "core/Errors.h"
+#include "core/Text.h"
 #include "platform/Utf.h"
+
+#include <algorithm>
 
 namespace config {
 
@@ -27,15 +30,6 @@ const std::string exeSuffix;
 std::string jaarTekst(std::uint16_t jaar)
 {
     return std::to_string(jaar);
-}
-
-std::string kleineLetters(const std::string& s)
-{
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // What ends a folder part: on Windows "\" and the drive's ":", on Linux "/".
@@ -84,6 +78,37 @@ std::string vervangAlle(std::string tekst, const std::string& oud, const std::st
         pos += nieuw.size();
     }
     return tekst;
+}
+
+// An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
+char16_t netwerkUit(const IniBestand& ini, const std::string& programma)
+{
+    const std::u16string netwerk = platform::utf8ToUtf16(ini.leesString(programma, "Netwerk", "?"));
+    return netwerk.empty() ? u'?' : netwerk[0];
+}
+
+// A value the file cannot carry is refused by its setter, before it is held: what a save
+// writes always reads back the same.
+void controleerVoorBestand(const char* eigenschap, const std::string& v)
+{
+    if (const char* waarom = IniBestand::onbewaarbaar(v))
+        throw core::Exception(std::string("Ongeldige waarde voor ") + eigenschap + ": " + waarom);
+}
+
+// The port line stays when it gives the held port in digits alone: "+3050" reads as
+// 3050 here, but the connection takes digits only, so such a line is written anew.
+bool poortOngewijzigd(const IniBestand& ini, std::int32_t poort)
+{
+    const std::string tekst = ini.leesString(sectieDB, "Port", "");
+    return ini.leesGetal(sectieDB, "Port") == poort &&
+           (tekst == std::to_string(poort) ||
+            std::all_of(tekst.begin(), tekst.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+std::string wachtwoordUit(const IniBestand& ini)
+{
+    const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
+    return opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
 }
 
 } // namespace
@@ -153,10 +178,7 @@ void TApplicatieConfiguratie::LeesApplIni()
     IniBestand ini;
     ini.laad(m_services.folders, FApplIni);
 
-    // An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
-    const std::u16string netwerk =
-        platform::utf8ToUtf16(ini.leesString(FProgrammaNaam, "Netwerk", "?"));
-    FNetwerk = netwerk.empty() ? u'?' : netwerk[0];
+    FNetwerk = netwerkUit(ini, FProgrammaNaam);
     FAangiftenMap = ini.leesString(FProgrammaNaam, "AangiftenMap", "");
     FDBLocatie = ini.leesString(FProgrammaNaam, "DBLocatie", "");
     FFBNamedInstanceSetupMap = ini.leesString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
@@ -166,8 +188,7 @@ void TApplicatieConfiguratie::LeesApplIni()
     FDBServer = ini.leesString(sectieDB, "Server", "");
     FDatabaseName = ini.leesString(sectieDB, "Database", "");
     FUserName = ini.leesString(sectieDB, "User_Name", "");
-    const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
-    FPassword = opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
+    FPassword = wachtwoordUit(ini);
 
     FApplIniIngelezen = true;
 }
@@ -183,13 +204,17 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
 
     IniBestand ini;
     ini.laad(m_services.folders, FApplIni);
-    ini.schrijfString(FProgrammaNaam, "Netwerk",
-                      platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
+    // A line whose setting reads the same as the one held stays as it is: its
+    // spelling, its spaces and any text after the value.
+    if (!ini.heeftSleutel(FProgrammaNaam, "Netwerk") || netwerkUit(ini, FProgrammaNaam) != FNetwerk)
+        ini.schrijfString(FProgrammaNaam, "Netwerk",
+                          platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
     ini.schrijfString(FProgrammaNaam, "AangiftenMap", FAangiftenMap);
     ini.schrijfString(FProgrammaNaam, "DBLocatie", FDBLocatie);
     ini.schrijfString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
 
-    ini.schrijfInteger(sectieDB, "Port", FPort);
+    if (!poortOngewijzigd(ini, FPort))
+        ini.schrijfInteger(sectieDB, "Port", FPort);
     ini.schrijfString(sectieDB, "DriverID", FDriverID);
     if (!FDBServer.empty())
         ini.schrijfString(sectieDB, "Server", FDBServer);
@@ -197,7 +222,8 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
         ini.verwijderSleutel(sectieDB, "Server");
     ini.schrijfString(sectieDB, "Database", FDatabaseName);
     ini.schrijfString(sectieDB, "User_Name", FUserName);
-    ini.schrijfString(sectieDB, "Password", wachtwoord);
+    if (!ini.heeftSleutel(sectieDB, "Password") || wachtwoordUit(ini) != FPassword)
+        ini.schrijfString(sectieDB, "Password", wachtwoord);
     ini.bewaar(m_services.folders, FApplIni);
 
     if (FProgrammaNaam == "QorIB") {
@@ -228,7 +254,7 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
     // Parameter names compare without regard to letter case, as the connection's list does.
     for (std::string& regel : params) {
         const std::size_t is = regel.find('=');
-        if (kleineLetters(regel.substr(0, is)) == "password") {
+        if (core::foldAscii(regel.substr(0, is)) == "password") {
             regel = regel.substr(0, is + 1) + OnthulWachtwoord(regel.substr(is + 1));
             return;
         }
@@ -239,14 +265,14 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
 std::optional<std::string>
 TApplicatieConfiguratie::OpstartparameterWaarde(const std::string& naam) const
 {
-    const std::string patroon = kleineLetters(naam) + "=";
+    const std::string patroon = core::foldAscii(naam) + "=";
     std::optional<std::string> waarde;
     for (const std::string& argument : m_services.process.arguments()) {
         if (argument.empty() || (argument[0] != '-' && argument[0] != '/'))
             continue;
         // Letters are folded one byte at a time, so positions in the lowered text
         // are those of the argument itself.
-        if (kleineLetters(argument).compare(1, patroon.size(), patroon) == 0)
+        if (core::foldAscii(argument).compare(1, patroon.size(), patroon) == 0)
             waarde = argument.substr(1 + patroon.size()); // the last occurrence wins
     }
     return waarde;
@@ -337,6 +363,7 @@ void TApplicatieConfiguratie::SetNetwerk(char16_t c)
 
 void TApplicatieConfiguratie::SetAangiftenMap(const std::string& v)
 {
+    controleerVoorBestand("AangiftenMap", v);
     FAangiftenMap = v;
 }
 
@@ -364,7 +391,9 @@ void TApplicatieConfiguratie::SetFBNamedInstanceSetupMap(const std::string& v)
         throw core::Exception("Named instance-setupmap kan alleen ingesteld worden bij Firebird");
     if (v.empty())
         throw core::Exception("Lege nieuwe waarde niet toegestaan voor FBNamedInstanceSetupMap");
-    FFBNamedInstanceSetupMap = zonderEenScheiding(v);
+    const std::string map = zonderEenScheiding(v);
+    controleerVoorBestand("FBNamedInstanceSetupMap", map);
+    FFBNamedInstanceSetupMap = map;
     FPort = 3051;
 }
 
@@ -377,6 +406,7 @@ void TApplicatieConfiguratie::SetDBServer(const std::string& v)
 {
     if (v.empty() && FDBLocatie == "Cloud")
         throw core::Exception("DBServer mag niet leeg zijn.");
+    controleerVoorBestand("DBServer", v);
     FDBServer = v;
 }
 
@@ -384,6 +414,7 @@ void TApplicatieConfiguratie::SetDatabaseName(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("DatabaseName mag niet leeg zijn.");
+    controleerVoorBestand("DatabaseName", v);
     FDatabaseName = v;
 }
 
@@ -391,6 +422,7 @@ void TApplicatieConfiguratie::SetUserName(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("MySqlUserName mag niet leeg zijn.");
+    controleerVoorBestand("UserName", v);
     FUserName = v;
 }
 
@@ -398,6 +430,7 @@ void TApplicatieConfiguratie::SetPassword(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("MySqlPassword mag niet leeg zijn.");
+    // Every character survives the stored form, which holds no line break or blank.
     FPassword = v;
 }
 

@@ -72,7 +72,9 @@ public:
     // The drive scan made by the search, if any.
     const TDriveLetters* DriveLetters() const { return FDriveLetters.get(); }
 
-    // The setters check the value (core::Exception with the Dutch text when refused).
+    // The setters check the value (core::Exception with the Dutch text when refused). A text the
+    // file cannot carry so that it reads back the same (a line break, a NUL, a blank at either
+    // end) is refused as well; the password's stored form carries every character.
     void SetNetwerk(char16_t c);
     void SetAangiftenMap(const std::string& v);
     void SetDBLocatie(const std::string& v);

@@ -2,33 +2,17 @@
 
 #include "config/ModuleConfiguratie.h"
 #include "core/Errors.h"
+#include "core/Text.h"
 
 namespace config {
 
 namespace {
 
-bool gelijkZonderHoofdletters(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 // The connection's parameter list finds its entries without regard to letter case.
 const std::string* zoek(const std::vector<std::string>& params, const std::string& regel)
 {
     for (const std::string& p : params)
-        if (gelijkZonderHoofdletters(p, regel))
+        if (core::equalFoldingAscii(p, regel))
             return &p;
     return nullptr;
 }

@@ -1,35 +1,45 @@
-// A configuration file held whole in memory: read, changed and written back
-// whole, so sections, keys and comments this program does not know keep their
-// places. Names of sections and keys are compared without regard to letter
-// case, as INI readers do. Lines are written "key=value", without spaces.
+// A configuration file held whole in memory as its lines: read, changed and
+// written back whole, and every line that is not changed is written back as
+// it was read, in its place and with its own line end (comments, blank lines,
+// lines without "=", other sections and their repeated keys, a byte-order
+// mark). Names of sections and keys are compared without regard to the letter
+// case of A to Z, as INI readers do.
+//
+// Reading: a line whose first character other than a space or tab is ";" or
+// "#" is a comment; "[name]" starts a section (the name up to the first "]",
+// without surrounding blanks; anything after the "]" is ignored); a line that
+// starts with "[" but has no "]" is skipped, as are lines without "=". A key
+// line is a key, "=" and a value, each without surrounding blanks; the value
+// is the rest of the line, so text after it (a "; remark") belongs to it, as
+// the host's own reader takes it. A section may appear more than once: its
+// parts count as one. Of a key given more than once in a section, the last
+// one counts. Lines end at "\r\n", "\n" or "\r".
+//
+// Writing: a key that exists gets its new value in each of its lines of the
+// section (a line already holding the value stays as it is); a new key goes
+// to the end of its section, a new section to the end of the file. Lines
+// written are "key=value", without spaces, with the file's own line end.
 #pragma once
 
 #include "platform/Folders.h"
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-class CSimpleIniTemplA;
 
 namespace config {
 
 class IniBestand
 {
 public:
-    IniBestand();
-    ~IniBestand();
-    IniBestand(const IniBestand&) = delete;
-    IniBestand& operator=(const IniBestand&) = delete;
-
     // Reads the file; an absent file leaves the data empty and gives false.
     // Throws core::Exception when the file exists but cannot be read.
     bool laad(platform::Folders& folders, const std::string& path);
+    // Never fails: what cannot be understood is kept and passed over.
     void parse(const std::string& content);
-    // The whole file as it would be written (with a byte-order mark only when
-    // the file read had one).
+    // The whole file as it would be written.
     std::string tekst() const;
     // Writes the whole file (atomically, through the platform).
     void bewaar(platform::Folders& folders, const std::string& path) const;
@@ -37,21 +47,45 @@ public:
     bool heeftSleutel(const std::string& sectie, const std::string& sleutel) const;
     std::string leesString(const std::string& sectie, const std::string& sleutel,
                            const std::string& standaard) const;
-    // A value that is not a decimal integer gives the default.
+    // A value that is not a decimal integer of 32 bits gives the default.
     std::int32_t leesInteger(const std::string& sectie, const std::string& sleutel,
                              std::int32_t standaard) const;
-    // The section's keys and values in the file's order; empty when it is absent.
+    // The value as a decimal integer of 32 bits; none when the key is absent or its value is not.
+    std::optional<std::int32_t> leesGetal(const std::string& sectie,
+                                          const std::string& sleutel) const;
+    // The section's keys, each once, in the order they first appear, with the value that counts;
+    // empty when the section is absent.
     std::vector<std::pair<std::string, std::string>> sectieRegels(const std::string& sectie) const;
 
-    // A new key goes to the end of its section, a new section to the end of the file.
+    // Why the value cannot be written so that it reads back the same (a line
+    // break, a NUL, a blank at either end), or nullptr when it can.
+    static const char* onbewaarbaar(const std::string& waarde);
+    // Throws core::Exception, changing nothing, for a value onbewaarbaar names.
     void schrijfString(const std::string& sectie, const std::string& sleutel,
                        const std::string& waarde);
     void schrijfInteger(const std::string& sectie, const std::string& sleutel, std::int32_t waarde);
+    // Removes every line of the key in the section.
     void verwijderSleutel(const std::string& sectie, const std::string& sleutel);
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    struct Regel
+    {
+        enum class Soort { Overig, Sectie, Sleutel };
+        std::string tekst; // the line as read or written, without its end
+        std::string einde; // "\r\n", "\n", "\r", or empty for a last line without one
+        Soort soort = Soort::Overig;
+        std::string naam;   // the section's name, or the key
+        std::string waarde; // a key's value
+    };
+    static Regel ontleed(std::string tekst, std::string einde);
+    // The positions of the key's lines in the section, in the file's order.
+    std::vector<std::size_t> sleutelRegels(const std::string& sectie,
+                                           const std::string& sleutel) const;
+    const Regel* laatste(const std::string& sectie, const std::string& sleutel) const;
+    std::string regeleinde() const;
+
+    bool m_bom = false;
+    std::vector<Regel> m_regels;
 };
 
 } // namespace config

@@ -1,9 +1,11 @@
 #include "config/Registerroutines.h"
 
 #include "core/Errors.h"
+#include "core/Text.h"
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace config {
 
@@ -123,6 +125,17 @@ std::int32_t RegLM32_WriteString(platform::Registry& reg, const std::string& Key
     if (Name.empty()) {
         ErrorText = "RegLM32_WriteString\r\nName is een verplicht veld.";
         return RegFout;
+    }
+    // The Linux registry file could not read such a value back, nor any value
+    // after it; the rule holds on Windows too, so that both keep the same.
+    for (const auto& [veld, tekst] : {std::pair<const char*, const std::string&>{"Key", Key},
+                                      {"Name", Name},
+                                      {"Value", Value}}) {
+        if (core::hasLineBreakOrNul(tekst)) {
+            ErrorText = std::string("RegLM32_WriteString\r\n") + veld +
+                        " bevat een regeleinde of NUL-teken; dat kan het register niet bewaren.";
+            return RegFout;
+        }
     }
     try {
         std::unique_ptr<RegistryKey> key =

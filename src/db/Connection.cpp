@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "core/Errors.h"
+#include "core/Text.h"
 #include "db/FirebirdInsert.h"
 
 #include <QRegularExpression>
@@ -34,13 +35,18 @@ bool isDigits(const QString& s)
 }
 
 // A TCP port: 1 to 65535, leading zeros allowed. A longer run of digits
-// would overflow to a port nobody meant.
-bool isPort(const QString& s)
+// would overflow to a port nobody meant. 0 (the host's own saves write
+// Port=0 when no port is set) stands for the driver's default.
+bool isPort(const QString& s, uint& port)
 {
     if (!isDigits(s))
         return false;
+    if (s.count(QLatin1Char('0')) == s.size()) {
+        port = 0;
+        return true;
+    }
     bool ok = false;
-    const uint port = s.toUInt(&ok);
+    port = s.toUInt(&ok);
     return ok && port >= 1 && port <= 65535;
 }
 
@@ -83,26 +89,28 @@ QStringList Connection::paramList() const
     return list;
 }
 
+const std::string* Connection::entry(const QString& key) const
+{
+    // The last entry of a key counts, as the last line of a key does in the file.
+    const std::string wanted = key.toStdString();
+    const std::string* found = nullptr;
+    for (const std::string& e : m_params) {
+        const std::size_t eq = e.find('=');
+        if (eq != std::string::npos && core::equalFoldingAscii(e.substr(0, eq), wanted))
+            found = &e;
+    }
+    return found;
+}
+
 QString Connection::param(const QString& key) const
 {
-    for (const std::string& e : m_params) {
-        const QString entry = QString::fromStdString(e);
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq >= 0 && entry.left(eq) == key)
-            return entry.mid(eq + 1);
-    }
-    return {};
+    const std::string* e = entry(key);
+    return e ? QString::fromStdString(e->substr(e->find('=') + 1)) : QString();
 }
 
 bool Connection::hasParam(const QString& key) const
 {
-    for (const std::string& e : m_params) {
-        const QString entry = QString::fromStdString(e);
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq >= 0 && entry.left(eq) == key)
-            return true;
-    }
-    return false;
+    return entry(key) != nullptr;
 }
 
 bool Connection::isPlainIdentifier(const QString& name)
@@ -190,14 +198,14 @@ void Connection::open()
         if (!server.isEmpty())
             db.setHostName(server);
         const QString port = param(QStringLiteral("Port"));
-        if (!port.isEmpty()) {
-            if (!isPort(port)) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(m_connectionName);
-                fail(QStringLiteral("Port \"%1\" is not a number").arg(port), {});
-            }
-            db.setPort(port.toInt());
+        uint portNumber = 0;
+        if (!port.isEmpty() && !isPort(port, portNumber)) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            fail(QStringLiteral("Ongeldige poort: %1").arg(port), {});
         }
+        if (portNumber != 0)
+            db.setPort(int(portNumber));
         db.setDatabaseName(param(QStringLiteral("Database")));
         db.setUserName(param(QStringLiteral("User_Name")));
         m_password = param(QStringLiteral("Password"));

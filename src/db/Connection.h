@@ -2,7 +2,10 @@
 // "key=value" parameters exactly as it is handed over.
 //
 // DriverID "FB" uses Qt's QIBASE driver, "MySQL" uses QMYSQL. "Server",
-// "Port", "Database", "User_Name" and "Password" map onto the Qt connection.
+// "Port", "Database", "User_Name" and "Password" map onto the Qt connection;
+// keys compare without regard to the letter case of A to Z. A Port that is
+// absent, empty or 0 leaves the driver's default port; one that is not a
+// number of 1 to 65535 stops the open ("Ongeldige poort: ...").
 // Firebird without "Server" opens "Database" by the client library's own
 // rules (embedded for a local file). Every other key stays in the list as it
 // is; a few are passed to the driver as its matching option (see
@@ -64,8 +67,9 @@ public:
     const std::vector<std::string>& params() const { return m_params; }
     void setParams(const QStringList& entries);
     QStringList paramList() const;
-    // The value of the first entry with this key (key compared with case, as
-    // given), or an empty text.
+    // The value of the last entry with this key, or an empty text. Keys
+    // compare without regard to the letter case of A to Z, as the host's
+    // configuration file is read.
     QString param(const QString& key) const;
     bool hasParam(const QString& key) const;
     // "FB", "MySQL" or whatever the DriverID entry says.
@@ -142,6 +146,8 @@ private:
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;
     QString scrub(QString text) const;
     bool lostConnection(int nativeCode) const;
+
+    const std::string* entry(const QString& key) const;
 
     std::vector<std::string> m_params;
     bool m_loginPrompt = false;

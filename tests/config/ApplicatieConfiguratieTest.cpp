@@ -306,6 +306,106 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& c) { EXPECT_EQ(c.Password(), "oud"); }}),
     [](const auto& info) { return info.param.name; });
 
+// The texts a line of the file cannot carry so that they read back the same.
+struct TextSetter
+{
+    const char* name;
+    const char* property;
+    std::function<void(TApplicatieConfiguratie&, const std::string&)> set;
+    std::function<std::string(const TApplicatieConfiguratie&)> get;
+    friend void PrintTo(const TextSetter& c, std::ostream* os) { *os << c.name; }
+};
+
+struct UnstorableText
+{
+    const char* name;
+    std::string text;
+    std::string reason;
+    friend void PrintTo(const UnstorableText& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnstorableSetterValue
+    : public Configuratie,
+      public testing::WithParamInterface<std::tuple<TextSetter, UnstorableText>>
+{
+};
+
+TEST_P(UnstorableSetterValue, IsRefusedAndTheFieldKeepsItsValue)
+{
+    const auto& [setter, value] = GetParam();
+    const auto c = maak();
+    c->SetDriverID("FB");
+    setter.set(*c, "oud");
+    try {
+        setter.set(*c, value.text);
+        FAIL() << "no error";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.what(),
+                  std::string("Ongeldige waarde voor ") + setter.property + ": " + value.reason);
+    }
+    EXPECT_EQ(setter.get(*c), "oud");
+}
+
+const std::string regeleinde =
+    "een regeleinde of NUL-teken kan niet in het configuratiebestand worden bewaard.";
+const std::string blanco = "een spatie of tab aan het begin of eind gaat bij het inlezen verloren.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnstorableSetterValue,
+    testing::Combine(
+        testing::Values(
+            TextSetter{"aangiftenMap", "AangiftenMap",
+                       [](auto& c, const std::string& v) { c.SetAangiftenMap(v); },
+                       [](const auto& c) { return c.AangiftenMap(); }},
+            TextSetter{"namedInstance", "FBNamedInstanceSetupMap",
+                       [](auto& c, const std::string& v) { c.SetFBNamedInstanceSetupMap(v); },
+                       [](const auto& c) { return c.FBNamedInstanceSetupMap(); }},
+            TextSetter{"server", "DBServer",
+                       [](auto& c, const std::string& v) { c.SetDBServer(v); },
+                       [](const auto& c) { return c.DBServer(); }},
+            TextSetter{"database", "DatabaseName",
+                       [](auto& c, const std::string& v) { c.SetDatabaseName(v); },
+                       [](const auto& c) { return c.DatabaseName(); }},
+            TextSetter{"user", "UserName", [](auto& c, const std::string& v) { c.SetUserName(v); },
+                       [](const auto& c) { return c.UserName(); }}),
+        testing::Values(UnstorableText{"lineFeed", "/data/qor.fdb\nServer=elders", regeleinde},
+                        UnstorableText{"carriageReturn", "/data/qor.fdb\rServer=elders",
+                                       regeleinde},
+                        UnstorableText{"crlfAtTheEnd", "qor\r\n", regeleinde},
+                        UnstorableText{"nul", std::string("qor\0x", 5), regeleinde},
+                        UnstorableText{"leadingSpace", " qor", blanco},
+                        UnstorableText{"trailingTab", "qor\t", blanco})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+// A refused value never reaches the file: no second key appears after a save.
+TEST_F(Configuratie, ARefusedDatabaseNameWritesNoSecondKey)
+{
+    fake.folders.addFile(bestand(), "[DBConnection]\nDriverID=FB\nDatabase=/data/qor.fdb\n");
+    auto c = std::make_unique<TApplicatieConfiguratie>("Qor", "QorIB", 2017, false, cfg, "r",
+                                                       fake.services());
+    EXPECT_THROW(c->SetDatabaseName("/data/qor.fdb\nServer=elders"), core::Exception);
+    c->BewaarApplIniWijzigingen();
+    TApplicatieConfiguratie weer("Qor", "QorIB", 2017, false, cfg, "r", fake.services());
+    EXPECT_EQ(weer.DBServer(), "localhost");
+    EXPECT_EQ(weer.DatabaseName(), "/data/qor.fdb");
+    EXPECT_EQ(fake.folders.content(bestand())->find("elders"), std::string::npos);
+}
+
+// The password's stored form has no line break or blank whatever the password holds.
+TEST_F(Configuratie, APasswordWithLineBreaksAndBlanksReadsBackTheSame)
+{
+    const std::string wachtwoord = std::string(" a\nServer=elders\r\0\t ", 20);
+    auto c = std::make_unique<TApplicatieConfiguratie>("Qor", "QorIB", 2017, false, cfg, "r",
+                                                       fake.services());
+    c->SetPassword(wachtwoord);
+    c->BewaarApplIniWijzigingen();
+    TApplicatieConfiguratie weer("Qor", "QorIB", 2017, false, cfg, "r", fake.services());
+    EXPECT_EQ(weer.Password(), wachtwoord);
+    EXPECT_EQ(weer.DBServer(), "");
+}
+
 struct PortCase
 {
     const char* name;

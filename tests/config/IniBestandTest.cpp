@@ -42,7 +42,7 @@ TEST(IniBestand, KeepsCommentsAndAddsNewKeysAtTheEndOfTheirSection)
     ini.schrijfString("a", "X", "3");
     ini.schrijfInteger("C", "getal", -1);
     ini.verwijderSleutel("B", "y");
-    EXPECT_EQ(ini.tekst(), "; kop\n\n[A]\n\n; over x\nx=3\nnieuw=n\n\n[B]\n\n[C]\ngetal=-1\n");
+    EXPECT_EQ(ini.tekst(), "; kop\n[A]\n; over x\nx=3\nnieuw=n\n[B]\n\n[C]\ngetal=-1\n");
 }
 
 TEST(IniBestand, AnAbsentFileIsEmptyAndAnUnreadableOneAnError)
@@ -56,34 +56,74 @@ TEST(IniBestand, AnAbsentFileIsEmptyAndAnUnreadableOneAnError)
     EXPECT_EQ(ini.leesString("S", "K", ""), "v");
 }
 
-TEST(IniBestand, RefusesASectionNameWithoutItsBracketRatherThanRewritingItWrongly)
+// A line that opens a section without closing it is passed over, as conventional
+// readers do; the section before it goes on, and the line stays in the file.
+TEST(IniBestand, ASectionLineWithoutItsBracketIsSkipped)
 {
     IniBestand ini;
-    try {
-        ini.parse("[A]\r\nx=1\r\n[QorIB\r\nAangiftenMap=C:\\x]\r\n");
-        FAIL() << "no error";
-    } catch (const core::Exception& e) {
-        EXPECT_STREQ(e.what(), "Ongeldige regel 3 in configuratiebestand: sectienaam zonder ']'");
-    }
-    EXPECT_THROW(ini.parse("  [A\rB]\n"), core::Exception);
-    EXPECT_NO_THROW(ini.parse("; [geen sectie\n[A] ; met ]\nx=[y\n"));
+    const std::string content = "[A]\r\nx=1\r\n[QorIB\r\nAangiftenMap=C:\\x]\r\n";
+    ASSERT_NO_THROW(ini.parse(content));
+    EXPECT_FALSE(ini.heeftSleutel("QorIB", "AangiftenMap"));
+    EXPECT_EQ(ini.leesString("A", "AangiftenMap", ""), "C:\\x]");
+    EXPECT_EQ(ini.tekst(), content);
+    ini.parse("  [A\rB]\n");
+    EXPECT_EQ(ini.leesString("", "B]", "?"), "?");
+    EXPECT_TRUE(ini.sectieRegels("A").empty());
+    ini.parse("; [geen sectie\n[A] ; met ]\nx=[y\n");
+    EXPECT_EQ(ini.leesString("a", "X", ""), "[y");
 }
 
-std::string zonderLegeRegels(const std::string& text)
+TEST(IniBestand, TheLastOfARepeatedKeyCountsAndAWriteReachesEveryOne)
 {
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line != "\r")
-            out += line + "\n";
-        pos = end + 1;
-    }
-    return out;
+    IniBestand ini;
+    ini.parse("[S]\nk=1 ; eerste\nK = 2\n[T]\nk=9\n[s]\nk=3\n");
+    EXPECT_EQ(ini.leesString("S", "k", ""), "3");
+    const auto lines = ini.sectieRegels("S");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (std::pair<std::string, std::string>{"k", "3"}));
+    ini.schrijfString("S", "K", "3");
+    EXPECT_EQ(ini.tekst(), "[S]\nk=3\nK=3\n[T]\nk=9\n[s]\nk=3\n");
+    ini.verwijderSleutel("s", "k");
+    EXPECT_EQ(ini.tekst(), "[S]\n[T]\nk=9\n[s]\n");
 }
+
+TEST(IniBestand, NewLinesTakeTheFilesLineEnd)
+{
+    IniBestand ini;
+    ini.parse("[A]\r\nx=1");
+    ini.schrijfString("A", "y", "2");
+    ini.schrijfString("B", "z", "3");
+    EXPECT_EQ(ini.tekst(), "[A]\r\nx=1\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+}
+
+struct OndraaglijkeWaarde
+{
+    const char* name;
+    std::string waarde;
+    friend void PrintTo(const OndraaglijkeWaarde& c, std::ostream* os) { *os << c.name; }
+};
+
+class IniBestandWeigert : public testing::TestWithParam<OndraaglijkeWaarde>
+{
+};
+
+// A value that would read back as something else is refused and changes nothing.
+TEST_P(IniBestandWeigert, AValueALineCannotCarry)
+{
+    IniBestand ini;
+    ini.parse("[S]\nk=oud\n");
+    EXPECT_THROW(ini.schrijfString("S", "k", GetParam().waarde), core::Exception);
+    EXPECT_THROW(ini.schrijfString("S", "nieuw", GetParam().waarde), core::Exception);
+    EXPECT_EQ(ini.tekst(), "[S]\nk=oud\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Waarden, IniBestandWeigert,
+                         testing::Values(OndraaglijkeWaarde{"lineFeed", "a\nServer=elders"},
+                                         OndraaglijkeWaarde{"carriageReturn", "a\rb"},
+                                         OndraaglijkeWaarde{"nul", std::string("a\0b", 3)},
+                                         OndraaglijkeWaarde{"leadingSpace", " a"},
+                                         OndraaglijkeWaarde{"trailingTab", "a\t"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniBestand, AnyInputReadsWithoutFailing)
 {
@@ -95,15 +135,16 @@ TEST(IniBestand, AnyInputReadsWithoutFailing)
         for (std::size_t i = 0; i < length; ++i)
             content += alphabet[random() % alphabet.size()];
         IniBestand ini;
-        try {
-            ini.parse(content);
-        } catch (const core::Exception&) {
-            continue; // refused as a whole; nothing to write back
-        }
-        // Once written, a file reads back to the same lines: none lost, doubled or changed.
+        ini.parse(content);
+        // Unchanged, a file is written back byte for byte.
+        EXPECT_EQ(ini.tekst(), content);
+        // A key written reads back, and every other line stays.
+        ini.schrijfString("KEY", "abc", "waarde=1 ;x");
+        EXPECT_EQ(ini.leesString("key", "ABC", ""), "waarde=1 ;x") << content;
         IniBestand again;
         again.parse(ini.tekst());
-        EXPECT_EQ(zonderLegeRegels(again.tekst()), zonderLegeRegels(ini.tekst())) << content;
+        EXPECT_EQ(again.leesString("key", "ABC", ""), "waarde=1 ;x") << content;
+        EXPECT_EQ(again.tekst(), ini.tekst());
     }
 }
 

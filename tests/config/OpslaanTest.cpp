@@ -12,6 +12,9 @@
 #ifndef _WIN32
 #include "ScopedEnv.h"
 #include "TempFolder.h"
+
+#include <filesystem>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -68,12 +71,11 @@ TEST_F(Opslaan, KeepsForeignSectionsAndKeysInTheirPlacesAndRemovesAnEmptyServer)
     c->SetPassword("ab");
     c->BewaarApplIniWijzigingen();
     EXPECT_EQ(inhoud(), "; door de host geschreven\n"
-                        "\n"
                         "[Algemeen]\n"
                         "Taal=NL\n"
                         "\n"
                         "[QorIB]\n"
-                        "Eigen=ja\n"
+                        "Eigen = ja\n"
                         "Netwerk=J\n"
                         "AangiftenMap=/data/Aangiften\n"
                         "DBLocatie=\n"
@@ -88,9 +90,101 @@ TEST_F(Opslaan, KeepsForeignSectionsAndKeysInTheirPlacesAndRemovesAnEmptyServer)
                         "Password=" +
                             config::VerhulWachtwoord(std::string("ab")) +
                             "\n"
-                            "\n"
                             "[Staart]\n"
                             "Z=1\n");
+}
+
+std::vector<std::string> regels(const std::string& tekst)
+{
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < tekst.size()) {
+        std::size_t eind = tekst.find('\n', pos);
+        eind = eind == std::string::npos ? tekst.size() : eind + 1;
+        out.push_back(tekst.substr(pos, eind - pos));
+        pos = eind;
+    }
+    return out;
+}
+
+// A file as an administrator keeps it: comments on lines of their own and after
+// values, repeated keys and sections, lines without "=", a broken section line,
+// blank lines with spaces, mixed line ends and no line end at the very end.
+const std::string handwerk = "\xEF\xBB\xBF; kop\r\n"
+                             "[Algemeen]\r\n"
+                             "Taal=NL ; Nederlands\r\n"
+                             "Taal=EN\r\n"
+                             "Lijst zonder is-teken\r\n"
+                             "\r\n"
+                             "   \t\r\n"
+                             "[QorIB]\r\n"
+                             "Netwerk=J ; ja, in een netwerk\r\n"
+                             "AangiftenMap = /data/Aangiften\r\n"
+                             "# een opmerking\r\n"
+                             "[Kapot\r\n"
+                             "DBLocatie=Computer in eigen beheer\r\n"
+                             "FBNamedInstanceSetupMap=\r\n"
+                             "[DBConnection]\r\n"
+                             "Port = 03050\r\n"
+                             "DriverID=FB\r\n"
+                             "Server=db.example\r\n"
+                             "Database=/data/qor.fdb\r\n"
+                             "user_name=SYSDBA\r\n"
+                             "Password=" +
+                             config::VerhulWachtwoord(std::string("geheim")) +
+                             "\r\n"
+                             "[Algemeen]\r\n"
+                             "Taal=DE\n"
+                             "[Staart]\n"
+                             "Z=1";
+
+TEST_F(Opslaan, AnUntouchedSaveKeepsEveryLineByteForByte)
+{
+    fake.folders.addFile(bestand, handwerk);
+    auto c = open();
+    EXPECT_EQ(c->Netwerk(), u'J');
+    EXPECT_EQ(c->AangiftenMap(), "/data/Aangiften");
+    EXPECT_EQ(c->DBLocatie(), "Computer in eigen beheer"); // read past the broken line
+    EXPECT_EQ(c->Port(), 3050);
+    EXPECT_EQ(c->UserName(), "SYSDBA");
+    EXPECT_EQ(c->Password(), "geheim");
+    c->BewaarApplIniWijzigingen();
+    EXPECT_EQ(inhoud(), handwerk);
+}
+
+// The connection takes a port in digits alone; a line it would refuse is written anew.
+TEST_F(Opslaan, APortLineNotInDigitsAloneIsWrittenAnew)
+{
+    fake.folders.addFile(bestand, "[DBConnection]\nPort=+3050\nDriverID=FB\n");
+    auto c = open();
+    EXPECT_EQ(c->Port(), 3050);
+    c->BewaarApplIniWijzigingen();
+    EXPECT_EQ(inhoud().rfind("[DBConnection]\nPort=3050\nDriverID=FB\n", 0), 0u) << inhoud();
+}
+
+TEST_F(Opslaan, ASaveChangesOnlyTheLinesOfChangedSettings)
+{
+    fake.folders.addFile(bestand, handwerk);
+    auto c = open();
+    c->SetDatabaseName("/data/nieuw.fdb");
+    c->SetNetwerk(u'N');
+    c->BewaarApplIniWijzigingen();
+    const std::vector<std::string> voor = regels(handwerk);
+    const std::vector<std::string> na = regels(inhoud());
+    ASSERT_EQ(na.size(), voor.size()) << inhoud();
+    for (std::size_t i = 0; i < voor.size(); ++i) {
+        if (voor[i].rfind("Netwerk=", 0) == 0) {
+            EXPECT_EQ(na[i], "Netwerk=N\r\n");
+        } else if (voor[i].rfind("Database=", 0) == 0) {
+            EXPECT_EQ(na[i], "Database=/data/nieuw.fdb\r\n");
+        } else {
+            EXPECT_EQ(na[i], voor[i]) << "line " << i + 1;
+        }
+    }
+    const auto weer = open();
+    EXPECT_EQ(weer->DatabaseName(), "/data/nieuw.fdb");
+    EXPECT_EQ(weer->Port(), 3050);
+    EXPECT_EQ(weer->Password(), "geheim");
 }
 
 TEST_F(Opslaan, StartsAnAbsentFileAndReadsBackTheSameSettings)
@@ -212,6 +306,27 @@ TEST_F(OpslaanOpSchijf, KeepsUtf8TextAndAddsNoByteOrderMark)
     const std::string written = testsupport::TempFolder::read(file);
     EXPECT_EQ(written.rfind("[QorIB]\nAangiftenMap=/data/\xC3\x89\xC3\xA9n\nNetwerk=?\n", 0), 0u)
         << written;
+}
+
+TEST_F(OpslaanOpSchijf, KeepsTheFilesModeAndTheLinkToIt)
+{
+    testsupport::TempFolder shared;
+    const std::string real = shared.write("gedeeld.ini", "[DBConnection]\nDriverID=FB\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink(real, folder / "QorIB2017Config.ini");
+    TApplicatieConfiguratie c("Qor", "QorIB", 2017, false, folder.path(), "r", services());
+    c.SetDatabaseName("/data/qor.fdb");
+    c.BewaarApplIniWijzigingen();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "QorIB2017Config.ini"));
+    EXPECT_NE(testsupport::TempFolder::read(real).find("Database=/data/qor.fdb"),
+              std::string::npos);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    TApplicatieConfiguratie weer("Qor", "QorIB", 2017, false, folder.path(), "r", services());
+    EXPECT_EQ(weer.DatabaseName(), "/data/qor.fdb");
 }
 
 TEST_F(OpslaanOpSchijf, KeepsAByteOrderMarkAndWindowsLineEnds)

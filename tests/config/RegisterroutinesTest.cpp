@@ -226,6 +226,65 @@ TEST_F(RegistryFiles, WriteStringReportsArgumentsAndAFolderThatCannotBeWritten)
                      "ConfigIniMap\r\nWaarde: /v");
 }
 
+struct UnstorableCase
+{
+    const char* name;
+    std::string key;
+    std::string valueName;
+    std::string value;
+    std::string error;
+    friend void PrintTo(const UnstorableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnstorableWrite : public RegistryFiles, public testing::WithParamInterface<UnstorableCase>
+{
+};
+
+// A line break (from -configsmap, say) would make the whole file unreadable:
+// refused with the code of a failed write, the file left as it was, and the
+// root still read and written afterwards.
+TEST_P(UnstorableWrite, IsRefusedAndLeavesTheFile)
+{
+    const UnstorableCase& c = GetParam();
+    const std::string file = folder / "HKEY_LOCAL_MACHINE.reg";
+    std::string error;
+    EXPECT_EQ(RegLM32_WriteString(c.key, c.valueName, c.value, error), 1);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(RegLM32_WriteStringIfChanged(c.key, c.valueName, c.value, error), 1);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(TempFolder::read(file), lmFileContent);
+
+    std::string value;
+    EXPECT_EQ(RegLM32_ReadString("Software\\Qor\\T2017", "ConfigIniMap", value, error), 0);
+    EXPECT_EQ(value, "/srv/qor/config");
+    EXPECT_EQ(RegLM32_WriteString("Software\\Qor\\T2017", "ConfigIniMap", "/nieuw", error), 0);
+    EXPECT_EQ(RegLM32_ReadString("Software\\Qor\\T2017", "ConfigIniMap", value, error), 0);
+    EXPECT_EQ(value, "/nieuw");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnstorableWrite,
+    testing::Values(
+        UnstorableCase{"lineFeedInValue", "Software\\Qor\\T2017", "ConfigIniMap",
+                       "/srv/qor\n[HKEY_LOCAL_MACHINE\\X]",
+                       "RegLM32_WriteString\r\nValue bevat een regeleinde of NUL-teken; dat kan "
+                       "het register niet bewaren."},
+        UnstorableCase{"carriageReturnInValue", "Software\\Qor\\T2017", "ConfigIniMap",
+                       "/srv/qor\r",
+                       "RegLM32_WriteString\r\nValue bevat een regeleinde of NUL-teken; dat kan "
+                       "het register niet bewaren."},
+        UnstorableCase{"nulInValue", "Software\\Qor\\T2017", "ConfigIniMap",
+                       std::string("/srv\0/qor", 9),
+                       "RegLM32_WriteString\r\nValue bevat een regeleinde of NUL-teken; dat kan "
+                       "het register niet bewaren."},
+        UnstorableCase{"lineFeedInName", "Software\\Qor\\T2017", "Config\nIniMap", "/v",
+                       "RegLM32_WriteString\r\nName bevat een regeleinde of NUL-teken; dat kan "
+                       "het register niet bewaren."},
+        UnstorableCase{"lineFeedInKey", "Software\\Qor\nT2017", "ConfigIniMap", "/v",
+                       "RegLM32_WriteString\r\nKey bevat een regeleinde of NUL-teken; dat kan "
+                       "het register niet bewaren."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 #endif
 
 // Codes that the file-backed registry cannot produce come from the fake.
@@ -281,6 +340,18 @@ TEST_F(FakeRegistryCodes, AnUnwritableKeyGivesCode22)
                      "ConfigIniMap\r\nWaarde: /new");
     EXPECT_EQ(reg.value(RegistryRoot::LocalMachine, "Software\\Qor\\T2017", "ConfigIniMap")->text,
               "/cfg");
+}
+
+TEST_F(FakeRegistryCodes, AValueWithALineBreakIsNeverWritten)
+{
+    const int before = reg.writes();
+    std::string error;
+    EXPECT_EQ(RegLM32_WriteString(reg, "Software\\Qor\\T2017", "ConfigIniMap", "/a\r\nb", error),
+              1);
+    EXPECT_EQ(reg.writes(), before);
+    std::string value;
+    EXPECT_EQ(RegLM32_ReadString(reg, "Software\\Qor\\T2017", "ConfigIniMap", value, error), 0);
+    EXPECT_EQ(value, "/cfg");
 }
 
 TEST_F(FakeRegistryCodes, AFailureOfTheRegistryLayerGivesCode1WithItsMessage)

@@ -76,6 +76,23 @@ TEST_P(ConnectionTest, AFailedOpenNamesNoPassword)
     EXPECT_FALSE(c.connected());
 }
 
+TEST_P(ConnectionTest, KeysDifferingOnlyInLetterCaseAreUsed)
+{
+    db::Connection c;
+    QStringList entries;
+    for (const QString& e : dbtest::parameterEntries(*db)) {
+        const qsizetype eq = e.indexOf(QLatin1Char('='));
+        entries << e.left(eq).toUpper() + e.mid(eq);
+    }
+    c.setParams(entries);
+    EXPECT_EQ(c.driverId(), db->driverId());
+    ASSERT_NO_THROW(c.open());
+    EXPECT_TRUE(c.connected());
+    // A key of the same letters in another script is another key.
+    EXPECT_FALSE(c.hasParam(QString::fromUtf16(u"DR\u0130VERID")));
+    EXPECT_TRUE(c.hasParam(QStringLiteral("driverid")));
+}
+
 TEST_P(ConnectionTest, AnUnknownDriverIsRefused)
 {
     db::Connection c;
@@ -85,9 +102,9 @@ TEST_P(ConnectionTest, AnUnknownDriverIsRefused)
     EXPECT_THROW(c.open(), core::DatabaseError);
 }
 
-// The Port parameter: ASCII digits with the value of a TCP port, or no
-// value at all (the driver's default port). Anything else stops the open
-// before a connection is tried, naming the value.
+// The Port parameter: ASCII digits with the value of a TCP port, or no value
+// or 0 (the driver's default port: the host writes Port=0 when it has none).
+// Anything else stops the open before a connection is tried, naming the value.
 struct PortCase
 {
     const char* name;
@@ -111,8 +128,7 @@ TEST_P(PortParameter, OnlyAnAsciiPortNumberGetsToTheServer)
                     QStringLiteral("Server=127.0.0.1"), QStringLiteral("Port=") + port,
                     QStringLiteral("Database=/nonexistent/gr_port_check"),
                     QStringLiteral("User_Name=nobody"), QStringLiteral("Password=Geheim-7319")});
-    const std::string refused =
-        QStringLiteral("Port \"%1\" is not a number").arg(port).toStdString();
+    const std::string refused = QStringLiteral("Ongeldige poort: %1").arg(port).toStdString();
     try {
         conn.open();
         FAIL() << "opened";
@@ -132,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Values("FB", "MySQL"),
         testing::Values(PortCase{"lowest", u"1", true}, PortCase{"highest", u"65535", true},
                         PortCase{"leadingZeros", u"000001", true}, PortCase{"empty", u"", true},
-                        PortCase{"zero", u"0", false}, PortCase{"aboveRange", u"65536", false},
+                        PortCase{"zero", u"0", true}, PortCase{"zeros", u"000", true},
+                        PortCase{"aboveRange", u"65536", false},
                         // Would wrap round to a small number in 32 bits.
                         PortCase{"overflow", u"4294967297", false},
                         PortCase{"arabicIndic", u"\u0663\u0663\u0660\u0666", false},

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +127,55 @@ TEST_F(PosixRegistryTest, CreatingAKeyWritesItWithItsParentsAndKeepsOtherValues)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 1u);
+}
+
+TEST_F(PosixRegistryTest, AWriteKeepsTheFilesModeAndALinkToIt)
+{
+    TempFolder shared;
+    const std::string real =
+        shared.write("machine.reg", "Windows Registry Editor Version 5.00\r\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    std::filesystem::create_symlink(real, lmFile());
+    auto key = registry.createKey(RegistryRoot::LocalMachine, "Software\\Qor\\T2017", writeLM);
+    ASSERT_TRUE(key);
+    key->writeString("ConfigIniMap", "/srv/qor");
+    EXPECT_TRUE(std::filesystem::is_symlink(lmFile()));
+    EXPECT_EQ(std::filesystem::read_symlink(lmFile()).string(), real);
+    EXPECT_NE(TempFolder::read(real).find("\"ConfigIniMap\"=\"/srv/qor\""), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
+    auto again = registry.openKey(RegistryRoot::LocalMachine, "Software\\Qor\\T2017", readLM);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->readString("ConfigIniMap"), "/srv/qor");
+}
+
+TEST_F(PosixRegistryTest, ALineBreakOrNulIsRefusedBeforeAnythingIsWritten)
+{
+    const std::string content = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                "[HKEY_LOCAL_MACHINE\\K]\r\n\"Naam\"=\"oud\"\r\n";
+    folder.write("HKEY_LOCAL_MACHINE.reg", content);
+    auto key = registry.createKey(RegistryRoot::LocalMachine, "K", writeLM);
+    ASSERT_TRUE(key);
+    EXPECT_THROW(key->writeString("Naam", "a\nb"), platform::RegistryError);
+    EXPECT_THROW(key->writeString("Naam", "a\rb"), platform::RegistryError);
+    EXPECT_THROW(key->writeString("Naam", std::string("a\0b", 3)), platform::RegistryError);
+    EXPECT_THROW(key->writeString("Na\nam", "x"), platform::RegistryError);
+    EXPECT_THROW(registry.createKey(RegistryRoot::LocalMachine, "K\nL", writeLM),
+                 platform::RegistryError);
+    EXPECT_EQ(TempFolder::read(lmFile()), content);
+    EXPECT_EQ(key->readString("naam"), "oud");
+}
+
+TEST_F(PosixRegistryTest, AKeyDeeperThanTheReaderTakesIsNotMade)
+{
+    std::string deep = "K";
+    for (int i = 1; i < 512; ++i)
+        deep += "\\K";
+    ASSERT_TRUE(registry.createKey(RegistryRoot::LocalMachine, deep, writeLM));
+    EXPECT_THROW(registry.createKey(RegistryRoot::LocalMachine, deep + "\\K", writeLM),
+                 platform::RegistryError);
+    EXPECT_TRUE(registry.keyExists(RegistryRoot::LocalMachine, deep, readLM));
 }
 
 TEST_F(PosixRegistryTest, WritingReplacesAValueOfAnyKindAndKeepsItsSpelling)

@@ -1,17 +1,10 @@
 #include "platform/fake/FakeRegistry.h"
 
+#include "core/Text.h"
+
 namespace platform::fake {
 
 namespace {
-
-std::string fold(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string normalise(const std::string& path)
 {
@@ -20,7 +13,7 @@ std::string normalise(const std::string& path)
         p.erase(0, 1);
     while (!p.empty() && p.back() == '\\')
         p.pop_back();
-    return fold(p);
+    return core::foldAscii(p);
 }
 
 } // namespace
@@ -135,7 +128,7 @@ void FakeRegistry::setString(RegistryRoot root, const std::string& path, const s
     Value v;
     v.type = expandable ? RegistryValueType::ExpandString : RegistryValueType::String;
     v.text = text;
-    ensure(root, path).values[fold(name)] = {name, v};
+    ensure(root, path).values[core::foldAscii(name)] = {name, v};
 }
 
 void FakeRegistry::setInteger(RegistryRoot root, const std::string& path, const std::string& name,
@@ -144,14 +137,14 @@ void FakeRegistry::setInteger(RegistryRoot root, const std::string& path, const 
     Value v;
     v.type = RegistryValueType::DWord;
     v.number = number;
-    ensure(root, path).values[fold(name)] = {name, v};
+    ensure(root, path).values[core::foldAscii(name)] = {name, v};
 }
 
 void FakeRegistry::setBinary(RegistryRoot root, const std::string& path, const std::string& name)
 {
     Value v;
     v.type = RegistryValueType::Other;
-    ensure(root, path).values[fold(name)] = {name, v};
+    ensure(root, path).values[core::foldAscii(name)] = {name, v};
 }
 
 void FakeRegistry::makeUnreadable(RegistryRoot root, const std::string& path)
@@ -170,7 +163,7 @@ std::optional<FakeRegistry::Value> FakeRegistry::value(RegistryRoot root, const 
     const auto it = m_keys.find(Id{root, normalise(path)});
     if (it == m_keys.end())
         return std::nullopt;
-    const auto v = it->second.values.find(fold(name));
+    const auto v = it->second.values.find(core::foldAscii(name));
     if (v == it->second.values.end())
         return std::nullopt;
     return v->second.second;

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixRegistry.h"
 
+#include "core/Text.h"
 #include "platform/posix/PosixFiles.h"
 #include "platform/posix/RegistryFile.h"
 
@@ -26,6 +27,15 @@ RegistryFile load(RegistryRoot root)
         throw RegistryError(e.what());
     }
     return file;
+}
+
+// A line break would end the line of the file, so that it, and every value after
+// it, could no longer be read: refused before anything is written.
+void refuseUnstorable(const std::string& what, const std::string& text)
+{
+    if (core::hasLineBreakOrNul(text))
+        throw RegistryError(what + " bevat een regeleinde of NUL-teken; dat kan het "
+                                   "registerbestand niet bewaren");
 }
 
 // True when files in the folder can be made and replaced; makes the folder if needed.
@@ -74,6 +84,8 @@ public:
     {
         if (!m_writable)
             throw RegistryError("Sleutel is niet geopend om te schrijven");
+        refuseUnstorable("Gegeven", name);
+        refuseUnstorable("Waarde van gegeven '" + name + "'", text);
         RegistryFile file = load(m_root);
         RegistryFile::Key& key = file.ensure(m_path);
         RegistryFile::Value value;
@@ -148,6 +160,7 @@ std::unique_ptr<RegistryKey> PosixRegistry::openKey(RegistryRoot root, const std
 std::unique_ptr<RegistryKey> PosixRegistry::createKey(RegistryRoot root, const std::string& path,
                                                       std::uint32_t /*access*/)
 {
+    refuseUnstorable("Sleutel", path);
     RegistryFile file = load(root);
     if (!prepareFolderForWriting(folderOf(root)))
         return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/posix/RegistryFile.h"
 
+#include "core/Text.h"
 #include "platform/Utf.h"
 
 #include <algorithm>
@@ -107,11 +108,7 @@ bool parseHexBytes(const std::string& list, std::string& bytes)
 
 std::string foldCase(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    return core::foldAscii(text);
 }
 
 std::string normaliseKeyPath(const std::string& path)
@@ -324,6 +321,9 @@ RegistryFile::Key& RegistryFile::ensure(const std::string& path)
     const std::string p = normaliseKeyPath(path);
     if (Key* key = find(p))
         return *key;
+    // A key the reader would refuse is not made: it would leave a file that cannot be read.
+    if (std::count(p.begin(), p.end(), '\\') >= maxKeyDepth)
+        throw RegistryError("Sleutel dieper dan " + std::to_string(maxKeyDepth) + " niveaus");
     // Parents first, as an export lists them.
     const std::size_t cut = p.rfind('\\');
     if (cut != std::string::npos)

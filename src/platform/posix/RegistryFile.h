@@ -42,7 +42,8 @@ public:
     Key* find(const std::string& path);
     // A key exists when it has a section or lies above one that has; the root always exists.
     bool exists(const std::string& path) const;
-    // The key's section, made (with those of missing parents) when absent.
+    // The key's section, made (with those of missing parents) when absent;
+    // RegistryError for a key deeper than the reader takes.
     Key& ensure(const std::string& path);
 
     static Value* findValue(Key& key, const std::string& name);
