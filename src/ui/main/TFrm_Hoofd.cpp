@@ -646,6 +646,7 @@ void TFrm_Hoofd::FormShow()
 void TFrm_Hoofd::OpenTabellen()
 {
     TDataModule1& dm = *gr::DataModule1;
+    dm.ZetBeginstand();
     const bool partner = gr::HuidigeAangever == 2;
     gr::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
@@ -719,17 +720,38 @@ void TFrm_Hoofd::ToonAangever()
 void TFrm_Hoofd::SluitTabellen()
 {
     TDataModule1& dm = *gr::DataModule1;
-    if (dm.Tbl_Ontv->active())
-        dm.Tbl_Ontv->refresh();
+    // Each step reports its own failure and the next one still runs: the
+    // tables are closed whatever happened before.
+    ui::runGuarded([&] {
+        if (dm.Tbl_Ontv->active())
+            dm.Tbl_Ontv->refresh();
+    });
     gr::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
     if (!m_declaratieOntbreekt)
         gr::EindTotalen();
-    for (db::Table* table : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
-                             dm.Tbl_P_EindTotalen, dm.Tbl_Belastingplichtige})
-        if (table->active())
-            table->close();
+    ui::runGuarded([&] { dm.SluitAlleTabellen(); });
+}
+
+bool TFrm_Hoofd::BewaarRegel()
+{
+    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    if (!ontv || !ontv->active())
+        return true;
+    try {
+        ui::NoEmptyRecord(DBGrid_OntvRente);
+        // What the cell editor holds is written first; a modified line is
+        // posted, an untouched one dropped.
+        ontv->checkBrowseMode();
+    } catch (const core::Abort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout: Opslaan regel\n") +
+                     QString::fromStdString(core::innermostMessage(e)));
+        return false;
+    }
+    return !ontv->editing();
 }
 
 void TFrm_Hoofd::reject()
@@ -765,15 +787,22 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Every close the window did not start itself (F12, the menu) comes from
-    // the window manager: the title bar's close button, Alt+F4. That is a
-    // window-manager command, which saves and recomputes first.
-    if (!m_sluitDoorVenster && !WMSysCommand()) {
+    // Every way of closing comes here. The line being edited is stored
+    // first; when it cannot be, the window stays open with the line in edit,
+    // so that the user can correct it or drop it with Escape.
+    bool goOn = false;
+    ui::runGuarded([&] {
+        // A close the window did not start itself (F12, the menu) comes from
+        // the window manager: the title bar's close button, Alt+F4. That is
+        // a window-manager command, which saves and recomputes first.
+        goOn = BewaarRegel() && (m_sluitDoorVenster || WMSysCommand());
+    });
+    if (!goOn) {
         event->ignore();
         return;
     }
     m_inClose = true;
-    ui::runGuarded([this] { FormClose(); });
+    FormClose();
     QDialog::closeEvent(event);
     m_inClose = false;
     ontkoppelDataBesturing();
@@ -794,23 +823,31 @@ void TFrm_Hoofd::ontkoppelDataBesturing()
 
 void TFrm_Hoofd::FormClose()
 {
+    // Whatever failed before, the next call starts clean: no table open, no
+    // pending row, nothing of this call's filters, names or links.
     ui::runGuarded([this] { SluitTabellen(); });
-    if (gr::DataModule1)
-        gr::DataModule1->QorIBConnection->close();
+    ui::runGuarded([] {
+        if (gr::DataModule1)
+            gr::DataModule1->ZetBeginstand();
+    });
+    ui::runGuarded([] {
+        if (gr::DataModule1)
+            gr::DataModule1->QorIBConnection->close();
+    });
     qApp->removeEventFilter(this);
-    ui::herstelHostVenster(gr::AanroeperVenster);
+    ui::runGuarded([] { ui::herstelHostVenster(gr::AanroeperVenster); });
 }
 
 QWidget* TFrm_Hoofd::ActiveControl()
 {
     QWidget* focused = QApplication::focusWidget();
     // While a cell is being typed in, Qt's focus is on the grid's cell editor;
-    // for saving, the grid is the active control, with the typed text
-    // written into its field first, so the line the user sees is posted.
-    if (focused && focused == static_cast<QWidget*>(DBGrid_OntvRente->inplaceEditor())) {
-        DBGrid_OntvRente->updateData();
+    // for saving, the grid is the active control, so the line the user sees
+    // is posted.
+    // (PostActiveControl writes the typed text into its field, inside its
+    // own guard: a value the field refuses must not leave a handler.)
+    if (focused && focused == static_cast<QWidget*>(DBGrid_OntvRente->inplaceEditor()))
         return DBGrid_OntvRente;
-    }
     return focused;
 }
 
@@ -818,6 +855,9 @@ QWidget* TFrm_Hoofd::ActiveControl()
 
 void TFrm_Hoofd::WisselAangever(int aangever)
 {
+    // A line that cannot be stored keeps the window on its declarant.
+    if (!BewaarRegel())
+        return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
     gr::BewaarEnBereken(ActiveControl());
     SluitTabellen();

@@ -177,6 +177,9 @@ private:
     // Key preview: the window sees each key before the focused control.
     bool FormKeyDown(QKeyEvent* event);
     void WisselAangever(int aangever);
+    // Stores the line being edited (an untouched one is dropped); false,
+    // with the failure shown, when it stays in edit.
+    bool BewaarRegel();
     // Closing by the window's own commands (F12, Afsluiten), which are not
     // window-manager commands.
     void SluitDoorVenster();

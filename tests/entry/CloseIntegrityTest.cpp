@@ -1,0 +1,484 @@
+// When something fails, nothing goes to the wrong declarant: every way of
+// closing either stores the line being edited or keeps the window open with
+// the line in edit; a close whose later steps fail still closes every table;
+// and the next call in the same process starts clean, for the other
+// declarant as for another declaration.
+#include "ModuleHarness.h"
+
+#include "data/ModuleState.h"
+#include "data/TDataModule1.h"
+#include "db/Table.h"
+#include "ui/components/TDBLineEdit.h"
+#include "ui/dbaware/DBEdit.h"
+#include "ui/dbaware/DBGrid.h"
+#include "ui/main/TFrm_Hoofd.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace testsupport;
+
+const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaDB};
+
+QString joined(const QStringList& texts)
+{
+    return texts.join(QLatin1Char('|'));
+}
+
+bool anyStartsWith(const QStringList& texts, const QString& prefix)
+{
+    for (const QString& t : texts)
+        if (t.startsWith(prefix))
+            return true;
+    return false;
+}
+
+// Reads of the host's database, and the calls that follow a call that went
+// wrong.
+class Checks
+{
+public:
+    explicit Checks(TestDatabase& database) : m_db(&database) {}
+
+    qint64 count(const QString& sql) { return m_db->scalar(sql).toLongLong(); }
+    QVariant value(const QString& sql) { return m_db->scalar(sql); }
+    QVariant endTotal(const char* table, int id)
+    {
+        return m_db->scalar(QStringLiteral("SELECT GERESTITUEERDE FROM %1 WHERE ID = %2")
+                                .arg(QLatin1String(table))
+                                .arg(id));
+    }
+
+    // The next calls of the same process, after whatever went before: the
+    // partner of declaration 1, then the belastingplichtige of declaration 2.
+    // Each sees only its own lines, stores its own line where it belongs and
+    // writes its own end total, without a box.
+    void nextCallsStartClean(ModuleHarness& module)
+    {
+        module.clearBoxes();
+        module.call(2, 1, [&](TFrm_Hoofd& w) {
+            EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
+            EXPECT_EQ(gr::DataModule1->Tbl_Totalen->tableName(), QStringLiteral("P_TotOntvangen"));
+            w.DBGrid_OntvRente->setFocus();
+            pressKey(Qt::Key_Insert);
+            typeLine(QStringLiteral("4"), QStringLiteral("partner"), QStringLiteral("50"));
+            pressKey(Qt::Key_Escape);
+            pressKey(Qt::Key_PageDown); // recomputes the partner's totals
+            pressKey(Qt::Key_F12);
+        });
+        EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
+                                       "AANGEVER = '2' AND OMSCHRIJVING = 'Partner'")),
+                  1);
+        EXPECT_EQ(count(QStringLiteral("SELECT T_CAT4 FROM P_TotOntvangen WHERE ID = 1")), 925);
+        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 925);
+
+        module.call(1, 2, [&](TFrm_Hoofd& w) {
+            EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2) << "declaration 2's lines";
+            w.DBGrid_OntvRente->setFocus();
+            pressKey(Qt::Key_Insert);
+            typeLine(QStringLiteral("2"), QStringLiteral("tweede"), QStringLiteral("40"));
+            pressKey(Qt::Key_Escape);
+            pressKey(Qt::Key_F12);
+        });
+        EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 2 AND "
+                                       "AANGEVER = '1' AND OMSCHRIJVING = 'Tweede'")),
+                  1);
+        EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), 2500);
+        // Nothing of these calls reached declaration 1's belastingplichtige.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
+                                       "AANGEVER = '1'")),
+                  2 + m_linesKeptForTheFirst);
+        // And nothing is left open behind the last call.
+        for (db::Table* t : {gr::DataModule1->Tbl_Ontv, gr::DataModule1->Tbl_Totalen,
+                             gr::DataModule1->Tbl_B_EindTotalen, gr::DataModule1->Tbl_P_EindTotalen,
+                             gr::DataModule1->Tbl_Belastingplichtige})
+            EXPECT_FALSE(t->active()) << t->objectName().toStdString();
+    }
+
+    // Lines of declaration 1's belastingplichtige the first call added.
+    qint64 m_linesKeptForTheFirst = 0;
+
+private:
+    TestDatabase* m_db;
+};
+
+// ---------------------------------------------------------------- a line that cannot be stored
+
+enum class CloseWay { F12, Afsluiten, TitleBar };
+
+void closeBy(TFrm_Hoofd& w, CloseWay way)
+{
+    switch (way) {
+    case CloseWay::F12:
+        pressKey(Qt::Key_F12);
+        break;
+    case CloseWay::Afsluiten:
+        w.Afsluiten1->trigger();
+        waitForEvents();
+        break;
+    case CloseWay::TitleBar:
+        // What the window manager does for the close button or Alt+F4.
+        w.close();
+        waitForEvents();
+        break;
+    }
+}
+
+struct RefusedLine
+{
+    const char* name;
+    const char* constraint; // added to the host's schema first, or null
+    const char* amount;
+    const char* message; // part of the field's or the database's message
+};
+
+const RefusedLine refusedLines[] = {
+    {"AmountTheFieldRefuses", nullptr, "12-3", "12-3"},
+    {"MinusBetweenDigits", nullptr, "1-1", "1-1"},
+    {"InsertTheDatabaseRefuses",
+     "ALTER TABLE Ontvangen ADD CONSTRAINT CK_GEWEIGERD CHECK (BEDRAG <> 666)", "666",
+     "CK_GEWEIGERD"},
+};
+
+using LineThatCannotBeStored = DemoDatabaseTest<std::tuple<Engine, RefusedLine, CloseWay>>;
+
+TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
+{
+    const RefusedLine& c = std::get<1>(GetParam());
+    const CloseWay way = std::get<2>(GetParam());
+    Checks check(*db);
+    if (c.constraint)
+        db->exec(QString::fromLatin1(c.constraint));
+    const qint64 lines = check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
+
+    ModuleHarness module(*db);
+    const GR_Aangever returned = module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        pressKey(Qt::Key_Insert);
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("fout"));
+        pressKey(Qt::Key_Tab);
+        typeText(QString::fromLatin1(c.amount));
+        closeBy(w, way);
+        EXPECT_TRUE(w.isVisible()) << "the window stays open";
+        EXPECT_TRUE(module.hostWindow().isHidden());
+        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert)
+            << "the line is still in edit";
+        EXPECT_TRUE(anyStartsWith(module.boxTexts(), QStringLiteral("Fout: Opslaan regel\n")))
+            << joined(module.boxTexts()).toStdString();
+        EXPECT_TRUE(joined(module.boxTexts()).contains(QString::fromLatin1(c.message)))
+            << joined(module.boxTexts()).toStdString();
+        // Dropped with Escape (the cell, then the line), the window closes.
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
+        closeBy(w, way);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(returned, 1);
+    EXPECT_TRUE(module.hostWindow().isVisible());
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
+    EXPECT_EQ(
+        check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE OMSCHRIJVING = 'Fout'")),
+        0);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550);
+    check.nextCallsStartClean(module);
+}
+
+std::string
+refusedName(const ::testing::TestParamInfo<std::tuple<Engine, RefusedLine, CloseWay>>& info)
+{
+    static const char* const ways[] = {"F12", "Afsluiten", "TitleBar"};
+    return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name + "_" +
+           ways[int(std::get<2>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, LineThatCannotBeStored,
+    ::testing::Combine(::testing::ValuesIn(windowEngines), ::testing::ValuesIn(refusedLines),
+                       ::testing::Values(CloseWay::F12, CloseWay::Afsluiten, CloseWay::TitleBar)),
+    refusedName);
+
+// ---------------------------------------------------------------- a later step of the close fails
+
+struct LaterFailure
+{
+    const char* name;
+    const char* constraint;
+    // What the user does before F12.
+    void (*act)(TFrm_Hoofd& w);
+    QStringList boxes; // the start of each box, in order
+    qint64 linesKept;
+    qint64 tCat1;
+};
+
+void typeALine(TFrm_Hoofd& w)
+{
+    w.DBGrid_OntvRente->setFocus();
+    pressKey(Qt::Key_Insert);
+    typeLine(QStringLiteral("1"), QStringLiteral("later"), QStringLiteral("200"));
+    pressKey(Qt::Key_Escape);
+}
+
+void typeAnOwnTotal(TFrm_Hoofd& w)
+{
+    pressKey(Qt::Key_PageDown);
+    QTest::mouseClick(w.DBLineEdit1, Qt::LeftButton);
+    waitForEvents();
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("5"));
+}
+
+const LaterFailure laterFailures[] = {
+    {"EndTotalRefused",
+     "ALTER TABLE B_Totalen ADD CONSTRAINT CK_EIND CHECK (GERESTITUEERDE <> 1750)",
+     typeALine,
+     {QStringLiteral("Fout: EindTotalen\n")},
+     1,
+     1400},
+    {"TotalsRowRefused",
+     "ALTER TABLE TotOntvangen ADD CONSTRAINT CK_TOT CHECK (T_CAT4 IS NULL OR T_CAT4 <> 5)",
+     typeAnOwnTotal,
+     {QStringLiteral("Fout: Opslaan tabellen\n"), QStringLiteral("Fout: EindTotalen\n")},
+     0,
+     1200},
+};
+
+using LaterStepOfTheClose = DemoDatabaseTest<std::tuple<Engine, LaterFailure>>;
+
+TEST_P(LaterStepOfTheClose, IsReportedAndTheCloseGoesOn)
+{
+    const LaterFailure& c = std::get<1>(GetParam());
+    Checks check(*db);
+    db->exec(QString::fromLatin1(c.constraint));
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        c.act(w);
+        pressKey(Qt::Key_F12);
+        EXPECT_FALSE(w.isVisible()) << "the close goes on";
+    });
+    EXPECT_TRUE(module.hostWindow().isVisible());
+    const QStringList texts = module.boxTexts();
+    ASSERT_EQ(texts.size(), c.boxes.size()) << joined(texts).toStdString();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_TRUE(texts.at(i).startsWith(c.boxes.at(i))) << texts.at(i).toStdString();
+    EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), c.tCat1);
+    EXPECT_TRUE(
+        check.value(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 1")).isNull());
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550) << "the old end total stays";
+    check.m_linesKeptForTheFirst = c.linesKept;
+    check.nextCallsStartClean(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LaterStepOfTheClose,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(laterFailures)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------- the totals row and the end total
+
+using EndTotal = DemoDatabaseTest<Engine>;
+
+// Declaration 3 has no totals row; one that cannot be stored is no totals
+// row, and the end-total step then writes nothing.
+TEST_P(EndTotal, WithoutAStoredTotalsRowNothingIsWritten)
+{
+    Checks check(*db);
+    db->exec(QStringLiteral("ALTER TABLE TotOntvangen ADD CONSTRAINT CK_GEEN3 CHECK (ID <> 3)"));
+    db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 777 WHERE ID = 3"));
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        EXPECT_NE(gr::DataModule1->Tbl_Totalen->state(), db::DataSetState::Insert)
+            << "no unsaved row stands in for the totals row";
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("1"), QStringLiteral("zonder totalen"), QStringLiteral("10"));
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_PageDown);
+        EXPECT_NE(w.DBEdit5->text(), QStringLiteral("10"));
+        pressKey(Qt::Key_F12);
+    });
+    const QStringList texts = module.boxTexts();
+    EXPECT_TRUE(anyStartsWith(texts, QStringLiteral("Fout: Fill TotOntvangen\n")))
+        << joined(texts).toStdString();
+    EXPECT_TRUE(anyStartsWith(texts, QStringLiteral("Fout: EindTotalen\n")))
+        << joined(texts).toStdString();
+    EXPECT_EQ(check.endTotal("B_Totalen", 3).toLongLong(), 777);
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen WHERE ID = 3")), 0);
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")), 1);
+    check.nextCallsStartClean(module);
+}
+
+// Two hosts on one declaration: A reads the totals, B adds a line and
+// recomputes (here the test's own connection does what B's call does), then
+// A closes. The end total is the one stored when A copies it.
+TEST_P(EndTotal, IsTheStoredTotalWhenAnotherHostRecomputedMeanwhile)
+{
+    Checks check(*db);
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("1"), QStringLiteral("host a"), QStringLiteral("100"));
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_PageDown);
+        EXPECT_EQ(w.DBEdit5->text(), QStringLiteral("1.650"));
+        // Host B.
+        db->exec(QStringLiteral("INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, BEDRAG, AANGEVER) "
+                                "VALUES (1, '1', 'Host b', 1000, '1')"));
+        db->exec(QStringLiteral("UPDATE TotOntvangen SET T_CAT1 = (SELECT SUM(BEDRAG) FROM "
+                                "Ontvangen WHERE CAT = '1' AND ID = 1 AND AANGEVER = '1') "
+                                "WHERE ID = 1"));
+        db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 2650 WHERE ID = 1"));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+    EXPECT_EQ(check.count(QStringLiteral("SELECT SUM(BEDRAG) FROM Ontvangen WHERE ID = 1 AND "
+                                         "AANGEVER = '1'")),
+              2650);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 2650);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EndTotal, ::testing::ValuesIn(windowEngines), engineParamName);
+
+// ---------------------------------------------------------------- sums beyond 64 bits
+
+struct Overflow
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> lines; // category, amount
+    const char* wrapped;                                    // what a wrapped total would show
+};
+
+const Overflow overflows[] = {
+    {"CategoriesPastTheLargest",
+     {{"1", "9223372036854775807"}, {"2", "1"}},
+     "-9.223.372.036.854.775.808"},
+    {"CategoriesPastTheSmallest",
+     {{"1", "-9223372036854775808"}, {"2", "-1"}},
+     "9.223.372.036.854.775.807"},
+    {"OneCategoryPastTheLargest",
+     {{"1", "9223372036854775807"}, {"1", "1"}},
+     "-9.223.372.036.854.775.808"},
+};
+
+using SumBeyond64Bits = DemoDatabaseTest<std::tuple<Engine, Overflow>>;
+
+TEST_P(SumBeyond64Bits, IsReportedAndNothingIsWrittenOverTheEndTotal)
+{
+    const Overflow& c = std::get<1>(GetParam());
+    Checks check(*db);
+    db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 777 WHERE ID = 3"));
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        for (const auto& [category, amount] : c.lines)
+            typeLine(QString::fromLatin1(category), QStringLiteral("groot"),
+                     QString::fromLatin1(amount));
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_PageDown);
+        EXPECT_TRUE(anyStartsWith(module.boxTexts(),
+                                  QStringLiteral("Fout in berekening Gerestitueerde bedragen\n")))
+            << joined(module.boxTexts()).toStdString();
+        EXPECT_NE(w.DBEdit5->text(), QString::fromLatin1(c.wrapped));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")),
+              qint64(c.lines.size()));
+    EXPECT_TRUE(anyStartsWith(module.boxTexts(), QStringLiteral("Fout: EindTotalen\n")))
+        << joined(module.boxTexts()).toStdString();
+    EXPECT_EQ(check.endTotal("B_Totalen", 3).toLongLong(), 777);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SumBeyond64Bits,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(overflows)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------- a declarant that does not exist
+
+using UnknownDeclarant = DemoDatabaseTest<std::tuple<Engine, GR_Aangever>>;
+
+TEST_P(UnknownDeclarant, IsRefusedWithoutOpeningOrWritingAnything)
+{
+    const GR_Aangever declarant = std::get<1>(GetParam());
+    Checks check(*db);
+    const auto snapshot = [&] {
+        QStringList values;
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM Ontvangen", "SELECT COUNT(*) FROM TotOntvangen",
+              "SELECT COALESCE(SUM(T_CAT1), 0) FROM TotOntvangen",
+              "SELECT COALESCE(SUM(GERESTITUEERDE), 0) FROM B_Totalen",
+              "SELECT COALESCE(SUM(GERESTITUEERDE), 0) FROM P_Totalen"})
+            values << db->scalar(QString::fromLatin1(sql)).toString();
+        return values.join(QLatin1Char('/'));
+    };
+    const QString before = snapshot();
+    ModuleHarness module(*db);
+    // A change first, so that a recomputation would run if anything tried.
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("1"), QStringLiteral("eerst"), QStringLiteral("0"));
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_F12);
+    });
+    const QString afterFirst = snapshot();
+    EXPECT_NE(afterFirst, before);
+    module.clearBoxes();
+
+    EXPECT_EQ(module.callWithoutWindow(declarant, 1, 77), 77) << "the result is untouched";
+    ASSERT_EQ(module.boxes().size(), 1u) << joined(module.boxTexts()).toStdString();
+    EXPECT_EQ(module.boxes().front().kind, ui::BoxKind::Error);
+    EXPECT_EQ(module.boxTexts().front(),
+              QStringLiteral("Onbekende aangever %1: alleen 1 (belastingplichtige) of 2 "
+                             "(partner) is mogelijk.")
+                  .arg(declarant));
+    EXPECT_EQ(snapshot(), afterFirst) << "nothing written";
+    EXPECT_FALSE(gr::DataModule1->Tbl_Ontv->active());
+    EXPECT_FALSE(gr::DataModule1->Tbl_Belastingplichtige->active());
+
+    // An ordinary call afterwards hands the host the right total.
+    module.clearBoxes();
+    EXPECT_EQ(module.call(1, 1,
+                          [&](TFrm_Hoofd& w) {
+                              w.close(); // a system command: recomputes
+                          }),
+              1);
+    EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+    EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), 1200);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UnknownDeclarant,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::Values(0, 3, -1, INT_MIN, INT_MAX)),
+                         [](const auto& info) {
+                             const GR_Aangever d = std::get<1>(info.param);
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    (d < 0 ? "minus" + std::to_string(-qint64(d))
+                                           : std::to_string(d));
+                         });
+
+} // namespace
