@@ -622,10 +622,21 @@ void DataSet::post()
     Row& row = m_rows[std::size_t(m_current)];
     // Written to a copy, so that a failure leaves the pending row as it was.
     Row written = row;
-    if (m_state == DataSetState::Insert)
-        insertRow(written);
-    else
+    // A new row whose key came back is stored: a failure after that (reading
+    // it back) must not leave it pending, or the next post would store it
+    // again. The post then completes and the failure is reported after it.
+    std::exception_ptr unread;
+    if (m_state == DataSetState::Insert) {
+        try {
+            insertRow(written);
+        } catch (...) {
+            if (written.key.isEmpty())
+                throw;
+            unread = std::current_exception();
+        }
+    } else {
         updateRow(m_original, written);
+    }
     for (int i = 0; i < fieldCount(); ++i)
         written.values[i] = normalized(m_fields.at(i), written.values.at(i));
     calculate(written);
@@ -635,6 +646,14 @@ void DataSet::post()
     setState(DataSetState::Browse);
     emit rowChanged(m_current);
     run(DataSetEvent::AfterPost);
+    if (unread) {
+        try {
+            std::rethrow_exception(unread);
+        } catch (const std::exception& e) {
+            dbError(QStringLiteral("%1: the row was stored, but reading it back failed: %2")
+                        .arg(objectName(), QString::fromStdString(core::innermostMessage(e))));
+        }
+    }
 }
 
 void DataSet::cancel()

@@ -137,7 +137,10 @@ public:
     // Starts changing the current row; on an empty dataset starts a new row.
     void edit();
     // Writes the pending row. On failure the dataset stays in edit or
-    // insert with every value the user entered.
+    // insert with every value the user entered, except when a new row was
+    // stored and only what follows failed (reading it back): the row is then
+    // the stored one, with its key, browsed, and the failure is thrown after
+    // that, so that posting again never stores it twice.
     void post();
     // Drops the pending change.
     void cancel();

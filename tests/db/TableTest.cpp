@@ -133,6 +133,52 @@ TEST_P(TableTest, AppendPostsAtOnceAndReadsTheGeneratedKeyBack)
     EXPECT_EQ(states.at(2).at(0).value<DataSetState>(), DataSetState::Browse);
 }
 
+// The INSERT committed, then reading the row back failed (a connection lost
+// in between): the row is stored and browsed with its key, the failure is
+// thrown, and posting again stores nothing twice.
+TEST_P(TableTest, AReadBackThatFailsAfterTheInsertLeavesTheRowStoredOnce)
+{
+    const qint64 id = addDeclaration();
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    bool armed = true;
+    const db::Connection::SelectHook previous =
+        db::Connection::setSelectHook([&](const QString& sql) {
+            if (armed && sql.contains(QLatin1String("WHERE NR = ?"))) {
+                armed = false;
+                throw core::DatabaseError("Lost connection to the server during query");
+            }
+        });
+    t->append();
+    t->fieldByName(QStringLiteral("ID"))->setValue(id);
+    t->fieldByName(QStringLiteral("BEDRAG"))->setText(QStringLiteral("12"));
+    EXPECT_THROW(
+        {
+            try {
+                t->post();
+            } catch (const core::DatabaseError& e) {
+                EXPECT_THAT(e.what(), ::testing::HasSubstr("reading it back failed"));
+                EXPECT_THAT(e.what(), ::testing::HasSubstr("Lost connection"));
+                throw;
+            }
+        },
+        core::DatabaseError);
+    db::Connection::setSelectHook(previous);
+    EXPECT_FALSE(armed) << "the read-back ran";
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    const qint64 nr = t->fieldByName(QStringLiteral("NR"))->asLargeInt();
+    EXPECT_GT(nr, 0);
+    t->post();
+    t->edit();
+    t->fieldByName(QStringLiteral("BEDRAG"))->setText(QStringLiteral("13"));
+    t->post();
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 1);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE NR = :nr"), {{"nr", nr}})
+            .toLongLong(),
+        13);
+}
+
 TEST_P(TableTest, EditPostCancelAndDelete)
 {
     const qint64 id = addDeclaration();

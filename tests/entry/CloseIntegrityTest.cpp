@@ -5,8 +5,10 @@
 // declarant as for another declaration.
 #include "ModuleHarness.h"
 
+#include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
+#include "db/Connection.h"
 #include "db/Table.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/dbaware/DBEdit.h"
@@ -21,6 +23,7 @@
 
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +148,11 @@ struct RefusedLine
     const char* message; // part of the field's or the database's message
 };
 
+void PrintTo(const RefusedLine& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const RefusedLine refusedLines[] = {
     {"AmountTheFieldRefuses", nullptr, "12-3", "12-3"},
     {"MinusBetweenDigits", nullptr, "1-1", "1-1"},
@@ -225,6 +233,11 @@ struct LaterFailure
     qint64 linesKept;
     qint64 tCat1;
 };
+
+void PrintTo(const LaterFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void typeALine(TFrm_Hoofd& w)
 {
@@ -367,6 +380,11 @@ struct Overflow
     const char* wrapped;                                    // what a wrapped total would show
 };
 
+void PrintTo(const Overflow& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const Overflow overflows[] = {
     {"CategoriesPastTheLargest",
      {{"1", "9223372036854775807"}, {"2", "1"}},
@@ -411,6 +429,101 @@ TEST_P(SumBeyond64Bits, IsReportedAndNothingIsWrittenOverTheEndTotal)
 INSTANTIATE_TEST_SUITE_P(Engines, SumBeyond64Bits,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(overflows)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------- a failure between an insert and
+// its read-back
+
+// The read-back of a line fails once, after its INSERT was committed (a
+// connection lost at that moment): a line without a description is read
+// back for what the database filled in.
+class ReadBackFault
+{
+public:
+    ReadBackFault()
+    {
+        m_previous = db::Connection::setSelectHook([this](const QString& sql) {
+            if (m_armed && sql.contains(QLatin1String("FROM Ontvangen WHERE NR = ?"))) {
+                m_armed = false;
+                ++m_hits;
+                throw core::DatabaseError("Lost connection to the server during query");
+            }
+        });
+    }
+    ~ReadBackFault() { db::Connection::setSelectHook(std::move(m_previous)); }
+    void arm() { m_armed = true; }
+    int hits() const { return m_hits; }
+
+private:
+    db::Connection::SelectHook m_previous;
+    bool m_armed = false;
+    int m_hits = 0;
+};
+
+struct AfterReadBack
+{
+    const char* name;
+    // What the user does once the failure was shown.
+    void (*act)(TFrm_Hoofd& w);
+    qint64 amount; // stored in the end
+};
+
+void PrintTo(const AfterReadBack& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const AfterReadBack afterReadBacks[] = {
+    {"ClosedWithF12", [](TFrm_Hoofd&) { pressKey(Qt::Key_F12); }, 25},
+    {"ClosedFromTheTitleBar", [](TFrm_Hoofd& w) { w.close(); }, 25},
+    {"ChangedAndPostedAgain",
+     [](TFrm_Hoofd& w) {
+         w.DBGrid_OntvRente->setSelectedIndex(2);
+         typeText(QStringLiteral("30"));
+         pressKey(Qt::Key_PageDown); // leaving the page posts the line
+         pressKey(Qt::Key_F12);
+     },
+     30},
+};
+
+using InsertThenReadBackFails = DemoDatabaseTest<std::tuple<Engine, AfterReadBack>>;
+
+TEST_P(InsertThenReadBackFails, TheLineIsStoredOnceAndBrowsed)
+{
+    const AfterReadBack& c = std::get<1>(GetParam());
+    Checks check(*db);
+    ReadBackFault fault;
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        fault.arm();
+        typeLine(QStringLiteral("1"), QString(), QStringLiteral("25"));
+        EXPECT_EQ(fault.hits(), 1);
+        EXPECT_TRUE(joined(module.boxTexts()).contains(QStringLiteral("reading it back failed")))
+            << joined(module.boxTexts()).toStdString();
+        db::Table& ontv = *gr::DataModule1->Tbl_Ontv;
+        EXPECT_EQ(ontv.state(), db::DataSetState::Browse) << "the stored line is browsed";
+        EXPECT_FALSE(gr::DataModule1->Tbl_OntvNR->isNull()) << "with its key";
+        EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")), 1);
+        module.clearBoxes();
+        c.act(w);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")), 1)
+        << "stored once";
+    EXPECT_EQ(check.count(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE ID = 3")), c.amount);
+    EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 3")),
+              c.amount);
+    EXPECT_EQ(check.endTotal("B_Totalen", 3).toLongLong(), c.amount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, InsertThenReadBackFails,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(afterReadBacks)),
                          [](const auto& info) {
                              return engineName(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param).name;
