@@ -140,8 +140,14 @@ void BewaarEnBereken(QWidget* activeControl)
     QString tabelNaam;
     if (windowHooks().postActiveControl)
         windowHooks().postActiveControl(activeControl, true, tabelNaam);
-    if (tabelNaam == QLatin1String("Tbl_Ontv"))
+    // The grid was the active control: its line is saved (or the list is
+    // empty and nothing needed saving), and the totals are recomputed
+    // whatever changed before, as the post of that line would have made
+    // sure of.
+    if (tabelNaam == QLatin1String("Tbl_Ontv")) {
+        GeenWijzigingen = false;
         BerekenTotalen();
+    }
 }
 
 void EindTotalen()

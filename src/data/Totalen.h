@@ -20,8 +20,9 @@ void BerekenTotalen();
 // Posts and refreshes whichever of Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen
 // and Tbl_P_EindTotalen is being edited or inserting, in that order.
 void OpslaanTabellen();
-// PostActiveControl on `activeControl` (through the window's hook); runs
-// BerekenTotalen when that posted Tbl_Ontv.
+// PostActiveControl on `activeControl` (through the window's hook); when
+// that named Tbl_Ontv (the entry grid was active, also with an empty list)
+// the recomputation runs, GeenWijzigingen or not.
 void BewaarEnBereken(QWidget* activeControl);
 // The end-total step of closing the tables: GERESTITUEERDE of the
 // declarant's end-totals row (B_Totalen or P_Totalen) := CALC_TOTAAL. A line

@@ -17,7 +17,9 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -524,6 +526,72 @@ TEST_P(InsertThenReadBackFails, TheLineIsStoredOnceAndBrowsed)
 INSTANTIATE_TEST_SUITE_P(Engines, InsertThenReadBackFails,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(afterReadBacks)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------- a system command or a switch
+// with an empty list
+
+struct GridCommand
+{
+    const char* name;
+    void (*act)(TFrm_Hoofd& w);
+};
+
+void PrintTo(const GridCommand& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const GridCommand gridCommands[] = {
+    {"TitleBarClose", [](TFrm_Hoofd& w) { w.close(); }},
+    {"SwitchButton",
+     [](TFrm_Hoofd& w) {
+         QTest::mouseClick(w.SpeedButtonWisselMan, Qt::LeftButton);
+         waitForEvents();
+         pressKey(Qt::Key_F12);
+     }},
+    {"MenuOpened",
+     [](TFrm_Hoofd& w) {
+         w.Aangifte1->popup(w.mapToGlobal(QPoint(10, 10)));
+         waitForEvents();
+         w.Aangifte1->close();
+         pressKey(Qt::Key_F12);
+     }},
+};
+
+using CommandWithTheGridActive = DemoDatabaseTest<std::tuple<Engine, GridCommand>>;
+
+// Declaration 3 has no lines, but its stored totals say otherwise; in a
+// library that has seen no change yet, a system command or a switch with
+// the empty grid active still recomputes them before the end total is
+// written.
+TEST_P(CommandWithTheGridActive, RecomputesAlsoWithAnEmptyList)
+{
+    const GridCommand& c = std::get<1>(GetParam());
+    Checks check(*db);
+    db->exec(QStringLiteral("INSERT INTO TotOntvangen (ID, T_CAT1) VALUES (3, 999)"));
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        EXPECT_TRUE(gr::GeenWijzigingen);
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        c.act(w);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")), 0)
+        << "no empty line stored";
+    EXPECT_TRUE(
+        check.value(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 3")).isNull());
+    EXPECT_EQ(check.endTotal("B_Totalen", 3).toLongLong(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CommandWithTheGridActive,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(gridCommands)),
                          [](const auto& info) {
                              return engineName(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param).name;
