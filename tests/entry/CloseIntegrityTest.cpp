@@ -597,6 +597,76 @@ INSTANTIATE_TEST_SUITE_P(Engines, CommandWithTheGridActive,
                                     std::get<1>(info.param).name;
                          });
 
+// ---------------------------------------------------------------- the delete button with the cell
+// editor open
+
+struct TypedBeforeDelete
+{
+    const char* name;
+    bool newLine; // typed into a new line, else into the last stored one
+    int column;
+    const char* text;
+    qint64 linesLeft;
+    qint64 endTotal;
+};
+
+void PrintTo(const TypedBeforeDelete& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const TypedBeforeDelete typedBeforeDeletes[] = {
+    {"DescriptionOfTheLastLine", false, 1, "nieuwe tekst", 1, 1200},
+    {"AmountOfTheLastLine", false, 2, "99", 1, 1200},
+    {"NewLine", true, 1, "nieuwe regel", 2, 1550},
+};
+
+using DeleteButton = DemoDatabaseTest<std::tuple<Engine, TypedBeforeDelete>>;
+
+TEST_P(DeleteButton, EndsTheCellEditorFirstAndDeletesTheCurrentLine)
+{
+    const TypedBeforeDelete& c = std::get<1>(GetParam());
+    Checks check(*db);
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        if (c.newLine) {
+            pressKey(Qt::Key_Insert);
+            typeText(QStringLiteral("1"));
+        }
+        w.DBGrid_OntvRente->setSelectedIndex(c.column);
+        typeText(QString::fromLatin1(c.text));
+        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        waitForEvents();
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), c.linesLeft);
+        EXPECT_FALSE(w.DBGrid_OntvRente->editorModified());
+        // The typed text went with its line; walking the cells (on to a new,
+        // untouched line) stores nothing.
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
+                                         "AANGEVER = '1'")),
+              c.linesLeft);
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
+                                         "AANGEVER = '1' AND OMSCHRIJVING = "
+                                         "'Terugbetaalde alimentatie' AND BEDRAG = 1200")),
+              1);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), c.endTotal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeleteButton,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(typedBeforeDeletes)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
 // ---------------------------------------------------------------- a declarant that does not exist
 
 using UnknownDeclarant = DemoDatabaseTest<std::tuple<Engine, GR_Aangever>>;

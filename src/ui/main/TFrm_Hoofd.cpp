@@ -959,6 +959,9 @@ void TFrm_Hoofd::SpeedButton2Click()
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->recordCount() == 0 || m_declaratieOntbreekt)
         return;
+    // What was typed in the cell belongs to the line being deleted: left in
+    // the editor it would land on the line that becomes current.
+    DBGrid_OntvRente->cancelEditor();
     ontv->remove();
     ontv->refresh();
 }
