@@ -15,8 +15,12 @@
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/TFrm_Hoofd.h"
 
+#include <QTabWidget>
+
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -25,6 +29,7 @@
 
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -662,6 +667,72 @@ TEST_P(DeleteButton, EndsTheCellEditorFirstAndDeletesTheCurrentLine)
 INSTANTIATE_TEST_SUITE_P(Engines, DeleteButton,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(typedBeforeDeletes)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------- keys typed ahead
+
+// Keys that come faster than the window handles its queue: the window
+// system makes each event in turn in the same place, so they arrive one
+// after another at the same address.
+void sendBurst(std::initializer_list<Qt::Key> keys)
+{
+    for (const Qt::Key key : keys) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+    waitForEvents();
+}
+
+struct KeyBurst
+{
+    const char* name;
+    std::initializer_list<Qt::Key> keys;
+    int page;    // the page shown afterwards
+    bool closed; // the window closed
+};
+
+void PrintTo(const KeyBurst& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const KeyBurst keyBursts[] = {
+    {"TwoPageDowns", {Qt::Key_PageDown, Qt::Key_PageDown}, 0, false},
+    {"PageDownThenPageUp", {Qt::Key_PageDown, Qt::Key_PageUp}, 0, false},
+    {"PageUpThenF12", {Qt::Key_PageUp, Qt::Key_F12}, 1, true},
+};
+
+using KeysTypedAhead = DemoDatabaseTest<std::tuple<Engine, KeyBurst>>;
+
+TEST_P(KeysTypedAhead, AreEachHandledOnce)
+{
+    const KeyBurst& c = std::get<1>(GetParam());
+    ModuleHarness module(*db);
+    bool closed = false;
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        sendBurst(c.keys);
+        EXPECT_EQ(w.PageControl1->currentIndex(), c.page);
+        closed = !w.isVisible();
+        if (!closed)
+            pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, KeysTypedAhead,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(keyBursts)),
                          [](const auto& info) {
                              return engineName(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param).name;

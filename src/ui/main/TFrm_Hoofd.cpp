@@ -1061,11 +1061,18 @@ bool TFrm_Hoofd::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         // Key preview: each key once, at its first receiver, before it. An
         // unhandled key travels on to the parents as the same event object,
-        // which must not be previewed again.
+        // which must not be previewed again. The address alone does not
+        // tell: keys typed ahead are made one after another in the same
+        // place. A key is the one previewed only while it travels, that is
+        // when it comes to the parent of the widget that had it last.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && event != m_previewedKey) {
+        if (!widget || widget->window() != this)
+            break;
+        const bool travelling =
+            event == m_previewedKey && m_previewedBy && widget == m_previewedBy->parentWidget();
+        m_previewedBy = widget;
+        if (!travelling) {
             m_previewedKey = event;
-            QTimer::singleShot(0, this, [this] { m_previewedKey = nullptr; });
             auto* key = static_cast<QKeyEvent*>(event);
             bool swallow = false;
             ui::runGuarded([&] { swallow = FormKeyDown(key); });

@@ -197,7 +197,10 @@ private:
     bool m_inSysCommand = false;
     bool m_changingPage = false;
     int m_currentPage = 0;
+    // The key previewed last (compared by address only) and the widget that
+    // had it last on its way up to the window.
     const QEvent* m_previewedKey = nullptr;
+    QPointer<QWidget> m_previewedBy;
     // True after the declaration could not be found or linked: no row of
     // another declaration may be shown, changed or written.
     bool m_declaratieOntbreekt = false;
