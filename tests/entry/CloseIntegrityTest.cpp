@@ -15,6 +15,7 @@
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/TFrm_Hoofd.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <QAbstractItemModel>
@@ -697,6 +698,9 @@ struct KeyBurst
     std::initializer_list<Qt::Key> keys;
     int page;    // the page shown afterwards
     bool closed; // the window closed
+    // Sent to the overview's tab bar, which lets page keys travel on to its
+    // parents: still previewed once only.
+    bool fromTheOverview = false;
 };
 
 void PrintTo(const KeyBurst& c, std::ostream* os)
@@ -708,6 +712,8 @@ const KeyBurst keyBursts[] = {
     {"TwoPageDowns", {Qt::Key_PageDown, Qt::Key_PageDown}, 0, false},
     {"PageDownThenPageUp", {Qt::Key_PageDown, Qt::Key_PageUp}, 0, false},
     {"PageUpThenF12", {Qt::Key_PageUp, Qt::Key_F12}, 1, true},
+    {"OnePageDownTravellingUp", {Qt::Key_PageDown}, 0, false, true},
+    {"TwoPageDownsTravellingUp", {Qt::Key_PageDown, Qt::Key_PageDown}, 1, false, true},
 };
 
 using KeysTypedAhead = DemoDatabaseTest<std::tuple<Engine, KeyBurst>>;
@@ -720,6 +726,10 @@ TEST_P(KeysTypedAhead, AreEachHandledOnce)
     module.call(1, 1, [&](TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
+        if (c.fromTheOverview) {
+            pressKey(Qt::Key_PageDown);
+            ASSERT_EQ(QApplication::focusWidget(), w.PageControl1->tabBar());
+        }
         sendBurst(c.keys);
         EXPECT_EQ(w.PageControl1->currentIndex(), c.page);
         closed = !w.isVisible();
