@@ -10,6 +10,7 @@
 #include "data/TDataModule1.h"
 #include "db/Connection.h"
 #include "db/Table.h"
+#include "ui/components/AdvStatusBar.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -21,8 +22,11 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -743,6 +747,70 @@ TEST_P(KeysTypedAhead, AreEachHandledOnce)
 INSTANTIATE_TEST_SUITE_P(Engines, KeysTypedAhead,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(keyBursts)),
+                         [](const auto& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// ---------------------------------------------------------------- the status bar after a switch
+
+// What the window shows on the screen now (the offscreen platform's screen
+// hands out the window's backing store) against what the bar paints now.
+void expectShownAsPaintedNow(TFrm_Hoofd& w, ui::TAdvStatusBar& bar)
+{
+    const QImage screen = w.screen()->grabWindow(w.winId()).toImage();
+    const QRect area(bar.mapTo(&w, QPoint(0, 0)), bar.size());
+    const QImage shown = screen.copy(area).convertToFormat(QImage::Format_RGB32);
+    const QImage now = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.size(), now.size());
+    EXPECT_TRUE(shown == now) << bar.objectName().toStdString()
+                              << " still shows what it showed before the switch";
+}
+
+struct SwitchedOn
+{
+    const char* name;
+    bool overview;
+    GR_Aangever from;
+};
+
+void PrintTo(const SwitchedOn& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SwitchedOn switchesOn[] = {
+    {"EntryPageToPartner", false, 1},
+    {"EntryPageToBelastingplichtige", false, 2},
+    {"OverviewToPartner", true, 1},
+    {"OverviewToBelastingplichtige", true, 2},
+};
+
+using StatusBarAfterASwitch = DemoDatabaseTest<std::tuple<Engine, SwitchedOn>>;
+
+TEST_P(StatusBarAfterASwitch, ShowsTheNewDeclarantAtOnce)
+{
+    const SwitchedOn& c = std::get<1>(GetParam());
+    ModuleHarness module(*db);
+    module.call(c.from, 1, [&](TFrm_Hoofd& w) {
+        if (c.overview)
+            pressKey(Qt::Key_PageDown);
+        ui::TAdvStatusBar& bar = c.overview ? *w.StatusBar_Overzicht : *w.StatusBar_Ontv;
+        waitForEvents(50);
+        expectShownAsPaintedNow(w, bar);
+        QTest::mouseClick(c.from == 1 ? w.SpeedButtonWisselVrouw : w.SpeedButtonWisselMan,
+                          Qt::LeftButton);
+        waitForEvents(50);
+        EXPECT_EQ(gr::HuidigeAangever, 3 - c.from);
+        expectShownAsPaintedNow(w, bar);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatusBarAfterASwitch,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(switchesOn)),
                          [](const auto& info) {
                              return engineName(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param).name;

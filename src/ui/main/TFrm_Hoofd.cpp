@@ -864,6 +864,10 @@ void TFrm_Hoofd::WisselAangever(int aangever)
     gr::HuidigeAangever = aangever;
     OpenTabellen();
     ToonAangever();
+    // The drawn panels show the declarant's name and role: painted again
+    // now, not at the next page change.
+    StatusBar_Ontv->update();
+    StatusBar_Overzicht->update();
     PageControl1Change();
 }
 
