@@ -46,6 +46,12 @@ using namespace testsupport;
 
 const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaDB};
 
+// "<engine>_<case>" for a table of cases run on each engine.
+template <class Param> std::string caseName(const ::testing::TestParamInfo<Param>& info)
+{
+    return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
 QString joined(const QStringList& texts)
 {
     return texts.join(QLatin1Char('|'));
@@ -312,10 +318,7 @@ TEST_P(LaterStepOfTheClose, IsReportedAndTheCloseGoesOn)
 INSTANTIATE_TEST_SUITE_P(Engines, LaterStepOfTheClose,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(laterFailures)),
-                         [](const auto& info) {
-                             return engineName(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         caseName<LaterStepOfTheClose::ParamType>);
 
 // ---------------------------------------------------------------- the totals row and the end total
 
@@ -441,10 +444,7 @@ TEST_P(SumBeyond64Bits, IsReportedAndNothingIsWrittenOverTheEndTotal)
 INSTANTIATE_TEST_SUITE_P(Engines, SumBeyond64Bits,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(overflows)),
-                         [](const auto& info) {
-                             return engineName(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         caseName<SumBeyond64Bits::ParamType>);
 
 // ---------------------------------------------------------------- a failure between an insert and
 // its read-back
@@ -536,10 +536,7 @@ TEST_P(InsertThenReadBackFails, TheLineIsStoredOnceAndBrowsed)
 INSTANTIATE_TEST_SUITE_P(Engines, InsertThenReadBackFails,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(afterReadBacks)),
-                         [](const auto& info) {
-                             return engineName(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         caseName<InsertThenReadBackFails::ParamType>);
 
 // ---------------------------------------------------------------- a system command or a switch
 // with an empty list
@@ -602,10 +599,7 @@ TEST_P(CommandWithTheGridActive, RecomputesAlsoWithAnEmptyList)
 INSTANTIATE_TEST_SUITE_P(Engines, CommandWithTheGridActive,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(gridCommands)),
-                         [](const auto& info) {
-                             return engineName(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         caseName<CommandWithTheGridActive::ParamType>);
 
 // ---------------------------------------------------------------- the delete button with the cell
 // editor open
@@ -672,10 +666,7 @@ TEST_P(DeleteButton, EndsTheCellEditorFirstAndDeletesTheCurrentLine)
 INSTANTIATE_TEST_SUITE_P(Engines, DeleteButton,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(typedBeforeDeletes)),
-                         [](const auto& info) {
-                             return engineName(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         caseName<DeleteButton::ParamType>);
 
 // ---------------------------------------------------------------- keys typed ahead
 
@@ -747,10 +738,7 @@ TEST_P(KeysTypedAhead, AreEachHandledOnce)
 INSTANTIATE_TEST_SUITE_P(Engines, KeysTypedAhead,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(keyBursts)),
-                         [](const auto& info) {
-                             return engineName(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         caseName<KeysTypedAhead::ParamType>);
 
 // ---------------------------------------------------------------- the status bar after a switch
 
@@ -811,10 +799,7 @@ TEST_P(StatusBarAfterASwitch, ShowsTheNewDeclarantAtOnce)
 INSTANTIATE_TEST_SUITE_P(Engines, StatusBarAfterASwitch,
                          ::testing::Combine(::testing::ValuesIn(windowEngines),
                                             ::testing::ValuesIn(switchesOn)),
-                         [](const auto& info) {
-                             return engineName(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         caseName<StatusBarAfterASwitch::ParamType>);
 
 // ---------------------------------------------------------------- a declarant that does not exist
 
