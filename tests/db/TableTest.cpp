@@ -424,6 +424,64 @@ TEST_P(TableTest, DetailShowsOnlyTheMastersRowsAndNewRowsGetTheMastersKey)
     EXPECT_EQ(detail->recordCount(), 0);
 }
 
+// The master moves while the detail's new row cannot be posted: the failure
+// is reported like any failed post, the detail keeps its row pending among
+// the old master's rows, and follows the master once the row is stored
+// (corrected) or dropped.
+TEST_P(TableTest, ADetailRowThatCannotBePostedWhenTheMasterMovesIsReportedAndStays)
+{
+    db->exec(QStringLiteral("ALTER TABLE Ontvangen ADD CONSTRAINT CK_DETAIL CHECK (BEDRAG <> 13)"));
+    const qint64 a = addDeclaration(QStringLiteral("A"));
+    const qint64 b = addDeclaration(QStringLiteral("B"));
+    addLine(b, QStringLiteral("1"), 2, QStringLiteral("1"));
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "corrected and posted" : "cancelled");
+        std::vector<std::string> reported;
+        const db::DataSet::FailureReporter previous =
+            db::DataSet::setFailureReporter([&](std::exception_ptr failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& e) {
+                    reported.push_back(e.what());
+                }
+            });
+        auto master = table(QStringLiteral("Belplichtige"));
+        db::DataSource masterSource;
+        masterSource.setDataSet(master.get());
+        auto detail = table(QStringLiteral("Ontvangen"));
+        detail->setMasterSource(&masterSource);
+        detail->setMasterFields(QStringLiteral("ID"));
+        master->open();
+        ASSERT_TRUE(master->locate(QStringLiteral("ID"), a));
+        detail->open();
+        const qint64 before =
+            count(QStringLiteral("Ontvangen"), QStringLiteral("ID = :id"), {{"id", a}});
+        detail->append();
+        detail->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(13);
+
+        ASSERT_TRUE(master->locate(QStringLiteral("ID"), b));
+        EXPECT_EQ(reported.size(), 1u) << "reported like any failed post";
+        EXPECT_EQ(detail->state(), DataSetState::Insert);
+        EXPECT_EQ(detail->fieldByName(QStringLiteral("ID"))->asLargeInt(), a)
+            << "the row stays with its own master";
+        EXPECT_EQ(detail->recordCount(), int(before) + 1);
+
+        if (corrected) {
+            detail->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(14);
+            detail->post();
+        } else {
+            detail->cancel();
+        }
+        EXPECT_EQ(detail->state(), DataSetState::Browse);
+        EXPECT_EQ(column(*detail, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("2")})
+            << "the detail follows the master it now stands on";
+        EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("ID = :id"), {{"id", a}}),
+                  before + (corrected ? 1 : 0));
+        EXPECT_EQ(reported.size(), 1u);
+        db::DataSet::setFailureReporter(previous);
+    }
+}
+
 TEST_P(TableTest, IndexGivesTheOrderAndTheKeyLookup)
 {
     const qint64 a = addDeclaration(QStringLiteral("A"));

@@ -7,6 +7,7 @@
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
 #include "db/Connection.h"
+#include "db/DataSet.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/AlgemeneRoutines.h"
@@ -562,6 +563,9 @@ void TFrm_Hoofd::FormCreate()
             ui::ToonStandaardFoutmelding(e);
     };
     ui::setExceptionHandler(toWindow);
+    // A detail table that cannot post its row when its master moves says so
+    // like any failed post.
+    db::DataSet::setFailureReporter(&ui::reportFailure);
     installeerVensterKoppelingen(toWindow);
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
