@@ -50,6 +50,23 @@ protected:
         }
     }
 
+    // Ontvangen under Belplichtige, linked by ID; both closed.
+    struct MasterDetail
+    {
+        std::unique_ptr<db::Table> master;
+        std::unique_ptr<db::DataSource> source;
+        std::unique_ptr<db::Table> detail;
+    };
+    MasterDetail linesUnderDeclarations()
+    {
+        MasterDetail md{table(QStringLiteral("Belplichtige")), std::make_unique<db::DataSource>(),
+                        table(QStringLiteral("Ontvangen"))};
+        md.source->setDataSet(md.master.get());
+        md.detail->setMasterSource(md.source.get());
+        md.detail->setMasterFields(QStringLiteral("ID"));
+        return md;
+    }
+
     QStringList column(db::DataSet& t, const QString& field)
     {
         QStringList out;
@@ -396,12 +413,9 @@ TEST_P(TableTest, DetailShowsOnlyTheMastersRowsAndNewRowsGetTheMastersKey)
     addLine(b, QStringLiteral("1"), 2, QStringLiteral("1"));
     addLine(b, QStringLiteral("2"), 3, QStringLiteral("1"));
 
-    auto master = table(QStringLiteral("Belplichtige"));
-    db::DataSource masterSource;
-    masterSource.setDataSet(master.get());
-    auto detail = table(QStringLiteral("Ontvangen"));
-    detail->setMasterSource(&masterSource);
-    detail->setMasterFields(QStringLiteral("ID"));
+    const MasterDetail md = linesUnderDeclarations();
+    db::Table* master = md.master.get();
+    db::Table* detail = md.detail.get();
 
     // Master closed: the detail holds nothing, and never the whole table.
     detail->open();
@@ -445,12 +459,9 @@ TEST_P(TableTest, ADetailRowThatCannotBePostedWhenTheMasterMovesIsReportedAndSta
                     reported.push_back(e.what());
                 }
             });
-        auto master = table(QStringLiteral("Belplichtige"));
-        db::DataSource masterSource;
-        masterSource.setDataSet(master.get());
-        auto detail = table(QStringLiteral("Ontvangen"));
-        detail->setMasterSource(&masterSource);
-        detail->setMasterFields(QStringLiteral("ID"));
+        const MasterDetail md = linesUnderDeclarations();
+        db::Table* master = md.master.get();
+        db::Table* detail = md.detail.get();
         master->open();
         ASSERT_TRUE(master->locate(QStringLiteral("ID"), a));
         detail->open();
