@@ -138,7 +138,9 @@ private:
 
 // ---------------------------------------------------------------- a line that cannot be stored
 
-enum class CloseWay { F12, Afsluiten, TitleBar };
+// The ways of leaving the declarant's tables: closing, or the switch to the
+// partner (then F12 once the switch went through).
+enum class CloseWay { F12, Afsluiten, TitleBar, Switch };
 
 void closeBy(TFrm_Hoofd& w, CloseWay way)
 {
@@ -154,6 +156,12 @@ void closeBy(TFrm_Hoofd& w, CloseWay way)
         // What the window manager does for the close button or Alt+F4.
         w.close();
         waitForEvents();
+        break;
+    case CloseWay::Switch:
+        QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
+        waitForEvents();
+        if (gr::HuidigeAangever == 2)
+            pressKey(Qt::Key_F12);
         break;
     }
 }
@@ -202,6 +210,7 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
         typeText(QString::fromLatin1(c.amount));
         closeBy(w, way);
         EXPECT_TRUE(w.isVisible()) << "the window stays open";
+        EXPECT_EQ(gr::HuidigeAangever, 1) << "on its declarant";
         EXPECT_TRUE(module.hostWindow().isHidden());
         EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert)
             << "the line is still in edit";
@@ -215,7 +224,7 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
         closeBy(w, way);
         EXPECT_FALSE(w.isVisible());
     });
-    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(returned, way == CloseWay::Switch ? 2 : 1);
     EXPECT_TRUE(module.hostWindow().isVisible());
     EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
     EXPECT_EQ(
@@ -228,16 +237,18 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
 std::string
 refusedName(const ::testing::TestParamInfo<std::tuple<Engine, RefusedLine, CloseWay>>& info)
 {
-    static const char* const ways[] = {"F12", "Afsluiten", "TitleBar"};
+    static const char* const ways[] = {"F12", "Afsluiten", "TitleBar", "Switch"};
     return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name + "_" +
            ways[int(std::get<2>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, LineThatCannotBeStored,
-    ::testing::Combine(::testing::ValuesIn(windowEngines), ::testing::ValuesIn(refusedLines),
-                       ::testing::Values(CloseWay::F12, CloseWay::Afsluiten, CloseWay::TitleBar)),
-    refusedName);
+INSTANTIATE_TEST_SUITE_P(Engines, LineThatCannotBeStored,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::ValuesIn(refusedLines),
+                                            ::testing::Values(CloseWay::F12, CloseWay::Afsluiten,
+                                                              CloseWay::TitleBar,
+                                                              CloseWay::Switch)),
+                         refusedName);
 
 // ---------------------------------------------------------------- a later step of the close fails
 
