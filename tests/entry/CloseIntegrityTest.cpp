@@ -122,11 +122,25 @@ public:
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
                                        "AANGEVER = '1'")),
                   2 + m_linesKeptForTheFirst);
-        // And nothing is left open behind the last call.
-        for (db::Table* t : {gr::DataModule1->Tbl_Ontv, gr::DataModule1->Tbl_Totalen,
-                             gr::DataModule1->Tbl_B_EindTotalen, gr::DataModule1->Tbl_P_EindTotalen,
-                             gr::DataModule1->Tbl_Belastingplichtige})
+        expectCleanState();
+    }
+
+    // Nothing is left behind a call: no table open, no filter, table name,
+    // index or master link of its own.
+    static void expectCleanState()
+    {
+        TDataModule1& dm = *gr::DataModule1;
+        for (db::Table* t : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
+                             dm.Tbl_P_EindTotalen, dm.Tbl_Belastingplichtige})
             EXPECT_FALSE(t->active()) << t->objectName().toStdString();
+        EXPECT_FALSE(dm.Tbl_Ontv->filtered());
+        EXPECT_TRUE(dm.Tbl_Ontv->filter().isEmpty());
+        EXPECT_EQ(dm.Tbl_Totalen->tableName(), QStringLiteral("TotOntvangen"));
+        for (db::Table* t :
+             {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen, dm.Tbl_P_EindTotalen}) {
+            EXPECT_TRUE(t->indexName().isEmpty()) << t->objectName().toStdString();
+            EXPECT_EQ(t->masterSource(), dm.DtSrc_Belastingplichtige);
+        }
     }
 
     // Lines of declaration 1's belastingplichtige the first call added.
@@ -224,6 +238,7 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
         closeBy(w, way);
         EXPECT_FALSE(w.isVisible());
     });
+    Checks::expectCleanState();
     EXPECT_EQ(returned, way == CloseWay::Switch ? 2 : 1);
     EXPECT_TRUE(module.hostWindow().isVisible());
     EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
@@ -314,6 +329,7 @@ TEST_P(LaterStepOfTheClose, IsReportedAndTheCloseGoesOn)
         EXPECT_FALSE(w.isVisible()) << "the close goes on";
     });
     EXPECT_TRUE(module.hostWindow().isVisible());
+    Checks::expectCleanState();
     const QStringList texts = module.boxTexts();
     ASSERT_EQ(texts.size(), c.boxes.size()) << joined(texts).toStdString();
     for (qsizetype i = 0; i < texts.size(); ++i)
