@@ -420,6 +420,9 @@ struct Overflow
     const char* name;
     std::vector<std::pair<const char*, const char*>> lines; // category, amount
     const char* wrapped;                                    // what a wrapped total would show
+    // What the overview shows: no total for a sum CALC_TOTAAL cannot hold;
+    // the stored (unchanged) totals' sum when the database refused the sum.
+    const char* shown;
 };
 
 void PrintTo(const Overflow& c, std::ostream* os)
@@ -430,13 +433,16 @@ void PrintTo(const Overflow& c, std::ostream* os)
 const Overflow overflows[] = {
     {"CategoriesPastTheLargest",
      {{"1", "9223372036854775807"}, {"2", "1"}},
-     "-9.223.372.036.854.775.808"},
+     "-9.223.372.036.854.775.808",
+     ""},
     {"CategoriesPastTheSmallest",
      {{"1", "-9223372036854775808"}, {"2", "-1"}},
-     "9.223.372.036.854.775.807"},
+     "9.223.372.036.854.775.807",
+     ""},
     {"OneCategoryPastTheLargest",
      {{"1", "9223372036854775807"}, {"1", "1"}},
-     "-9.223.372.036.854.775.808"},
+     "-9.223.372.036.854.775.808",
+     "0"},
 };
 
 using SumBeyond64Bits = DemoDatabaseTest<std::tuple<Engine, Overflow>>;
@@ -459,6 +465,7 @@ TEST_P(SumBeyond64Bits, IsReportedAndNothingIsWrittenOverTheEndTotal)
                                   QStringLiteral("Fout in berekening Gerestitueerde bedragen\n")))
             << joined(module.boxTexts()).toStdString();
         EXPECT_NE(w.DBEdit5->text(), QString::fromLatin1(c.wrapped));
+        EXPECT_EQ(w.DBEdit5->text(), QString::fromLatin1(c.shown));
         pressKey(Qt::Key_F12);
     });
     EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")),

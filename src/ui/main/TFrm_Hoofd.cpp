@@ -907,11 +907,16 @@ void TFrm_Hoofd::PageControl1Change()
         } else {
             setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
             PageControl1->setFocus();
+            // A totals row whose sum does not fit 64 bits has no total (the
+            // recomputation said so): it is not shown as 0.
+            db::Table* totalen = tabel(&TDataModule1::Tbl_Totalen);
+            const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
+                                    gr::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
                  {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2),
                   static_cast<QLineEdit*>(DBEdit6), static_cast<QLineEdit*>(DBLineEdit1),
                   static_cast<QLineEdit*>(DBEdit5)})
-                if (edit->text().isEmpty())
+                if (edit->text().isEmpty() && !(edit == DBEdit5 && somTeGroot))
                     edit->setText(QStringLiteral("0"));
         }
     } catch (const std::exception& e) {
