@@ -114,12 +114,23 @@ void withCheckConnection(const PrivateMariaDb& server,
     QSqlDatabase::removeDatabase(QStringLiteral("reconnect_check"));
 }
 
-TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack)
+// A private server with the demo data, and the module configured for it.
+class ReconnectInTheWindow : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startWithDemoData(server));
+        harness = moduleOn(folder, server);
+    }
+
     PrivateMariaDb server;
-    ASSERT_TRUE(startWithDemoData(server));
-    TestDatabase folder(Engine::FirebirdEmbedded, false);
-    std::unique_ptr<ModuleHarness> harness = moduleOn(folder, server);
+    TestDatabase folder{Engine::FirebirdEmbedded, false};
+    std::unique_ptr<ModuleHarness> harness;
+};
+
+TEST_F(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack)
+{
     ModuleHarness& module = *harness;
 
     bool stoppedCleanly = false;
@@ -182,12 +193,8 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
 // The connection is lost while the window stands open: the close reports
 // what it cannot do and still closes everything; once the server is back,
 // the next call (the partner's) starts clean and writes only its own rows.
-TEST(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCallStartsClean)
+TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCallStartsClean)
 {
-    PrivateMariaDb server;
-    ASSERT_TRUE(startWithDemoData(server));
-    TestDatabase folder(Engine::FirebirdEmbedded, false);
-    std::unique_ptr<ModuleHarness> harness = moduleOn(folder, server);
     ModuleHarness& module = *harness;
 
     module.call(1, 1, [&](TFrm_Hoofd& w) {
