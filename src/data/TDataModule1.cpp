@@ -3,6 +3,7 @@
 #include "config/ConnectionSetup.h"
 #include "core/Errors.h"
 #include "data/ModuleState.h"
+#include "data/Totalen.h"
 #include "data/WindowHooks.h"
 #include "ui/components/MessageBoxes.h"
 
@@ -203,6 +204,44 @@ TDataModule1::~TDataModule1()
     QorIBConnection->close();
 }
 
+void TDataModule1::SluitAlleTabellen()
+{
+    std::exception_ptr first;
+    for (db::Table* table :
+         {Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen, Tbl_Belastingplichtige}) {
+        try {
+            table->close();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void TDataModule1::ZetBeginstand()
+{
+    std::exception_ptr first;
+    try {
+        SluitAlleTabellen();
+    } catch (...) {
+        first = std::current_exception();
+    }
+    Qry_Totalen->close();
+    Tbl_Ontv->setFiltered(false);
+    Tbl_Ontv->setFilter(QString());
+    Tbl_Totalen->setTableName(QStringLiteral("TotOntvangen"));
+    for (db::Table* detail : {Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen}) {
+        detail->setIndexName(QString());
+        detail->setMasterSource(DtSrc_Belastingplichtige);
+        detail->setMasterFields(QStringLiteral("ID"));
+    }
+    Tbl_Belastingplichtige->setCursorKind(db::CursorKind::Default);
+    if (first)
+        std::rethrow_exception(first);
+}
+
 void TDataModule1::guarded(const std::function<void()>& handler)
 {
     try {
@@ -278,10 +317,16 @@ void TDataModule1::Tbl_OntvBeforePost(db::DataSet&)
 
 void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
 {
-    // An empty category counts as 0.
-    Tbl_TotalenCALC_TOTAAL->setValue(
-        QVariant(Tbl_TotalenT_CAT1->asLargeInt() + Tbl_TotalenT_CAT2->asLargeInt() +
-                 Tbl_TotalenT_CAT3->asLargeInt() + Tbl_TotalenT_CAT4->asLargeInt()));
+    // An empty category counts as 0. A sum beyond 64 bits is shown as no
+    // total rather than a wrapped one; the recomputation and the end-total
+    // step report it.
+    try {
+        Tbl_TotalenCALC_TOTAAL->setValue(QVariant(gr::SomVanCategorieen(
+            Tbl_TotalenT_CAT1->asLargeInt(), Tbl_TotalenT_CAT2->asLargeInt(),
+            Tbl_TotalenT_CAT3->asLargeInt(), Tbl_TotalenT_CAT4->asLargeInt())));
+    } catch (const core::RangeError&) {
+        Tbl_TotalenCALC_TOTAAL->setValue(QVariant());
+    }
 }
 
 void TDataModule1::Tbl_OntvAfterDelete(db::DataSet&)

@@ -97,6 +97,15 @@ public:
     // Throws what the configuration throws, before linking anything.
     void InitDatabaseComponenten(std::uint16_t jaar);
 
+    // Closes Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen and
+    // Tbl_Belastingplichtige, in that order, each one whatever the others
+    // did; a pending row is dropped. Throws the first failure afterwards.
+    void SluitAlleTabellen();
+    // Every table and the query closed, and every setting a call gives them
+    // (filter, table name, index, master link, cursor) back as the data
+    // module made them: nothing of one call reaches the next.
+    void ZetBeginstand();
+
     // True when a line was posted or deleted after the category totals were
     // last recomputed: the end total would be stale without a recomputation.
     bool regelsGewijzigdSindsBerekening() const { return m_regelsGewijzigd; }

@@ -64,10 +64,17 @@ bool berekenTotalen()
         gelukt = false;
         ui::errorBox(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") + message(e));
     }
-    // In every case: the refreshed totals row recomputes CALC_TOTAAL.
+    // In every case: the refreshed totals row recomputes CALC_TOTAAL, and a
+    // sum it cannot hold is said at once.
     try {
-        if (DataModule1 && DataModule1->Tbl_Totalen->active())
-            DataModule1->Tbl_Totalen->refresh();
+        if (DataModule1 && DataModule1->Tbl_Totalen->active()) {
+            TDataModule1& dm = *DataModule1;
+            dm.Tbl_Totalen->refresh();
+            if (!dm.Tbl_Totalen->isEmpty())
+                SomVanCategorieen(
+                    dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
+                    dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
+        }
     } catch (const std::exception& e) {
         ui::errorBox(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") + message(e));
     }
@@ -77,6 +84,16 @@ bool berekenTotalen()
 }
 
 } // namespace
+
+qint64 SomVanCategorieen(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4)
+{
+    qint64 som = cat1;
+    for (const qint64 bedrag : {cat2, cat3, cat4})
+        if (__builtin_add_overflow(som, bedrag, &som))
+            throw core::RangeError("Het totaal van de categorieën past niet in een getal van 64 "
+                                   "bits");
+    return som;
+}
 
 QStringList totalenStatement(const QString& totalenTabelNaam, int categorie)
 {
@@ -123,8 +140,14 @@ void BewaarEnBereken(QWidget* activeControl)
     QString tabelNaam;
     if (windowHooks().postActiveControl)
         windowHooks().postActiveControl(activeControl, true, tabelNaam);
-    if (tabelNaam == QLatin1String("Tbl_Ontv"))
+    // The grid was the active control: its line is saved (or the list is
+    // empty and nothing needed saving), and the totals are recomputed
+    // whatever changed before, as the post of that line would have made
+    // sure of.
+    if (tabelNaam == QLatin1String("Tbl_Ontv")) {
+        GeenWijzigingen = false;
         BerekenTotalen();
+    }
 }
 
 void EindTotalen()
@@ -145,9 +168,18 @@ void EindTotalen()
                                                : dm.Tbl_P_EindTotalenGERESTITUEERDE;
         // Without an open totals row there is no total to copy: a closed
         // table must not write 0 over the stored end total.
-        if (!dm.Tbl_Totalen->active() || dm.Tbl_Totalen->isEmpty())
+        if (!dm.Tbl_Totalen->active())
             throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
-        const qint64 totaal = dm.Tbl_TotalenCALC_TOTAAL->asLargeInt();
+        // The row as it is stored now: another host may have recomputed it
+        // since it was read, and an unsaved row is no totals row.
+        dm.Tbl_Totalen->refresh();
+        if (dm.Tbl_Totalen->isEmpty() || dm.Tbl_Totalen->editing())
+            throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
+        // Summed here again, so that a sum beyond 64 bits stops the copy
+        // instead of writing an empty CALC_TOTAAL as 0.
+        const qint64 totaal = SomVanCategorieen(
+            dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
+            dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
         eind->edit(); // on an empty table this starts a new row with the declaration's ID
         doel->setValue(QVariant(totaal));
         eind->post();

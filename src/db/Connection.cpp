@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 
 #include <atomic>
+#include <utility>
 
 namespace db {
 namespace {
@@ -343,10 +344,27 @@ bool Connection::endOwnTransaction(bool ok, StatementError& error)
     return ok;
 }
 
+namespace {
+
+Connection::SelectHook& selectHook()
+{
+    static Connection::SelectHook hook;
+    return hook;
+}
+
+} // namespace
+
+Connection::SelectHook Connection::setSelectHook(SelectHook hook)
+{
+    return std::exchange(selectHook(), std::move(hook));
+}
+
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
     checkOpen();
+    if (selectHook())
+        selectHook()(sql);
     for (int attempt = 0;; ++attempt) {
         std::vector<QVariantList> rows;
         StatementError error;

@@ -106,6 +106,13 @@ public:
     QVariant insertReturningKey(const QString& sql, const QVariantList& binds,
                                 const QString& keyColumn);
 
+    // A fault put in the way of reading, for tests of what follows a failed
+    // read (a connection lost between a write and its read-back): the hook
+    // sees each SELECT before it runs on any connection and may throw
+    // core::DatabaseError. Returns the hook it replaces; empty is none.
+    using SelectHook = std::function<void(const QString& sql)>;
+    static SelectHook setSelectHook(SelectHook hook);
+
     // ---- catalog (table and index names compared without case where the
     // database allows; MariaDB on Linux compares table names with case).
     // The answers are kept while the parameters stay the same, also across

@@ -283,6 +283,7 @@ void DataSet::close()
     const int previous = m_current;
     m_current = -1;
     m_lastMasterValues.clear();
+    m_masterMovedMeanwhile = false;
     setState(DataSetState::Inactive);
     emit rowsReset();
     if (previous != -1)
@@ -622,10 +623,21 @@ void DataSet::post()
     Row& row = m_rows[std::size_t(m_current)];
     // Written to a copy, so that a failure leaves the pending row as it was.
     Row written = row;
-    if (m_state == DataSetState::Insert)
-        insertRow(written);
-    else
+    // A new row whose key came back is stored: a failure after that (reading
+    // it back) must not leave it pending, or the next post would store it
+    // again. The post then completes and the failure is reported after it.
+    std::exception_ptr unread;
+    if (m_state == DataSetState::Insert) {
+        try {
+            insertRow(written);
+        } catch (...) {
+            if (written.key.isEmpty())
+                throw;
+            unread = std::current_exception();
+        }
+    } else {
         updateRow(m_original, written);
+    }
     for (int i = 0; i < fieldCount(); ++i)
         written.values[i] = normalized(m_fields.at(i), written.values.at(i));
     calculate(written);
@@ -635,6 +647,15 @@ void DataSet::post()
     setState(DataSetState::Browse);
     emit rowChanged(m_current);
     run(DataSetEvent::AfterPost);
+    followMasterIfItMoved();
+    if (unread) {
+        try {
+            std::rethrow_exception(unread);
+        } catch (const std::exception& e) {
+            dbError(QStringLiteral("%1: the row was stored, but reading it back failed: %2")
+                        .arg(objectName(), QString::fromStdString(core::innermostMessage(e))));
+        }
+    }
 }
 
 void DataSet::cancel()
@@ -663,6 +684,7 @@ void DataSet::cancel()
         emit rowChanged(m_current);
     }
     run(DataSetEvent::AfterCancel);
+    followMasterIfItMoved();
 }
 
 void DataSet::remove()
@@ -864,8 +886,42 @@ void DataSet::connectMaster()
                            });
 }
 
+namespace {
+
+DataSet::FailureReporter& failureReporter()
+{
+    static DataSet::FailureReporter reporter;
+    return reporter;
+}
+
+void reportFailure(std::exception_ptr failure) noexcept
+{
+    try {
+        if (failureReporter())
+            failureReporter()(failure);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+DataSet::FailureReporter DataSet::setFailureReporter(FailureReporter reporter)
+{
+    return std::exchange(failureReporter(), std::move(reporter));
+}
+
+void DataSet::followMasterIfItMoved()
+{
+    if (!m_masterMovedMeanwhile)
+        return;
+    m_masterMovedMeanwhile = false;
+    masterChanged();
+}
+
 // Runs from the master's signals, so nothing may escape: when the pending
-// row of this dataset cannot be posted, the detail stays as it is.
+// row of this dataset cannot be posted, the failure is reported like any
+// failed post and the detail stays as it is, never taking the unsaved row
+// to the new master.
 void DataSet::masterChanged()
 {
     if (!active() || m_destroying)
@@ -881,13 +937,21 @@ void DataSet::masterChanged()
         return;
     try {
         checkBrowseMode();
+    } catch (...) {
+        m_masterMovedMeanwhile = true;
+        reportFailure(std::current_exception());
+        return;
+    }
+    m_masterMovedMeanwhile = false;
+    try {
         const int previous = m_current;
         reload(false);
         m_bof = true;
         m_eof = m_rows.empty();
         emit rowsReset();
         emit currentRowChanged(m_current, previous);
-    } catch (const std::exception&) {
+    } catch (...) {
+        reportFailure(std::current_exception());
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -137,7 +138,10 @@ public:
     // Starts changing the current row; on an empty dataset starts a new row.
     void edit();
     // Writes the pending row. On failure the dataset stays in edit or
-    // insert with every value the user entered.
+    // insert with every value the user entered, except when a new row was
+    // stored and only what follows failed (reading it back): the row is then
+    // the stored one, with its key, browsed, and the failure is thrown after
+    // that, so that posting again never stores it twice.
     void post();
     // Drops the pending change.
     void cancel();
@@ -161,7 +165,10 @@ public:
     // equal the master fields of the master's current row, and a new row
     // receives those values. Detail fields are the leading columns of the
     // index when one is set, else fields named as the master fields. With a
-    // master that is closed or has no row, the dataset holds no rows.
+    // master that is closed or has no row, the dataset holds no rows. When
+    // the master moves while this dataset's pending row cannot be posted,
+    // the failure goes to the failure reporter and the dataset stays, row
+    // pending, on the old master's rows until the row is posted or cancelled.
     DataSource* masterSource() const { return m_masterSource; }
     void setMasterSource(DataSource* source);
     // Field names separated by ";".
@@ -189,6 +196,12 @@ public:
     bool gotoKey();
     // Moves to the first row whose `fieldName` equals `value`.
     bool locate(const QString& fieldName, const QVariant& value);
+
+    // ---- failures of work a dataset does on a signal, where nothing may be
+    // thrown (a detail following its master): handed to the reporter the
+    // program installs, else dropped. Returns the reporter installed before.
+    using FailureReporter = std::function<void(std::exception_ptr failure)>;
+    static FailureReporter setFailureReporter(FailureReporter reporter);
 
     // ---- events
     void setHandler(DataSetEvent event, Handler handler);
@@ -308,6 +321,11 @@ private:
     DataSource* m_masterSource = nullptr;
     QString m_masterFields;
     QVariantList m_lastMasterValues;
+    // The master moved while a pending row could not be posted: the detail
+    // stays on the rows of the master that row belongs to, and follows once
+    // the row is stored or dropped.
+    bool m_masterMovedMeanwhile = false;
+    void followMasterIfItMoved();
     QList<QMetaObject::Connection> m_masterConnections;
 
     QString m_indexName;

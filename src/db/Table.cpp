@@ -226,7 +226,12 @@ void Table::insertRow(Row& row)
                         .arg(objectName(), m_tableName));
         key = {conn->insertReturningKey(sql, binds, m_keyFields.first())};
     }
+    // The row is stored from here on; the key is in it before anything
+    // else can fail.
     row.key = key;
+    for (int j = 0; j < m_keyFields.size(); ++j)
+        if (Field* f = findField(m_keyFields.at(j)); f && !f->isCalculated())
+            row.values[f->index()] = key.at(j);
 
     // Read the stored row back: the database may have filled columns the
     // program left empty. When the program gave every column but the
@@ -238,12 +243,8 @@ void Table::insertRow(Row& row)
             f->isCalculated() || !row.values.at(i).isNull() ||
             (!given && f->fieldName().compare(m_keyFields.first(), Qt::CaseInsensitive) == 0);
     }
-    if (allGiven && m_hiddenKeys.isEmpty()) {
-        for (int j = 0; j < m_keyFields.size(); ++j)
-            if (Field* f = findField(m_keyFields.at(j)); f && !f->isCalculated())
-                row.values[f->index()] = key.at(j);
+    if (allGiven && m_hiddenKeys.isEmpty())
         return;
-    }
     QStringList conditions;
     for (const QString& k : std::as_const(m_keyFields))
         conditions << k + QStringLiteral(" = ?");
@@ -256,10 +257,6 @@ void Table::insertRow(Row& row)
         for (int i = 0; i < fieldCount(); ++i)
             if (!field(i)->isCalculated())
                 row.values[i] = stored.front().value(column++);
-    } else {
-        for (int j = 0; j < m_keyFields.size(); ++j)
-            if (Field* f = findField(m_keyFields.at(j)); f && !f->isCalculated())
-                row.values[f->index()] = key.at(j);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/ModuleState.h"
 #include "ui/components/Guard.h"
+#include "ui/components/MessageBoxes.h"
 #include "ui/main/TFrm_Hoofd.h"
 
 #include <cstdint>
@@ -15,6 +16,16 @@ namespace {
 void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t hostWindow,
              const std::int32_t* position, std::int32_t* result)
 {
+    // Only the two declarants exist: another value would choose no totals
+    // table and tag lines no declarant owns. Nothing is opened or written,
+    // and the result stays as the host left it.
+    if (declarant != 1 && declarant != 2) {
+        entry::ensureLoaded();
+        ui::errorBox(QStringLiteral("Onbekende aangever %1: alleen 1 (belastingplichtige) of 2 "
+                                    "(partner) is mogelijk.")
+                         .arg(declarant));
+        return;
+    }
     // The record is copied at entry; only its first two integers are kept.
     std::int32_t record[4] = {0, 0, 0, 0};
     if (position)

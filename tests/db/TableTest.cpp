@@ -50,6 +50,23 @@ protected:
         }
     }
 
+    // Ontvangen under Belplichtige, linked by ID; both closed.
+    struct MasterDetail
+    {
+        std::unique_ptr<db::Table> master;
+        std::unique_ptr<db::DataSource> source;
+        std::unique_ptr<db::Table> detail;
+    };
+    MasterDetail linesUnderDeclarations()
+    {
+        MasterDetail md{table(QStringLiteral("Belplichtige")), std::make_unique<db::DataSource>(),
+                        table(QStringLiteral("Ontvangen"))};
+        md.source->setDataSet(md.master.get());
+        md.detail->setMasterSource(md.source.get());
+        md.detail->setMasterFields(QStringLiteral("ID"));
+        return md;
+    }
+
     QStringList column(db::DataSet& t, const QString& field)
     {
         QStringList out;
@@ -131,6 +148,52 @@ TEST_P(TableTest, AppendPostsAtOnceAndReadsTheGeneratedKeyBack)
     ASSERT_EQ(states.size(), 3); // Browse, Insert, Browse
     EXPECT_EQ(states.at(1).at(0).value<DataSetState>(), DataSetState::Insert);
     EXPECT_EQ(states.at(2).at(0).value<DataSetState>(), DataSetState::Browse);
+}
+
+// The INSERT committed, then reading the row back failed (a connection lost
+// in between): the row is stored and browsed with its key, the failure is
+// thrown, and posting again stores nothing twice.
+TEST_P(TableTest, AReadBackThatFailsAfterTheInsertLeavesTheRowStoredOnce)
+{
+    const qint64 id = addDeclaration();
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->open();
+    bool armed = true;
+    const db::Connection::SelectHook previous =
+        db::Connection::setSelectHook([&](const QString& sql) {
+            if (armed && sql.contains(QLatin1String("WHERE NR = ?"))) {
+                armed = false;
+                throw core::DatabaseError("Lost connection to the server during query");
+            }
+        });
+    t->append();
+    t->fieldByName(QStringLiteral("ID"))->setValue(id);
+    t->fieldByName(QStringLiteral("BEDRAG"))->setText(QStringLiteral("12"));
+    EXPECT_THROW(
+        {
+            try {
+                t->post();
+            } catch (const core::DatabaseError& e) {
+                EXPECT_THAT(e.what(), ::testing::HasSubstr("reading it back failed"));
+                EXPECT_THAT(e.what(), ::testing::HasSubstr("Lost connection"));
+                throw;
+            }
+        },
+        core::DatabaseError);
+    db::Connection::setSelectHook(previous);
+    EXPECT_FALSE(armed) << "the read-back ran";
+    EXPECT_EQ(t->state(), DataSetState::Browse);
+    const qint64 nr = t->fieldByName(QStringLiteral("NR"))->asLargeInt();
+    EXPECT_GT(nr, 0);
+    t->post();
+    t->edit();
+    t->fieldByName(QStringLiteral("BEDRAG"))->setText(QStringLiteral("13"));
+    t->post();
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 1);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen WHERE NR = :nr"), {{"nr", nr}})
+            .toLongLong(),
+        13);
 }
 
 TEST_P(TableTest, EditPostCancelAndDelete)
@@ -350,12 +413,9 @@ TEST_P(TableTest, DetailShowsOnlyTheMastersRowsAndNewRowsGetTheMastersKey)
     addLine(b, QStringLiteral("1"), 2, QStringLiteral("1"));
     addLine(b, QStringLiteral("2"), 3, QStringLiteral("1"));
 
-    auto master = table(QStringLiteral("Belplichtige"));
-    db::DataSource masterSource;
-    masterSource.setDataSet(master.get());
-    auto detail = table(QStringLiteral("Ontvangen"));
-    detail->setMasterSource(&masterSource);
-    detail->setMasterFields(QStringLiteral("ID"));
+    const MasterDetail md = linesUnderDeclarations();
+    db::Table* master = md.master.get();
+    db::Table* detail = md.detail.get();
 
     // Master closed: the detail holds nothing, and never the whole table.
     detail->open();
@@ -376,6 +436,61 @@ TEST_P(TableTest, DetailShowsOnlyTheMastersRowsAndNewRowsGetTheMastersKey)
 
     master->close();
     EXPECT_EQ(detail->recordCount(), 0);
+}
+
+// The master moves while the detail's new row cannot be posted: the failure
+// is reported like any failed post, the detail keeps its row pending among
+// the old master's rows, and follows the master once the row is stored
+// (corrected) or dropped.
+TEST_P(TableTest, ADetailRowThatCannotBePostedWhenTheMasterMovesIsReportedAndStays)
+{
+    db->exec(QStringLiteral("ALTER TABLE Ontvangen ADD CONSTRAINT CK_DETAIL CHECK (BEDRAG <> 13)"));
+    const qint64 a = addDeclaration(QStringLiteral("A"));
+    const qint64 b = addDeclaration(QStringLiteral("B"));
+    addLine(b, QStringLiteral("1"), 2, QStringLiteral("1"));
+    for (const bool corrected : {true, false}) {
+        SCOPED_TRACE(corrected ? "corrected and posted" : "cancelled");
+        std::vector<std::string> reported;
+        const db::DataSet::FailureReporter previous =
+            db::DataSet::setFailureReporter([&](std::exception_ptr failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& e) {
+                    reported.push_back(e.what());
+                }
+            });
+        const MasterDetail md = linesUnderDeclarations();
+        db::Table* master = md.master.get();
+        db::Table* detail = md.detail.get();
+        master->open();
+        ASSERT_TRUE(master->locate(QStringLiteral("ID"), a));
+        detail->open();
+        const qint64 before =
+            count(QStringLiteral("Ontvangen"), QStringLiteral("ID = :id"), {{"id", a}});
+        detail->append();
+        detail->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(13);
+
+        ASSERT_TRUE(master->locate(QStringLiteral("ID"), b));
+        EXPECT_EQ(reported.size(), 1u) << "reported like any failed post";
+        EXPECT_EQ(detail->state(), DataSetState::Insert);
+        EXPECT_EQ(detail->fieldByName(QStringLiteral("ID"))->asLargeInt(), a)
+            << "the row stays with its own master";
+        EXPECT_EQ(detail->recordCount(), int(before) + 1);
+
+        if (corrected) {
+            detail->fieldByName(QStringLiteral("BEDRAG"))->setAsLargeInt(14);
+            detail->post();
+        } else {
+            detail->cancel();
+        }
+        EXPECT_EQ(detail->state(), DataSetState::Browse);
+        EXPECT_EQ(column(*detail, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("2")})
+            << "the detail follows the master it now stands on";
+        EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("ID = :id"), {{"id", a}}),
+                  before + (corrected ? 1 : 0));
+        EXPECT_EQ(reported.size(), 1u);
+        db::DataSet::setFailureReporter(previous);
+    }
 }
 
 TEST_P(TableTest, IndexGivesTheOrderAndTheKeyLookup)

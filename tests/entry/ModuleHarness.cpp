@@ -3,6 +3,7 @@
 #include "config/ModuleConfiguratie.h"
 #include "config/Wachtwoord.h"
 #include "data/ModuleState.h"
+#include "data/TDataModule1.h"
 #include "entry/ModuleLoad.h"
 #include "platform/fake/FakeProcess.h"
 #include "ui/main/TFrm_Hoofd.h"
@@ -98,15 +99,42 @@ GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
         ran = true;
         script(*window);
         waitForEvents();
-        // A script that failed half-way must not leave the modal loop open.
+        // A script that failed half-way must not leave the modal loop open,
+        // also not when its line cannot be stored (the close then waits).
         if (window->isVisible())
             window->close();
+        if (window->isVisible()) {
+            ADD_FAILURE() << "the script left the window open with a line it cannot store";
+            gr::DataModule1->Tbl_Ontv->cancel();
+            window->close();
+        }
     });
     const GR_Positie record{position.x(), position.y(), 0, 0};
     GR_Aangever result = -1;
     GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &record,
                       &result);
     EXPECT_TRUE(ran) << "the module's window did not show";
+    return result;
+}
+
+GR_Aangever ModuleHarness::callWithoutWindow(GR_Aangever declarant, qint32 declaration,
+                                             GR_Aangever resultBefore)
+{
+    bool shown = false;
+    // Should a window show after all, it is closed again so the test ends.
+    QTimer::singleShot(0, [&] {
+        if (auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data());
+            window && window->isVisible()) {
+            shown = true;
+            window->close();
+        }
+    });
+    const GR_Positie record{120, 80, 0, 0};
+    GR_Aangever result = resultBefore;
+    GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &record,
+                      &result);
+    waitForEvents();
+    EXPECT_FALSE(shown) << "a window showed";
     return result;
 }
 

@@ -35,6 +35,11 @@ public:
     GR_Aangever call(GR_Aangever declarant, qint32 declaration,
                      const std::function<void(TFrm_Hoofd&)>& script, QPoint position = {120, 80});
 
+    // Calls the export for a call that must show no window; the result
+    // argument holds `resultBefore` when the call starts.
+    GR_Aangever callWithoutWindow(GR_Aangever declarant, qint32 declaration,
+                                  GR_Aangever resultBefore);
+
     QWidget& hostWindow() { return *m_host; }
     // Every message box the module showed, in order.
     const std::vector<ui::BoxRequest>& boxes() const { return m_boxes; }

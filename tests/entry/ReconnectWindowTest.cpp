@@ -17,6 +17,9 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,20 +60,11 @@ bool answersOverTcp(int port)
     return ok;
 }
 
-TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack)
+// The module's configuration folder and registry belong to a fixture
+// database; the connection section names the private server.
+std::unique_ptr<ModuleHarness> moduleOn(TestDatabase& folder, const PrivateMariaDb& server)
 {
-    PrivateMariaDb server;
-    ASSERT_NE(server.port(), 0);
-    std::string log;
-    ASSERT_TRUE(server.install(log)) << log;
-    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
-    ASSERT_TRUE(server.createHostDatabase(QStringLiteral("grw"), kPassword, true));
-    ASSERT_TRUE(answersOverTcp(server.port())) << server.serverLog().toStdString();
-
-    // The module's configuration folder and registry belong to a fixture
-    // database; the connection section names the private server.
-    TestDatabase folder(Engine::FirebirdEmbedded, false);
-    ModuleHarness module(folder, [&](QStringList& ini) {
+    return std::make_unique<ModuleHarness>(folder, [&](QStringList& ini) {
         ini = QStringList{
             QStringLiteral("[QorIB]"),
             QStringLiteral("Netwerk=N"),
@@ -83,6 +77,61 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
             QStringLiteral("Password=") +
                 QString::fromStdString(config::VerhulWachtwoord(kPassword.toStdString()))};
     });
+}
+
+// Starts a private server holding the demo data, answering over TCP.
+::testing::AssertionResult startWithDemoData(PrivateMariaDb& server)
+{
+    std::string log;
+    if (server.port() == 0)
+        return ::testing::AssertionFailure() << "no free port";
+    if (!server.install(log))
+        return ::testing::AssertionFailure() << log;
+    if (!server.start() || !server.createHostDatabase(QStringLiteral("grw"), kPassword, true) ||
+        !answersOverTcp(server.port()))
+        return ::testing::AssertionFailure() << server.serverLog().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// A check connection of its own to the private server, for `read`.
+void withCheckConnection(const PrivateMariaDb& server,
+                         const std::function<void(const QString& connection)>& read)
+{
+    {
+        QSqlDatabase check =
+            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("reconnect_check"));
+        check.setHostName(QStringLiteral("127.0.0.1"));
+        check.setPort(server.port());
+        check.setDatabaseName(QStringLiteral("grw"));
+        check.setUserName(QStringLiteral("grw"));
+        check.setPassword(kPassword);
+        if (check.open())
+            read(QStringLiteral("reconnect_check"));
+        else
+            ADD_FAILURE() << check.lastError().text().toStdString();
+        check.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reconnect_check"));
+}
+
+// A private server with the demo data, and the module configured for it.
+class ReconnectInTheWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(startWithDemoData(server));
+        harness = moduleOn(folder, server);
+    }
+
+    PrivateMariaDb server;
+    TestDatabase folder{Engine::FirebirdEmbedded, false};
+    std::unique_ptr<ModuleHarness> harness;
+};
+
+TEST_F(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack)
+{
+    ModuleHarness& module = *harness;
 
     bool stoppedCleanly = false;
     bool startedAgain = false;
@@ -126,16 +175,7 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
     for (const ui::BoxRequest& box : module.boxes())
         EXPECT_FALSE(box.text.contains(kPassword)) << box.text.toStdString();
 
-    {
-        QSqlDatabase check =
-            QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("reconnect_check"));
-        check.setHostName(QStringLiteral("127.0.0.1"));
-        check.setPort(server.port());
-        check.setDatabaseName(QStringLiteral("grw"));
-        check.setUserName(QStringLiteral("grw"));
-        check.setPassword(kPassword);
-        ASSERT_TRUE(check.open()) << check.lastError().text().toStdString();
-        const QString c = QStringLiteral("reconnect_check");
+    withCheckConnection(server, [&](const QString& c) {
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
                                            "AANGEVER = '1' AND CAT = '2' AND BEDRAG = 321 AND "
                                            "OMSCHRIJVING = 'Herstart'")),
@@ -146,9 +186,60 @@ TEST(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBack
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT T_CAT2 FROM TotOntvangen WHERE ID = 1")), 671);
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT GERESTITUEERDE FROM B_Totalen WHERE ID = 1")),
                   1871);
-        check.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("reconnect_check"));
+    });
+    server.stop();
+}
+
+// The connection is lost while the window stands open: the close reports
+// what it cannot do and still closes everything; once the server is back,
+// the next call (the partner's) starts clean and writes only its own rows.
+TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCallStartsClean)
+{
+    ModuleHarness& module = *harness;
+
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
+        server.stop();
+        pressKey(Qt::Key_F12);
+        EXPECT_FALSE(w.isVisible()) << "the close goes on";
+    });
+    EXPECT_FALSE(module.boxes().empty()) << "what failed is reported";
+    EXPECT_TRUE(module.hostWindow().isVisible());
+    for (db::DataSet* t : {static_cast<db::DataSet*>(gr::DataModule1->Tbl_Ontv),
+                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_Totalen),
+                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_B_EindTotalen),
+                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_P_EindTotalen),
+                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_Belastingplichtige)})
+        EXPECT_FALSE(t->active()) << t->objectName().toStdString();
+    EXPECT_FALSE(gr::DataModule1->QorIBConnection->connected());
+
+    ASSERT_TRUE(server.start() && answersOverTcp(server.port()))
+        << server.serverLog().toStdString();
+    module.clearBoxes();
+    module.call(2, 1, [&](TFrm_Hoofd& w) {
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
+        w.DBGrid_OntvRente->setFocus();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("4"), QStringLiteral("terug"), QStringLiteral("25"));
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    withCheckConnection(server, [&](const QString& c) {
+        EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
+                                           "AANGEVER = '2' AND OMSCHRIJVING = 'Terugs'")),
+                  0);
+        EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
+                                           "AANGEVER = '2' AND OMSCHRIJVING = 'Terug'")),
+                  1);
+        EXPECT_EQ(scalar(c, QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
+                                           "AANGEVER = '1'")),
+                  2);
+        EXPECT_EQ(scalar(c, QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")),
+                  900);
+        EXPECT_EQ(scalar(c, QStringLiteral("SELECT GERESTITUEERDE FROM B_Totalen WHERE ID = 1")),
+                  1550);
+    });
     server.stop();
 }
 

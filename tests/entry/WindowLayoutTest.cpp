@@ -378,19 +378,15 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
-TEST_P(WindowLayout, AnOtherDeclarantCodeGivesTheYellowToolbarAndNoNameOrRole)
+// Only declarants 1 and 2 exist: another code opens no window at all (the
+// toolbar's colour for other codes is its routine's own case).
+TEST_P(WindowLayout, AnOtherDeclarantCodeOpensNoWindow)
 {
     ModuleHarness module(*db);
-    module.call(3, 1, [&](TFrm_Hoofd& w) {
-        ASSERT_EQ(gr::HuidigeAangever, 3);
-        w.repaint();
-        verwachtToolBar(*w.ToolBar, Geel, QStringLiteral("BELASTINGPLICHTIGE & PARTNER"),
-                        DonkerBlauw);
-        verwachtNaamEnRol(*w.StatusBar_Ontv, QString(), QString());
-        pressKey(Qt::Key_PageDown);
-        verwachtNaamEnRol(*w.StatusBar_Overzicht, QString(), QString());
-        pressKey(Qt::Key_F12);
-    });
+    EXPECT_EQ(module.callWithoutWindow(3, 1, 5), 5);
+    ASSERT_EQ(module.boxes().size(), 1u);
+    EXPECT_EQ(module.boxes().front().kind, ui::BoxKind::Error);
+    EXPECT_TRUE(module.hostWindow().isVisible());
 }
 
 TEST_P(WindowLayout, PanelZeroFollowsTheLinesTableAndTheOverviewsStaysEmpty)

@@ -58,6 +58,13 @@ void Fill(db::Table* table, std::int32_t id)
             table->refresh();
         }
     } catch (const std::exception& e) {
+        // A row that could not be stored is no totals row: it must not stand
+        // in for one.
+        try {
+            if (table->editing())
+                table->cancel();
+        } catch (...) {
+        }
         errorBox(QStringLiteral("Fout: Fill ") + table->tableName() + QStringLiteral("\n") +
                  messageOf(e));
     }

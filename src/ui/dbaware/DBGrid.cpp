@@ -325,6 +325,12 @@ void DBGrid::updateData()
     m_editorModified = false;
 }
 
+void DBGrid::cancelEditor()
+{
+    m_editorModified = false;
+    hideEditor();
+}
+
 void DBGrid::moveToColumn(int column)
 {
     if (column == m_selectedIndex) {

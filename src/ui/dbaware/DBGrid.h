@@ -116,6 +116,9 @@ public:
     // Writes the editor's pending text into its field (which may refuse it
     // with a conversion error).
     void updateData();
+    // Ends the cell editor and drops what was typed in it, as the first
+    // Escape does; the row itself stays as it is.
+    void cancelEditor();
 
     // Handlers, in the manner of the window library's events. Each runs
     // before the grid's own handling; KeyPress may change the character or

@@ -7,6 +7,7 @@
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
 #include "db/Connection.h"
+#include "db/DataSet.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/AlgemeneRoutines.h"
@@ -562,6 +563,9 @@ void TFrm_Hoofd::FormCreate()
             ui::ToonStandaardFoutmelding(e);
     };
     ui::setExceptionHandler(toWindow);
+    // A detail table that cannot post its row when its master moves says so
+    // like any failed post.
+    db::DataSet::setFailureReporter(&ui::reportFailure);
     installeerVensterKoppelingen(toWindow);
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
@@ -646,6 +650,7 @@ void TFrm_Hoofd::FormShow()
 void TFrm_Hoofd::OpenTabellen()
 {
     TDataModule1& dm = *gr::DataModule1;
+    dm.ZetBeginstand();
     const bool partner = gr::HuidigeAangever == 2;
     gr::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
@@ -719,17 +724,38 @@ void TFrm_Hoofd::ToonAangever()
 void TFrm_Hoofd::SluitTabellen()
 {
     TDataModule1& dm = *gr::DataModule1;
-    if (dm.Tbl_Ontv->active())
-        dm.Tbl_Ontv->refresh();
+    // Each step reports its own failure and the next one still runs: the
+    // tables are closed whatever happened before.
+    ui::runGuarded([&] {
+        if (dm.Tbl_Ontv->active())
+            dm.Tbl_Ontv->refresh();
+    });
     gr::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
     if (!m_declaratieOntbreekt)
         gr::EindTotalen();
-    for (db::Table* table : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
-                             dm.Tbl_P_EindTotalen, dm.Tbl_Belastingplichtige})
-        if (table->active())
-            table->close();
+    ui::runGuarded([&] { dm.SluitAlleTabellen(); });
+}
+
+bool TFrm_Hoofd::BewaarRegel()
+{
+    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    if (!ontv || !ontv->active())
+        return true;
+    try {
+        ui::NoEmptyRecord(DBGrid_OntvRente);
+        // What the cell editor holds is written first; a modified line is
+        // posted, an untouched one dropped.
+        ontv->checkBrowseMode();
+    } catch (const core::Abort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ui::errorBox(QStringLiteral("Fout: Opslaan regel\n") +
+                     QString::fromStdString(core::innermostMessage(e)));
+        return false;
+    }
+    return !ontv->editing();
 }
 
 void TFrm_Hoofd::reject()
@@ -765,15 +791,22 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Every close the window did not start itself (F12, the menu) comes from
-    // the window manager: the title bar's close button, Alt+F4. That is a
-    // window-manager command, which saves and recomputes first.
-    if (!m_sluitDoorVenster && !WMSysCommand()) {
+    // Every way of closing comes here. The line being edited is stored
+    // first; when it cannot be, the window stays open with the line in edit,
+    // so that the user can correct it or drop it with Escape.
+    bool goOn = false;
+    ui::runGuarded([&] {
+        // A close the window did not start itself (F12, the menu) comes from
+        // the window manager: the title bar's close button, Alt+F4. That is
+        // a window-manager command, which saves and recomputes first.
+        goOn = BewaarRegel() && (m_sluitDoorVenster || WMSysCommand());
+    });
+    if (!goOn) {
         event->ignore();
         return;
     }
     m_inClose = true;
-    ui::runGuarded([this] { FormClose(); });
+    FormClose();
     QDialog::closeEvent(event);
     m_inClose = false;
     ontkoppelDataBesturing();
@@ -794,23 +827,31 @@ void TFrm_Hoofd::ontkoppelDataBesturing()
 
 void TFrm_Hoofd::FormClose()
 {
+    // Whatever failed before, the next call starts clean: no table open, no
+    // pending row, nothing of this call's filters, names or links.
     ui::runGuarded([this] { SluitTabellen(); });
-    if (gr::DataModule1)
-        gr::DataModule1->QorIBConnection->close();
+    ui::runGuarded([] {
+        if (gr::DataModule1)
+            gr::DataModule1->ZetBeginstand();
+    });
+    ui::runGuarded([] {
+        if (gr::DataModule1)
+            gr::DataModule1->QorIBConnection->close();
+    });
     qApp->removeEventFilter(this);
-    ui::herstelHostVenster(gr::AanroeperVenster);
+    ui::runGuarded([] { ui::herstelHostVenster(gr::AanroeperVenster); });
 }
 
 QWidget* TFrm_Hoofd::ActiveControl()
 {
     QWidget* focused = QApplication::focusWidget();
     // While a cell is being typed in, Qt's focus is on the grid's cell editor;
-    // for saving, the grid is the active control, with the typed text
-    // written into its field first, so the line the user sees is posted.
-    if (focused && focused == static_cast<QWidget*>(DBGrid_OntvRente->inplaceEditor())) {
-        DBGrid_OntvRente->updateData();
+    // for saving, the grid is the active control, so the line the user sees
+    // is posted.
+    // (PostActiveControl writes the typed text into its field, inside its
+    // own guard: a value the field refuses must not leave a handler.)
+    if (focused && focused == static_cast<QWidget*>(DBGrid_OntvRente->inplaceEditor()))
         return DBGrid_OntvRente;
-    }
     return focused;
 }
 
@@ -818,12 +859,19 @@ QWidget* TFrm_Hoofd::ActiveControl()
 
 void TFrm_Hoofd::WisselAangever(int aangever)
 {
+    // A line that cannot be stored keeps the window on its declarant.
+    if (!BewaarRegel())
+        return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
     gr::BewaarEnBereken(ActiveControl());
     SluitTabellen();
     gr::HuidigeAangever = aangever;
     OpenTabellen();
     ToonAangever();
+    // The drawn panels show the declarant's name and role: painted again
+    // now, not at the next page change.
+    StatusBar_Ontv->update();
+    StatusBar_Overzicht->update();
     PageControl1Change();
 }
 
@@ -859,11 +907,16 @@ void TFrm_Hoofd::PageControl1Change()
         } else {
             setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
             PageControl1->setFocus();
+            // A totals row whose sum does not fit 64 bits has no total (the
+            // recomputation said so): it is not shown as 0.
+            db::Table* totalen = tabel(&TDataModule1::Tbl_Totalen);
+            const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
+                                    gr::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
                  {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2),
                   static_cast<QLineEdit*>(DBEdit6), static_cast<QLineEdit*>(DBLineEdit1),
                   static_cast<QLineEdit*>(DBEdit5)})
-                if (edit->text().isEmpty())
+                if (edit->text().isEmpty() && !(edit == DBEdit5 && somTeGroot))
                     edit->setText(QStringLiteral("0"));
         }
     } catch (const std::exception& e) {
@@ -919,6 +972,9 @@ void TFrm_Hoofd::SpeedButton2Click()
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->recordCount() == 0 || m_declaratieOntbreekt)
         return;
+    // What was typed in the cell belongs to the line being deleted: left in
+    // the editor it would land on the line that becomes current.
+    DBGrid_OntvRente->cancelEditor();
     ontv->remove();
     ontv->refresh();
 }
@@ -1018,11 +1074,18 @@ bool TFrm_Hoofd::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         // Key preview: each key once, at its first receiver, before it. An
         // unhandled key travels on to the parents as the same event object,
-        // which must not be previewed again.
+        // which must not be previewed again. The address alone does not
+        // tell: keys typed ahead are made one after another in the same
+        // place. A key is the one previewed only while it travels, that is
+        // when it comes to the parent of the widget that had it last.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this && event != m_previewedKey) {
+        if (!widget || widget->window() != this)
+            break;
+        const bool travelling =
+            event == m_previewedKey && m_previewedBy && widget == m_previewedBy->parentWidget();
+        m_previewedBy = widget;
+        if (!travelling) {
             m_previewedKey = event;
-            QTimer::singleShot(0, this, [this] { m_previewedKey = nullptr; });
             auto* key = static_cast<QKeyEvent*>(event);
             bool swallow = false;
             ui::runGuarded([&] { swallow = FormKeyDown(key); });

@@ -177,6 +177,9 @@ private:
     // Key preview: the window sees each key before the focused control.
     bool FormKeyDown(QKeyEvent* event);
     void WisselAangever(int aangever);
+    // Stores the line being edited (an untouched one is dropped); false,
+    // with the failure shown, when it stays in edit.
+    bool BewaarRegel();
     // Closing by the window's own commands (F12, Afsluiten), which are not
     // window-manager commands.
     void SluitDoorVenster();
@@ -194,7 +197,10 @@ private:
     bool m_inSysCommand = false;
     bool m_changingPage = false;
     int m_currentPage = 0;
+    // The key previewed last (compared by address only) and the widget that
+    // had it last on its way up to the window.
     const QEvent* m_previewedKey = nullptr;
+    QPointer<QWidget> m_previewedBy;
     // True after the declaration could not be found or linked: no row of
     // another declaration may be shown, changed or written.
     bool m_declaratieOntbreekt = false;
