@@ -19,6 +19,7 @@
 #include "ui/components/Plaatjes.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/components/StandaardFoutmelding.h"
+#include "ui/components/StatusMelding.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/TabBalk.h"
@@ -387,6 +388,11 @@ void TFrm_Hoofd::bouwInvoerPagina()
         DBGrid_OntvRente, Memo_Gerestitueerde,
         [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
         this);
+    // Why a key or value was refused, or what to do with an empty list,
+    // where the idle progress bar stands.
+    auto* melding = new ui::StatusMelding(StatusBar_Ontv, ProgressBar_Ontvangen);
+    melding->setObjectName(QStringLiteral("Melding_Ontv"));
+    m_entryGrid->setMeldingSetter([melding](const QString& text) { melding->toon(text); });
 
     PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
 }

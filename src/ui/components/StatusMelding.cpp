@@ -1,0 +1,68 @@
+#include "ui/components/StatusMelding.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+namespace ui {
+
+StatusMelding::StatusMelding(QWidget* bar, QWidget* plaats) : QLabel(bar), m_plaats(plaats)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setAutoFillBackground(true);
+    // Black on the button face, like the text of the drawn panels.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, bar->palette().color(QPalette::Button));
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    setFont(bar->font());
+    setIndent(2);
+    hide();
+    if (plaats)
+        plaats->installEventFilter(this);
+    volgPlaats();
+}
+
+void StatusMelding::toon(const QString& text)
+{
+    if (text == m_tekst && isVisible() == !text.isEmpty())
+        return;
+    m_tekst = text;
+    setToolTip(text);
+    zetZichtbareTekst();
+    if (text.isEmpty()) {
+        hide();
+        return;
+    }
+    volgPlaats();
+    show();
+    raise();
+}
+
+bool StatusMelding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_plaats && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        volgPlaats();
+    return QLabel::eventFilter(watched, event);
+}
+
+void StatusMelding::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    zetZichtbareTekst();
+}
+
+void StatusMelding::volgPlaats()
+{
+    if (m_plaats)
+        setGeometry(m_plaats->geometry());
+}
+
+void StatusMelding::zetZichtbareTekst()
+{
+    // A narrow window cuts the message with an ellipsis; the tooltip keeps
+    // it whole.
+    const int ruimte = std::max(0, contentsRect().width() - 2 * indent());
+    setText(fontMetrics().elidedText(m_tekst, Qt::ElideRight, ruimte));
+}
+
+} // namespace ui

@@ -1,0 +1,182 @@
+// The window as a Dutch user meets it, through real calls of the export
+// with real key presses on the offscreen platform: refused input says why
+// in the status bar, amounts are whole euros, the texts are Dutch.
+#include "ModuleHarness.h"
+
+#include "../ui/components/Rendering.h"
+#include "data/ModuleState.h"
+#include "data/TDataModule1.h"
+#include "db/Table.h"
+#include "ui/components/AdvStatusBar.h"
+#include "ui/components/OwnErrors.h"
+#include "ui/components/StatusMelding.h"
+#include "ui/dbaware/DBGrid.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+#include "ui/main/TFrm_Hoofd.h"
+
+#include <QProgressBar>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace testsupport;
+
+using AsADutchUser = DemoDatabaseTest<Engine>;
+
+const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaDB};
+
+// The message in the status bar of the entry page, and whether it shows
+// there in real ink, over the place of the idle progress bar.
+QString zichtbareMelding(TFrm_Hoofd& w)
+{
+    auto* melding = w.StatusBar_Ontv->findChild<ui::StatusMelding*>(QStringLiteral("Melding_Ontv"));
+    if (!melding || !melding->isVisible())
+        return {};
+    EXPECT_EQ(melding->geometry(), w.ProgressBar_Ontvangen->geometry());
+    const QImage beeld = testui::render(*w.StatusBar_Ontv);
+    EXPECT_GT(testui::inkIn(beeld, melding->geometry(),
+                            w.StatusBar_Ontv->palette().color(QPalette::Button)),
+              30)
+        << "the message is drawn";
+    return melding->tekst();
+}
+
+QStringList regels(TestDatabase& db, int declaration)
+{
+    QStringList result;
+    {
+        QSqlQuery q(db.sql());
+        q.prepare(QStringLiteral("SELECT CAT, OMSCHRIJVING, BEDRAG FROM Ontvangen WHERE ID = ? "
+                                 "ORDER BY NR"));
+        q.addBindValue(declaration);
+        if (!q.exec())
+            throw std::runtime_error(q.lastError().text().toStdString());
+        while (q.next())
+            result << q.value(0).toString().trimmed() + QLatin1Char('|') + q.value(1).toString() +
+                          QLatin1Char('|') + q.value(2).toString();
+    }
+    if (isFirebird(db.engine()))
+        db.sql().commit();
+    return result;
+}
+
+TEST_P(AsADutchUser, CentsAreRefusedWithTheirReasonAndNothingIsStored)
+{
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        pressKey(Qt::Key_Insert);
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("alimentatie"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("12,50"));
+        ui::DBGridInplaceEdit* editor = w.DBGrid_OntvRente->inplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("12,50")) << "the comma is in the cell";
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Alleen hele euro's, zonder komma of punt"));
+        EXPECT_EQ(editor->color(), ui::TOwnError::Rood);
+        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
+        EXPECT_EQ(w.DBGrid_OntvRente->selectedIndex(), 2);
+        EXPECT_TRUE(regels(*db, 3).isEmpty())
+            << regels(*db, 3).join(QLatin1Char(' ')).toStdString();
+
+        // The whole euros go in; the reason goes with the first key.
+        typeText(QStringLiteral("12"));
+        EXPECT_EQ(zichtbareMelding(w), QString());
+        pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Escape); // the fresh line Enter started
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(regels(*db, 3), QStringList{QStringLiteral("1|Alimentatie|12")});
+
+    // A second call in the same process: the full stop too.
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        pressKey(Qt::Key_Insert);
+        typeLine(QStringLiteral("2"), QStringLiteral("premie"), QStringLiteral("1.250"));
+        EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Alleen hele euro's, zonder komma of punt"));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(regels(*db, 3).first(), QStringLiteral("1|Alimentatie|12"));
+    for (const QString& regel : regels(*db, 3))
+        EXPECT_FALSE(regel.endsWith(QLatin1String("|1250"))) << regel.toStdString();
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1")).toLongLong(), 3);
+}
+
+// Each refused key says why in the status bar, and the next key the grid
+// takes clears it.
+struct Weigering
+{
+    const char* name;
+    int column;
+    QString typed;
+    QString reason;
+};
+
+class RefusedKeys : public DemoDatabaseTest<std::tuple<Engine, Weigering>>
+{
+};
+
+TEST_P(RefusedKeys, SayWhyInTheStatusBarUntilTheNextKey)
+{
+    const Weigering& c = std::get<1>(GetParam());
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Druk op Insert voor een nieuwe regel"))
+            << "an empty list says how to start";
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        pressKey(Qt::Key_Insert);
+        EXPECT_EQ(zichtbareMelding(w), QString());
+        if (c.column > 0) {
+            typeText(QStringLiteral("4"));
+            pressKey(Qt::Key_Tab);
+        }
+        if (c.column > 1) {
+            typeText(QStringLiteral("afkoop"));
+            pressKey(Qt::Key_Tab);
+        }
+        typeText(c.typed);
+        EXPECT_EQ(zichtbareMelding(w), c.reason);
+        pressKey(Qt::Key_Backspace);
+        EXPECT_EQ(zichtbareMelding(w), QString());
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Druk op Insert voor een nieuwe regel"));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(regels(*db, 3).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedKeys,
+    ::testing::Combine(
+        ::testing::ValuesIn(windowEngines),
+        ::testing::Values(Weigering{"LapsedCategory", 0, QStringLiteral("3"),
+                                    QStringLiteral("Categorie 3 is vervallen; kies 1, 2 of 4")},
+                          Weigering{"LetterAsCategory", 0, QStringLiteral("b"),
+                                    QStringLiteral("Categorie: kies 1, 2 of 4")},
+                          Weigering{"LetterInTheAmount", 2, QStringLiteral("7k"),
+                                    QStringLiteral("Bedrag: alleen cijfers, in hele euro's")},
+                          Weigering{"DescriptionBeyondFifty", 1, QString(51, QLatin1Char('o')),
+                                    QStringLiteral("Omschrijving: ten hoogste 50 tekens")})),
+    [](const ::testing::TestParamInfo<std::tuple<Engine, Weigering>>& info) {
+        return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),
+                         engineParamName);
+
+} // namespace
