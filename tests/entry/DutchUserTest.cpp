@@ -14,9 +14,18 @@
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/TFrm_Hoofd.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +184,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<Engine, Weigering>>& info) {
         return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });
+
+// The grid's delete question, asked by the real box: in plain Dutch, with
+// Qt's own Dutch buttons, and Nee keeps the line.
+TEST_P(AsADutchUser, TheDeleteQuestionAndItsButtonsAreDutch)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        const ui::BoxHook recorder = ui::setBoxHook({});
+        for (const bool ja : {false, true}) {
+            QString vraag;
+            QStringList knoppen;
+            QTimer::singleShot(50, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                vraag = box->text();
+                for (QAbstractButton* knop : box->buttons())
+                    knoppen << knop->text().remove(QLatin1Char('&'));
+                knoppen.sort();
+                box->button(ja ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            // The window comes back to the front once the box has gone.
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            w.DBGrid_OntvRente->setFocus();
+            waitForEvents();
+            pressKey(Qt::Key_Delete, Qt::ControlModifier);
+            EXPECT_EQ(vraag, QStringLiteral("Regel verwijderen?"));
+            EXPECT_EQ(knoppen, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
+            EXPECT_EQ(regels(*db, 1).size(), ja ? 2 : 3);
+        }
+        ui::setBoxHook(recorder);
+        pressKey(Qt::Key_F12);
+    });
+}
+
+// The five toolbar buttons say in words what their pictures stand for.
+TEST_P(AsADutchUser, ToolbarButtonsHaveTooltips)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        const std::pair<QToolButton*, QString> knoppen[] = {
+            {w.SpeedButton1, QStringLiteral("Eurocalculator")},
+            {w.SpeedButton2, QStringLiteral("Regel verwijderen")},
+            {w.SpeedButton3, QStringLiteral("Rekenmachine")},
+            {w.SpeedButtonWisselMan, QStringLiteral("Belastingplichtige")},
+            {w.SpeedButtonWisselVrouw, QStringLiteral("Partner")},
+        };
+        for (const auto& [knop, tip] : knoppen) {
+            SCOPED_TRACE(knop->objectName().toStdString());
+            const QPoint midden = knop->rect().center();
+            QHelpEvent vraag(QEvent::ToolTip, midden, knop->mapToGlobal(midden));
+            QApplication::sendEvent(knop, &vraag);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), tip);
+            QToolTip::hideText();
+        }
+        pressKey(Qt::Key_F12);
+    });
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),
                          engineParamName);

@@ -70,7 +70,7 @@ ui::DBGrid* EntryGrid::createGrid(QWidget* parent)
     grid->setColumns({cat, omschrijving, bedrag});
     grid->setColumnWidth(1, 522);
     grid->setColumnWidth(2, 64);
-    grid->confirmDelete = [] { return ui::confirmBox(QStringLiteral("Record verwijderen?")); };
+    grid->confirmDelete = [] { return ui::confirmBox(QStringLiteral("Regel verwijderen?")); };
     return grid;
 }
 

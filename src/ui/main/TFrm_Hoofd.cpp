@@ -24,6 +24,7 @@
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/TabBalk.h"
 #include "ui/components/VensterPlaatsing.h"
+#include "ui/components/Vertalingen.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
@@ -352,6 +353,12 @@ void TFrm_Hoofd::bouwToolBar()
         button->setIconSize(picture.size());
         *knop.button = button;
     }
+    // What each picture stands for, in words.
+    SpeedButton1->setToolTip(QStringLiteral("Eurocalculator"));
+    SpeedButton2->setToolTip(QStringLiteral("Regel verwijderen"));
+    SpeedButton3->setToolTip(QStringLiteral("Rekenmachine"));
+    SpeedButtonWisselMan->setToolTip(QStringLiteral("Belastingplichtige"));
+    SpeedButtonWisselVrouw->setToolTip(QStringLiteral("Partner"));
 }
 
 void TFrm_Hoofd::bouwInvoerPagina()
@@ -560,6 +567,7 @@ void TFrm_Hoofd::verbindHandlers()
 void TFrm_Hoofd::FormCreate()
 {
     ui::ZetFormatSettings();
+    ui::laadQtVertalingen();
     // Failures that escape a handler come to the newest window.
     const auto toWindow = [](const std::exception& e) {
         if (auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data()))

@@ -391,7 +391,7 @@ TEST_P(EntryGridSession, CtrlDeleteAsksFirst)
     press(Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::BoxKind::Confirmation);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Record verwijderen?"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Regel verwijderen?"));
     EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 2);
     confirmAnswer = true;
     press(Qt::Key_Delete, Qt::ControlModifier);
