@@ -171,6 +171,16 @@ void HoofdletterAanBegin(const QLineEdit* editor, QChar& key)
         key = upper.front();
 }
 
+void IJAanBegin(const QLineEdit* editor, QChar& key)
+{
+    if (!editor || key != QLatin1Char('j'))
+        return;
+    const int caret =
+        editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+    if (caret == 1 && editor->text().startsWith(QLatin1Char('I')))
+        key = QLatin1Char('J');
+}
+
 std::int64_t AfrondenVanNulAf(long double x)
 {
     if (!std::isfinite(x))

@@ -246,6 +246,7 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
         ui::FilterCijferToets(key);
     if (column == 1) {
         ui::HoofdletterAanBegin(m_grid->inplaceEditor(), key);
+        ui::IJAanBegin(m_grid->inplaceEditor(), key);
         if (key != QChar(8) && !pastInEditor(key.isHighSurrogate() ? 2 : 1)) {
             zetReden(redenVolleOmschrijving(m_grid->inplaceEditor()->maxLength()));
             return;

@@ -259,6 +259,39 @@ INSTANTIATE_TEST_SUITE_P(
                     CapitalCase{"alreadyCapital", "", 0, -1, 0, u'Q', u'Q'}),
     [](const testing::TestParamInfo<CapitalCase>& info) { return std::string(info.param.name); });
 
+class IJAanBeginTest : public testing::TestWithParam<CapitalCase>
+{
+};
+
+TEST_P(IJAanBeginTest, JAfterTheCapitalIAtTheStartBecomesJ)
+{
+    const CapitalCase c = GetParam();
+    QChar key(c.typed);
+    if (!c.text) {
+        ui::IJAanBegin(nullptr, key);
+    } else {
+        QLineEdit editor(QString::fromUtf8(c.text));
+        editor.setCursorPosition(c.caret);
+        if (c.selectFrom >= 0)
+            editor.setSelection(c.selectFrom, c.selectLength);
+        ui::IJAanBegin(&editor, key);
+    }
+    EXPECT_EQ(key.unicode(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, IJAanBeginTest,
+    testing::Values(CapitalCase{"noEditorYet", nullptr, 0, -1, 0, u'j', u'j'},
+                    CapitalCase{"afterCapitalI", "I", 1, -1, 0, u'j', u'J'},
+                    CapitalCase{"afterCapitalIWithTextBehind", "Izer", 1, -1, 0, u'j', u'J'},
+                    CapitalCase{"selectionAfterCapitalI", "Ik", 2, 1, 1, u'j', u'J'},
+                    CapitalCase{"afterSmallI", "i", 1, -1, 0, u'j', u'j'},
+                    CapitalCase{"otherLetterAfterI", "I", 1, -1, 0, u'k', u'k'},
+                    CapitalCase{"atTheStart", "", 0, -1, 0, u'j', u'j'},
+                    CapitalCase{"furtherOn", "Bij", 2, -1, 0, u'j', u'j'},
+                    CapitalCase{"afterIFurtherOn", "De I", 4, -1, 0, u'j', u'j'}),
+    [](const testing::TestParamInfo<CapitalCase>& info) { return std::string(info.param.name); });
+
 // --- Rounding ----------------------------------------------------------------------------
 
 struct RoundCase

@@ -382,6 +382,38 @@ TEST_P(EntryGridSession, FirstKeyBeforeAnyEditorStaysAsTyped)
     EXPECT_EQ(storedLine().value(1).toString(), QStringLiteral("Cd"));
 }
 
+// A description typed from its start with "ij" begins with the Dutch
+// capital IJ; everywhere else the letters stay as typed.
+TEST_P(EntryGridSession, DescriptionsBeginWithTheDutchCapitalIJ)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::pair<QString, QString> gevallen[] = {
+        {QStringLiteral("ijzerhandel"), QStringLiteral("IJzerhandel")},
+        {QStringLiteral("ik ijs"), QStringLiteral("Ik ijs")},
+        {QStringLiteral("bij ij"), QStringLiteral("Bij ij")},
+        {QStringLiteral("Ijssel"), QStringLiteral("IJssel")},
+    };
+    for (const auto& [typed, stored] : gevallen) {
+        SCOPED_TRACE(typed.toStdString());
+        grid->setFocus();
+        press(Qt::Key_Down);
+        if (tbl()->state() != db::DataSetState::Insert)
+            press(Qt::Key_Down);
+        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+        type(QStringLiteral("1"));
+        press(Qt::Key_Return);
+        type(typed);
+        press(Qt::Key_Return);
+        type(QStringLiteral("10"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT OMSCHRIJVING FROM Ontvangen WHERE NR = "
+                                            "(SELECT MAX(NR) FROM Ontvangen)"))
+                      .toString(),
+                  stored);
+    }
+}
+
 TEST_P(EntryGridSession, CtrlDeleteAsksFirst)
 {
     gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
