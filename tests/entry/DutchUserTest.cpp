@@ -10,6 +10,8 @@
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/StatusMelding.h"
+#include "ui/components/TDBLineEdit.h"
+#include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/TFrm_Hoofd.h"
@@ -17,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -242,6 +245,54 @@ TEST_P(AsADutchUser, ToolbarButtonsHaveTooltips)
         }
         pressKey(Qt::Key_F12);
     });
+}
+
+int rodePixels(const QImage& beeld)
+{
+    int n = 0;
+    for (int y = 0; y < beeld.height(); ++y)
+        for (int x = 0; x < beeld.width(); ++x) {
+            const QColor c = beeld.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return n;
+}
+
+// Declaration 2 holds a lapsed category 3 of -40: its total stands in red,
+// the others in their own colours; a negative amount typed into the
+// category 4 total turns red too.
+TEST_P(AsADutchUser, NegativeTotalsAreRedOnTheOverview)
+{
+    ModuleHarness module(*db);
+    module.call(1, 2, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_PageDown);
+        ASSERT_EQ(w.PageControl1->currentIndex(), 1);
+        const QImage paneel = testui::render(*w.Panel_Overzicht);
+        ASSERT_EQ(w.DBEdit6->text(), QStringLiteral("-40"));
+        EXPECT_GT(rodePixels(paneel.copy(w.DBEdit6->geometry())), 20) << "-40 in red";
+        for (QLineEdit* edit :
+             std::initializer_list<QLineEdit*>{w.DBEdit1, w.DBEdit2, w.DBLineEdit1, w.DBEdit5}) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            EXPECT_EQ(rodePixels(paneel.copy(edit->geometry())), 0);
+        }
+        EXPECT_EQ(w.DBEdit5->palette().color(QPalette::Text), QColor(255, 255, 0));
+
+        QTest::mouseClick(w.DBLineEdit1, Qt::LeftButton);
+        waitForEvents();
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("-7"));
+        pressKey(Qt::Key_Return);
+        EXPECT_GT(rodePixels(testui::render(*w.DBLineEdit1)), 20) << "-7 in red";
+        QTest::mouseClick(w.DBLineEdit1, Qt::LeftButton); // Enter moved the focus on
+        waitForEvents();
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeText(QStringLiteral("7"));
+        pressKey(Qt::Key_Return);
+        EXPECT_EQ(rodePixels(testui::render(*w.DBLineEdit1)), 0) << "7 in white again";
+        EXPECT_EQ(w.DBLineEdit1->palette().color(QPalette::Text), QColor(255, 255, 255));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),

@@ -15,6 +15,7 @@
 #include "ui/components/Kleuren.h"
 #include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/NegatiefRood.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/Plaatjes.h"
 #include "ui/components/SchermRoutines.h"
@@ -485,6 +486,9 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     DBLineEdit1->setLineDikte(0);
     DBEdit5 = new ui::DBEdit(Panel_Overzicht);
     maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
+    for (QLineEdit* waarde :
+         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5})
+        ui::NegatiefRood::volg(waarde);
     // Tab order of the panel: 1, 2, 5, 6, line edit.
     setTabOrder(DBEdit1, DBEdit2);
     setTabOrder(DBEdit2, DBEdit5);
