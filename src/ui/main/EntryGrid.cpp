@@ -298,7 +298,9 @@ void EntryGrid::DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell,
     const QColor huidigeCel = editing ? QColor(128, 128, 128) : KleurHuidigeCel;
     if (cell.currentRow) {
         colors.background = cell.focusedCell ? huidigeCel : huidigeRegel;
-        colors.text = QColor(255, 255, 255);
+        // White on the blues; on silver white reads at about 1.8:1, black
+        // at about 10:1.
+        colors.text = editing ? QColor(0, 0, 0) : QColor(255, 255, 255);
     } else {
         colors.background = QColor(255, 255, 255);
     }

@@ -81,6 +81,7 @@ public:
     // The memo explains the cursor's column; negative amounts are red
     // outside the current row; the current row is blue while browsing and
     // silver (the focused cell grey) while a line is edited; other rows white.
+    // The current row's text is white, and black on silver while edited.
     void DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell, ui::DBGridCellColors& colors);
     // The memo got the focus: it goes back to the grid.
     void Memo_GerestitueerdeEnter();

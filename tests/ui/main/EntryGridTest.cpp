@@ -204,18 +204,22 @@ protected:
         return image.pixelColor(cell.right() - 2, cell.top() + 2);
     }
 
-    int redPixelsIn(int row, int column)
+    int pixelsIn(int row, int column, const std::function<bool(const QColor&)>& counts)
     {
         const QRect cell = grid->visualRect(grid->model()->index(row, column));
         const QImage image = grid->viewport()->grab().toImage();
         int count = 0;
         for (int y = cell.top(); y <= cell.bottom(); ++y)
-            for (int x = cell.left(); x <= cell.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
-                    ++count;
-            }
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                count += counts(image.pixelColor(x, y));
         return count;
+    }
+
+    int redPixelsIn(int row, int column)
+    {
+        return pixelsIn(row, column, [](const QColor& c) {
+            return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        });
     }
 
     QVariantList storedLine(qint64 nr = -1)
@@ -330,6 +334,13 @@ TEST_P(EntryGridSession, RowColoursWhileBrowsingAndEditing)
     EXPECT_EQ(grid->cellColors(1, 0).background, kGrijs);
     EXPECT_EQ(pixelIn(1, 1), kZilver);
     EXPECT_EQ(pixelIn(0, 1), kWit);
+    // The row being edited reads black on silver, not white (about 1.8:1).
+    EXPECT_EQ(grid->cellColors(1, 1).text, QColor(0, 0, 0));
+    EXPECT_EQ(grid->cellColors(1, 2).text, QColor(0, 0, 0));
+    EXPECT_GT(pixelsIn(1, 1, [](const QColor& c) { return c.lightness() < 60; }), 20)
+        << "the description is drawn in black";
+    EXPECT_EQ(pixelsIn(1, 1, [](const QColor& c) { return c.lightness() > 240; }), 0)
+        << "and nothing of it in white";
     // The key pressed in the grid turned the cell editor yellow.
     type(QStringLiteral("4"));
     EXPECT_EQ(grid->inplaceEditor()->color(), QColor(255, 255, 0));
