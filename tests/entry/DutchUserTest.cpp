@@ -295,6 +295,41 @@ TEST_P(AsADutchUser, NegativeTotalsAreRedOnTheOverview)
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
+// The category 4 total takes typing: Tab reaches it on the overview, and
+// the other totals keep their "0" while it is typed in.
+TEST_P(AsADutchUser, TheEditableTotalIsReachedByTabAndTheOthersKeepTheirZero)
+{
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_PageDown);
+        ASSERT_EQ(w.PageControl1->currentIndex(), 1);
+        const auto nullen = [&](const QString& totaal) {
+            for (QLineEdit* edit :
+                 std::initializer_list<QLineEdit*>{w.DBEdit1, w.DBEdit2, w.DBEdit6})
+                EXPECT_EQ(edit->text(), QStringLiteral("0")) << edit->objectName().toStdString();
+            EXPECT_EQ(w.DBEdit5->text(), totaal);
+        };
+        nullen(QStringLiteral("0"));
+        for (const Qt::Key tab : {Qt::Key_Tab, Qt::Key_Backtab}) {
+            SCOPED_TRACE(tab == Qt::Key_Tab ? "Tab" : "Shift+Tab");
+            w.PageControl1->setFocus();
+            waitForEvents();
+            pressKey(tab, tab == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            EXPECT_EQ(QApplication::focusWidget(), w.DBLineEdit1);
+        }
+        typeText(QStringLiteral("25"));
+        EXPECT_EQ(w.DBLineEdit1->text(), QStringLiteral("25"));
+        nullen(QStringLiteral("0"));
+        pressKey(Qt::Key_Return); // stored: the total follows
+        nullen(QStringLiteral("25"));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 3")).toLongLong(),
+        25);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),
                          engineParamName);
 

@@ -16,6 +16,7 @@
 #include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/NegatiefRood.h"
+#include "ui/components/NulVoorLeeg.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/Plaatjes.h"
 #include "ui/components/SchermRoutines.h"
@@ -489,6 +490,13 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     for (QLineEdit* waarde :
          std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5})
         ui::NegatiefRood::volg(waarde);
+    // The read-only totals keep their "0" and are no tab stops: Tab on the
+    // page goes to the one total that takes typing.
+    for (QLineEdit* waarde :
+         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBEdit5}) {
+        ui::NulVoorLeeg::volg(waarde);
+        waarde->setFocusPolicy(Qt::ClickFocus);
+    }
     // Tab order of the panel: 1, 2, 5, 6, line edit.
     setTabOrder(DBEdit1, DBEdit2);
     setTabOrder(DBEdit2, DBEdit5);
