@@ -8,6 +8,7 @@
 #include "data/TDataModule1.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
+#include "ui/components/GradientToolBar.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/StatusMelding.h"
 #include "ui/components/TDBLineEdit.h"
@@ -18,13 +19,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -328,6 +337,130 @@ TEST_P(AsADutchUser, TheEditableTotalIsReachedByTabAndTheOthersKeepTheirZero)
     EXPECT_EQ(
         db->scalar(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 3")).toLongLong(),
         25);
+}
+
+// What a window of any size must show whole: on the overview the amounts at
+// their distance to the right edge, clear of their captions, with the sum
+// line and its "+" inside the panel; on the entry page the column titles, the
+// toolbar's caption beside the buttons, the state of the lines and the tabs.
+// The role in panel 2 (a seventh of the width) is checked where asked: in
+// DejaVu it needs a window of about 690 pixels.
+void verwachtNietsAfgesneden(TFrm_Hoofd& w, int afstand, bool rolOok)
+{
+    SCOPED_TRACE("window " + std::to_string(w.width()) + " x " + std::to_string(w.height()));
+    pressKey(Qt::Key_PageDown);
+    ASSERT_EQ(w.PageControl1->currentIndex(), 1);
+    QFrame& paneel = *w.Panel_Overzicht;
+    int bijschrift = 0;
+    for (QLabel* label : {w.Label4, w.Label5, w.Label1, w.Label8, w.Label6})
+        bijschrift = std::max(bijschrift, label->geometry().right());
+    for (QLineEdit* edit : std::initializer_list<QLineEdit*>{w.DBEdit1, w.DBEdit2, w.DBEdit6,
+                                                             w.DBLineEdit1, w.DBEdit5}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_EQ(paneel.width() - (edit->geometry().right() + 1), afstand)
+            << "anchored to the right";
+        EXPECT_GT(edit->x(), bijschrift) << "clear of the captions";
+        EXPECT_GE(edit->y(), 0);
+        EXPECT_LE(edit->geometry().bottom(), paneel.height() - 1);
+    }
+    const QImage beeld = testui::render(paneel);
+    const QRect lijn = w.DBLineEdit1->geometry();
+    // The sum line 5 below the edit, from 2 right of its left edge to 6
+    // beyond its right edge; the "+" 12 right of the edit.
+    for (int x = lijn.left() + 2; x <= lijn.right() + 6; ++x)
+        ASSERT_TRUE(testui::isGeel(testui::at(beeld, x, lijn.bottom() + 1 + 5))) << "x = " << x;
+    const QRect plus =
+        testui::geelIn(beeld, QRect(lijn.right() + 1, lijn.top() - 11, 40, lijn.height() + 15));
+    ASSERT_FALSE(plus.isEmpty()) << "the + shows";
+    EXPECT_GE(plus.left(), lijn.right() + 12);
+    EXPECT_LT(plus.right(), paneel.width() - 1);
+    testui::verwachtPlusteken(beeld, plus);
+
+    pressKey(Qt::Key_PageUp);
+    ASSERT_EQ(w.PageControl1->currentIndex(), 0);
+    ui::DBGrid& grid = *w.DBGrid_OntvRente;
+    for (int k = 0; k < grid.columnCount(); ++k) {
+        const ui::DBGridColumn& kolom = grid.columns()[std::size_t(k)];
+        EXPECT_GE(grid.columnWidth(k),
+                  QFontMetrics(kolom.titleFont).horizontalAdvance(kolom.title) + 6)
+            << "the title " << kolom.title.toStdString() << " fits";
+    }
+    QFont captionFont = w.ToolBar->font();
+    captionFont.setPointSize(14);
+    const QFontMetrics captionFm(captionFont);
+    const QString caption = QStringLiteral("BELASTINGPLICHTIGE");
+    const int captionLinks = w.ToolBar->width() - captionFm.horizontalAdvance(caption) -
+                             captionFm.horizontalAdvance(QStringLiteral("B"));
+    EXPECT_GE(captionLinks, w.SpeedButtonWisselVrouw->geometry().right() + 1)
+        << "the caption stands beside the buttons";
+    const QFontMetrics statusFm(w.StatusBar_Ontv->font());
+    for (ui::TAdvStatusBar* bar : {w.StatusBar_Ontv, w.StatusBar_Overzicht}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        for (const char* toestand : {"Bladeren", "Wijzigen", "Invoegen"}) {
+            EXPECT_GE(bar->panelRect(0).width() - 2,
+                      statusFm.horizontalAdvance(QString::fromLatin1(toestand)))
+                << toestand;
+        }
+        if (rolOok) {
+            EXPECT_GE(bar->panelRect(2).width(),
+                      statusFm.horizontalAdvance(QStringLiteral(" Bel.plichtige")));
+        }
+        EXPECT_LE(bar->panelRect(2).right(), bar->width());
+    }
+    QTabBar* tabs = w.PageControl1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_GE(tabs->tabRect(i).width(),
+                  QFontMetrics(tabs->font()).horizontalAdvance(tabs->tabText(i)) + 12);
+    EXPECT_GE(grid.height(), grid.horizontalHeader()->height() + 3 * grid.rowHeight(0))
+        << "three lines show under the titles";
+}
+
+TEST_P(AsADutchUser, AtTheMinimumSizeAndLargerNothingIsCutOff)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        // The amounts end at 732 as designed, at their distance to the right
+        // edge of the window as it opens.
+        // (The overview's panel lies 4 pixels inside the window on each side.)
+        const int afstand = w.width() - 8 - 732;
+        EXPECT_EQ(w.DBEdit1->geometry().right() + 1, 732);
+        const QSize minimum = w.minimumSize();
+        EXPECT_GT(minimum.width(), 400);
+        EXPECT_GT(minimum.height(), 250);
+        // The border is sizeable down to its minimum, and no smaller.
+        w.resize(200, 150);
+        waitForEvents();
+        EXPECT_EQ(w.size(), minimum);
+        verwachtNietsAfgesneden(w, afstand, false);
+        // One and a half times the designed size.
+        w.resize(784 * 3 / 2, (502 + w.MainMenu1->height()) * 3 / 2);
+        waitForEvents();
+        verwachtNietsAfgesneden(w, afstand, true);
+        pressKey(Qt::Key_F12);
+    });
+}
+
+// Resized while the overview shows: back on the entry page the grid's
+// columns follow its new width.
+TEST_P(AsADutchUser, TheGridsWidthsFollowAResizeOnTheOverview)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_PageDown);
+        ASSERT_EQ(w.PageControl1->currentIndex(), 1);
+        w.resize(1008, 600);
+        waitForEvents();
+        pressKey(Qt::Key_PageUp);
+        ASSERT_EQ(w.PageControl1->currentIndex(), 0);
+        ui::DBGrid& grid = *w.DBGrid_OntvRente;
+        ASSERT_EQ(grid.width(), 1000);
+        const int schuif = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+        const int smaller = (schuif + 4 + 2) / 3;
+        const std::array<int, 3> kolommen{60, 800, 140};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(grid.columnWidth(k), kolommen[std::size_t(k)] - smaller) << "column " << k;
+        pressKey(Qt::Key_F12);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),

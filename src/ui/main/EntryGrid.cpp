@@ -120,6 +120,10 @@ EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter set
     grid->onDataChange = [this] { toonMelding(); };
     if (memo)
         memo->installEventFilter(this);
+    // The widths follow the grid itself: on the overview the entry page is
+    // not laid out, and the grid takes the window's width only when its
+    // page shows again.
+    grid->installEventFilter(this);
     // Failures inside the data-aware widgets' own handlers (a value the
     // amount field refuses, a post that fails) go through the module's one
     // guard to the window's application-wide handler.
@@ -144,6 +148,8 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_memo && event->type() == QEvent::FocusIn)
         Memo_GerestitueerdeEnter();
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        ui::runGuarded([this] { KolomBreedtes(m_grid); });
     return QObject::eventFilter(watched, event);
 }
 

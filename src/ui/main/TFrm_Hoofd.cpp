@@ -19,6 +19,7 @@
 #include "ui/components/NulVoorLeeg.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/Plaatjes.h"
+#include "ui/components/RechtsVerankerd.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/components/StandaardFoutmelding.h"
 #include "ui/components/StatusMelding.h"
@@ -33,6 +34,7 @@
 #include "ui/main/EntryGrid.h"
 #include "ui/main/HostVenster.h"
 #include "ui/main/Plaatsing.h"
+#include "ui/main/VensterMinimum.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -301,6 +303,7 @@ void TFrm_Hoofd::bouwVenster()
     bouwOverzichtPagina();
 
     setTabOrder(PageControl1, ToolBar);
+    setMinimumSize(gr::minimaleVenstergrootte(*this));
     resize(784, 502 + MainMenu1->sizeHint().height());
 }
 
@@ -497,6 +500,9 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         ui::NulVoorLeeg::volg(waarde);
         waarde->setFocusPolicy(Qt::ClickFocus);
     }
+    // The amounts, the sum line and its sign keep their distance to the
+    // right edge when the window is made wider or narrower.
+    new ui::RechtsVerankerd(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
     // Tab order of the panel: 1, 2, 5, 6, line edit.
     setTabOrder(DBEdit1, DBEdit2);
     setTabOrder(DBEdit2, DBEdit5);
