@@ -8,6 +8,7 @@
 #include "data/TDataModule1.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
+#include "ui/components/AlgemeneRoutines.h"
 #include "ui/components/GradientToolBar.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/StatusMelding.h"
@@ -19,6 +20,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
@@ -34,6 +37,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -461,6 +465,40 @@ TEST_P(AsADutchUser, TheGridsWidthsFollowAResizeOnTheOverview)
             EXPECT_EQ(grid.columnWidth(k), kolommen[std::size_t(k)] - smaller) << "column " << k;
         pressKey(Qt::Key_F12);
     });
+}
+
+// No calculator on the machine, no help file: the status bar of the page
+// shown says so, for a while, and no box comes.
+TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
+{
+    QTemporaryDir leeg;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", leeg.path().toLocal8Bit());
+    QFile::remove(ui::helpBestandPad());
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_F1);
+        EXPECT_EQ(zichtbareMelding(w),
+                  QStringLiteral("Geen helpbestand gevonden: ") + ui::helpBestandPad());
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        waitForEvents();
+        EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Geen rekenmachine gevonden"));
+
+        pressKey(Qt::Key_PageDown);
+        ASSERT_EQ(w.PageControl1->currentIndex(), 1);
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        waitForEvents();
+        auto* melding = w.StatusBar_Overzicht->findChild<ui::StatusMelding*>(
+            QStringLiteral("Melding_Overzicht"));
+        ASSERT_NE(melding, nullptr);
+        EXPECT_TRUE(melding->isVisible());
+        EXPECT_EQ(melding->geometry(), w.ProgressBar1->geometry());
+        EXPECT_EQ(melding->tekst(), QStringLiteral("Geen eurocalculator gevonden: ") +
+                                        QDir::currentPath() + QStringLiteral("/Calculator"));
+        pressKey(Qt::Key_F12);
+    });
+    qputenv("PATH", path);
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),

@@ -1,6 +1,7 @@
 #include "ui/components/AlgemeneRoutines.h"
 
 #include "core/Errors.h"
+#include "ui/components/StatusMelding.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -138,10 +139,12 @@ QString helpBestandPad()
 void OpenHelpBestand()
 {
     const QString path = helpBestandPad();
-    // A missing help file must give no message. A desktop opener may show
-    // an error of its own for it, so it is not asked at all.
-    if (!QFileInfo(path).isFile())
+    // A missing help file gives no box; the status bar says so. A desktop
+    // opener may show an error of its own for it, so it is not asked at all.
+    if (!QFileInfo(path).isFile()) {
+        meldInStatusbalk(QStringLiteral("Geen helpbestand gevonden: ") + path);
         return;
+    }
     const QUrl url = QUrl::fromLocalFile(path);
     if (opener())
         opener()(url);

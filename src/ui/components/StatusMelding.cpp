@@ -3,7 +3,29 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <utility>
+
 namespace ui {
+namespace {
+
+MeldingOntvanger& ontvanger()
+{
+    static MeldingOntvanger installed;
+    return installed;
+}
+
+} // namespace
+
+MeldingOntvanger setMeldingOntvanger(MeldingOntvanger nieuw)
+{
+    return std::exchange(ontvanger(), std::move(nieuw));
+}
+
+void meldInStatusbalk(const QString& text)
+{
+    if (ontvanger())
+        ontvanger()(text);
+}
 
 StatusMelding::StatusMelding(QWidget* bar, QWidget* plaats) : QLabel(bar), m_plaats(plaats)
 {
@@ -17,6 +39,11 @@ StatusMelding::StatusMelding(QWidget* bar, QWidget* plaats) : QLabel(bar), m_pla
     setFont(bar->font());
     setIndent(2);
     hide();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_tijdelijk.clear();
+        werkBij();
+    });
     if (plaats)
         plaats->installEventFilter(this);
     volgPlaats();
@@ -24,9 +51,22 @@ StatusMelding::StatusMelding(QWidget* bar, QWidget* plaats) : QLabel(bar), m_pla
 
 void StatusMelding::toon(const QString& text)
 {
-    if (text == m_tekst && isVisible() == !text.isEmpty())
+    if (text == m_tekst)
         return;
     m_tekst = text;
+    werkBij();
+}
+
+void StatusMelding::meldTijdelijk(const QString& text)
+{
+    m_tijdelijk = text;
+    m_timer.start(TijdelijkMs);
+    werkBij();
+}
+
+void StatusMelding::werkBij()
+{
+    const QString text = tekst();
     setToolTip(text);
     zetZichtbareTekst();
     if (text.isEmpty()) {
@@ -62,7 +102,7 @@ void StatusMelding::zetZichtbareTekst()
     // A narrow window cuts the message with an ellipsis; the tooltip keeps
     // it whole.
     const int ruimte = std::max(0, contentsRect().width() - 2 * indent());
-    setText(fontMetrics().elidedText(m_tekst, Qt::ElideRight, ruimte));
+    setText(fontMetrics().elidedText(tekst(), Qt::ElideRight, ruimte));
 }
 
 } // namespace ui

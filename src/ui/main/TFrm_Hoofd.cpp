@@ -522,6 +522,8 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     ProgressBar1->setGeometry(444, 6, 150, 8);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
+    (new ui::StatusMelding(StatusBar_Overzicht, ProgressBar1))
+        ->setObjectName(QStringLiteral("Melding_Overzicht"));
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
 }
@@ -595,6 +597,17 @@ void TFrm_Hoofd::FormCreate()
     };
     ui::setExceptionHandler(toWindow);
     installeerVensterKoppelingen(toWindow);
+    // What a routine could not do (no calculator, no help file) is said in
+    // the status bar of the page shown.
+    ui::setMeldingOntvanger([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
+        if (!venster)
+            return;
+        ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == PaginaInvoer
+                                     ? venster->StatusBar_Ontv
+                                     : venster->StatusBar_Overzicht;
+        if (auto* melding = bar->findChild<ui::StatusMelding*>())
+            melding->meldTijdelijk(text);
+    });
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
     // when another icon stands there.

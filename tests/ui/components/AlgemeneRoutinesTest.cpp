@@ -1,4 +1,5 @@
 #include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/StatusMelding.h"
 
 #include "core/Errors.h"
 
@@ -145,15 +146,20 @@ protected:
             opened.push_back(url);
             return false;
         });
+        previousOntvanger =
+            ui::setMeldingOntvanger([this](const QString& text) { meldingen << text; });
         QFile::remove(ui::helpBestandPad());
     }
     void TearDown() override
     {
         QFile::remove(ui::helpBestandPad());
+        ui::setMeldingOntvanger(previousOntvanger);
         ui::setDocumentOpener(previous);
     }
     ui::DocumentOpener previous;
+    ui::MeldingOntvanger previousOntvanger;
     std::vector<QUrl> opened;
+    QStringList meldingen;
 };
 
 // One case for both: the help file lies next to the executable, which every
@@ -162,7 +168,11 @@ protected:
 TEST_F(HelpFixture, OpensThePresentHelpFileAndNothingWhenItIsMissing)
 {
     ui::OpenHelpBestand();
-    EXPECT_TRUE(opened.empty()) << "a missing help file does nothing visible";
+    EXPECT_TRUE(opened.empty()) << "a missing help file is not opened";
+    EXPECT_EQ(meldingen,
+              QStringList{QStringLiteral("Geen helpbestand gevonden: ") + ui::helpBestandPad()})
+        << "the status bar says so";
+    meldingen.clear();
 
     QFile help(ui::helpBestandPad());
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
@@ -171,6 +181,7 @@ TEST_F(HelpFixture, OpensThePresentHelpFileAndNothingWhenItIsMissing)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(ui::helpBestandPad()));
     EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_TRUE(meldingen.isEmpty());
 }
 
 // --- Typed characters -----------------------------------------------------------------
