@@ -19,6 +19,8 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace gr {
 namespace {
@@ -44,16 +46,17 @@ int gridBreedte(const ui::DBGrid& grid)
 {
     const int schuif = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
     const int minder = (schuif + 4 + 2) / 3;
-    const auto& kolommen = grid.columns();
+    std::vector<int> nodig;
+    for (const ui::DBGridColumn& kolom : grid.columns())
+        nodig.push_back(
+            QFontMetrics(kolom.titleFont)
+                .horizontalAdvance(kolom.title.isEmpty() ? kolom.fieldName : kolom.title) +
+            Lucht + minder);
     for (int breedte = 100;; ++breedte) {
         const std::array<int, 3> w = EntryGrid::kolomBreedtes(breedte);
         bool past = true;
-        for (std::size_t k = 0; k < kolommen.size() && k < w.size() && past; ++k) {
-            const QString titel =
-                kolommen[k].title.isEmpty() ? kolommen[k].fieldName : kolommen[k].title;
-            past = w[k] - minder >=
-                   QFontMetrics(kolommen[k].titleFont).horizontalAdvance(titel) + Lucht;
-        }
+        for (std::size_t k = 0; k < nodig.size() && k < w.size() && past; ++k)
+            past = w[k] >= nodig[k];
         if (past || breedte >= 4000)
             return breedte;
     }
