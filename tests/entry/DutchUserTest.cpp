@@ -467,6 +467,42 @@ TEST_P(AsADutchUser, TheGridsWidthsFollowAResizeOnTheOverview)
     });
 }
 
+// The category 4 total on the overview says why it refuses a value, as the
+// grid does, in the overview's status bar.
+TEST_P(AsADutchUser, TheEditableTotalSaysWhyItRefusesAValue)
+{
+    ModuleHarness module(*db);
+    module.call(1, 3, [&](TFrm_Hoofd& w) {
+        pressKey(Qt::Key_PageDown);
+        ASSERT_EQ(w.PageControl1->currentIndex(), 1);
+        auto* melding = w.StatusBar_Overzicht->findChild<ui::StatusMelding*>(
+            QStringLiteral("Melding_Overzicht"));
+        ASSERT_NE(melding, nullptr);
+        EXPECT_FALSE(melding->isVisible());
+        for (const auto& [typed, reason] :
+             {std::pair{QStringLiteral("12,50"),
+                        QStringLiteral("Alleen hele euro's, zonder komma of punt")},
+              std::pair{QStringLiteral("9223372036854775808"), QStringLiteral("Bedrag te groot")},
+              std::pair{
+                  QStringLiteral("abc"),
+                  QStringLiteral("Geen geldig bedrag; typ hele euro's, zoals 1250 of -250")}}) {
+            SCOPED_TRACE(typed.toStdString());
+            QTest::mouseClick(w.DBLineEdit1, Qt::LeftButton);
+            waitForEvents();
+            pressKey(Qt::Key_A, Qt::ControlModifier);
+            typeText(typed);
+            pressKey(Qt::Key_Return);
+            EXPECT_TRUE(melding->isVisible());
+            EXPECT_EQ(melding->tekst(), reason);
+        }
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    const QVariant cat4 =
+        db->scalar(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 3"));
+    EXPECT_TRUE(cat4.isNull() || cat4.toLongLong() == 0) << cat4.toString().toStdString();
+}
+
 // No calculator on the machine, no help file: the status bar of the page
 // shown says so, for a while, and no box comes.
 TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)

@@ -47,6 +47,8 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
         editor->setColor(Rood);
         handled = true;
     } else if (auto* edit = qobject_cast<DBEdit*>(activeControl); edit && edit->field()) {
+        if (edit->onRefused)
+            edit->onRefused(edit->text());
         try {
             // Clearing needs the row in edit; when that fails the failure
             // that arrived is reported instead, and nothing leaves here.

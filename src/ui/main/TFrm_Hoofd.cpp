@@ -524,6 +524,10 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     ProgressBar1->setTextVisible(false);
     (new ui::StatusMelding(StatusBar_Overzicht, ProgressBar1))
         ->setObjectName(QStringLiteral("Melding_Overzicht"));
+    // A category 4 total its field refuses says why, as the grid does.
+    DBLineEdit1->onRefused = [](const QString& text) {
+        ui::meldInStatusbalk(gr::EntryGrid::redenGeweigerdBedrag(text));
+    };
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
 }
