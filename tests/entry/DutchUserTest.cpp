@@ -57,7 +57,7 @@ const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaD
 
 // The message in the status bar of the entry page, and whether it shows
 // there in real ink, over the place of the idle progress bar.
-QString zichtbareMelding(TFrm_Hoofd& w)
+QString zichtbareMelding(TFrm_Hoofd& w, bool heel = true)
 {
     auto* melding = w.StatusBar_Ontv->findChild<ui::StatusMelding*>(QStringLiteral("Melding_Ontv"));
     if (!melding || !melding->isVisible())
@@ -68,6 +68,10 @@ QString zichtbareMelding(TFrm_Hoofd& w)
                             w.StatusBar_Ontv->palette().color(QPalette::Button)),
               30)
         << "the message is drawn";
+    // A reason stands whole in the window as it opens; a path may be cut.
+    if (heel) {
+        EXPECT_EQ(melding->text(), melding->tekst()) << "shown whole";
+    }
     return melding->tekst();
 }
 
@@ -514,7 +518,7 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
     ModuleHarness module(*db);
     module.call(1, 1, [&](TFrm_Hoofd& w) {
         pressKey(Qt::Key_F1);
-        EXPECT_EQ(zichtbareMelding(w),
+        EXPECT_EQ(zichtbareMelding(w, false),
                   QStringLiteral("Geen helpbestand gevonden: ") + ui::helpBestandPad());
         QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
         waitForEvents();

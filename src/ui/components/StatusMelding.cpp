@@ -36,7 +36,14 @@ StatusMelding::StatusMelding(QWidget* bar, QWidget* plaats) : QLabel(bar), m_pla
     p.setColor(QPalette::Window, bar->palette().color(QPalette::Button));
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
-    setFont(bar->font());
+    // One pixel smaller than the panels' text, so that a reason of some
+    // forty characters fits the panel at the window's designed width.
+    QFont font = bar->font();
+    if (font.pixelSize() > 1)
+        font.setPixelSize(font.pixelSize() - 1);
+    else if (font.pointSizeF() > 1)
+        font.setPointSizeF(font.pointSizeF() * 12 / 13);
+    setFont(font);
     setIndent(2);
     hide();
     m_timer.setSingleShot(true);
