@@ -217,6 +217,10 @@ void DBGrid::dataSetChanged()
         m_syncing = wasSyncing;
     }
     syncCursor();
+    runDataAware([this] {
+        if (onDataChange)
+            onDataChange();
+    });
 }
 
 void DBGrid::syncCursor()
