@@ -353,7 +353,7 @@ TEST_P(AsADutchUser, TheEditableTotalIsReachedByTabAndTheOthersKeepTheirZero)
 // toolbar's caption beside the buttons, the state of the lines and the tabs.
 // The role in panel 2 (a seventh of the width) is checked where asked: in
 // DejaVu it needs a window of about 690 pixels.
-void verwachtNietsAfgesneden(TFrm_Hoofd& w, int afstand, bool rolOok)
+void verwachtNietsAfgesneden(TFrm_Hoofd& w, int afstand)
 {
     SCOPED_TRACE("window " + std::to_string(w.width()) + " x " + std::to_string(w.height()));
     pressKey(Qt::Key_PageDown);
@@ -404,14 +404,15 @@ void verwachtNietsAfgesneden(TFrm_Hoofd& w, int afstand, bool rolOok)
     const QFontMetrics statusFm(w.StatusBar_Ontv->font());
     for (ui::TAdvStatusBar* bar : {w.StatusBar_Ontv, w.StatusBar_Overzicht}) {
         SCOPED_TRACE(bar->objectName().toStdString());
-        for (const char* toestand : {"Bladeren", "Wijzigen", "Invoegen"}) {
+        for (const char* toestand : {"Niet Actief", "Bladeren", "Wijzigen", "Invoegen"}) {
             EXPECT_GE(bar->panelRect(0).width() - 2,
                       statusFm.horizontalAdvance(QString::fromLatin1(toestand)))
                 << toestand;
         }
-        if (rolOok) {
-            EXPECT_GE(bar->panelRect(2).width(),
-                      statusFm.horizontalAdvance(QStringLiteral(" Bel.plichtige")));
+        for (const char* rol : {" Bel.plichtige", " Partner"}) {
+            EXPECT_GE(bar->panelRect(2).width() - 2,
+                      statusFm.horizontalAdvance(QString::fromLatin1(rol)))
+                << rol;
         }
         EXPECT_LE(bar->panelRect(2).right(), bar->width());
     }
@@ -439,11 +440,11 @@ TEST_P(AsADutchUser, AtTheMinimumSizeAndLargerNothingIsCutOff)
         w.resize(200, 150);
         waitForEvents();
         EXPECT_EQ(w.size(), minimum);
-        verwachtNietsAfgesneden(w, afstand, false);
+        verwachtNietsAfgesneden(w, afstand);
         // One and a half times the designed size.
         w.resize(784 * 3 / 2, (502 + w.MainMenu1->height()) * 3 / 2);
         waitForEvents();
-        verwachtNietsAfgesneden(w, afstand, true);
+        verwachtNietsAfgesneden(w, afstand);
         pressKey(Qt::Key_F12);
     });
 }

@@ -3,6 +3,7 @@
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/GradientToolBar.h"
 #include "ui/components/SchermRoutines.h"
+#include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/EntryGrid.h"
@@ -77,17 +78,19 @@ QSize minimaleVenstergrootte(const TFrm_Hoofd& w)
                                         captionFm.horizontalAdvance(caption) +
                                         captionFm.horizontalAdvance(caption.left(1)));
 
-    // The state of the lines in panel 0, an eighth of the window's width,
-    // inside its bevel and the text's indent of 2. The declarant's name and
-    // role (a third and a seventh) are not counted: the name can be of any
-    // length, and the role fits from about 500 pixels in the designed face,
-    // but in the wider DejaVu that stands in for it only from about 690,
-    // which would keep the window wider than its other parts need.
+    // The status panels, inside their bevel and the text's indent of 2: the
+    // state of the lines in panel 0 (an eighth of the window's width,
+    // "Niet Actief" the widest) and the declarant's role in panel 2 (a
+    // seventh). The declarant's name in panel 1 is not counted: it can be of
+    // any length.
     const QFontMetrics statusFm(w.StatusBar_Ontv->font());
-    const int toestand = breedste(statusFm, {QStringLiteral("Bladeren"), QStringLiteral("Wijzigen"),
-                                             QStringLiteral("Invoegen")});
-    breedte = std::max(
-        breedte, 8 * (toestand + 2 * ui::TAdvStatusBar::Bevel + ui::TAdvStatusBar::PanelGap + 2));
+    const int paneelRand = 2 * ui::TAdvStatusBar::Bevel + ui::TAdvStatusBar::PanelGap + 2;
+    const int toestand =
+        breedste(statusFm, {QStringLiteral("Niet Actief"), QStringLiteral("Bladeren"),
+                            QStringLiteral("Wijzigen"), QStringLiteral("Invoegen")});
+    breedte = std::max(breedte, 8 * (toestand + paneelRand));
+    const int rol = breedste(statusFm, {ui::rolTekst(1), ui::rolTekst(2)});
+    breedte = std::max(breedte, 7 * (rol + paneelRand));
 
     // The grid's column titles.
     breedte = std::max(breedte, gridBreedte(*w.DBGrid_OntvRente) + 2 * PaginaRand);
