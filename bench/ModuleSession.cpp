@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include <stdexcept>
@@ -113,14 +114,17 @@ void ModuleSession::unload()
 }
 
 void ModuleSession::call(int declarant, int declaration, const Script& atShown,
-                         const Script& whileOpen)
+                         const Script& whileOpen, Close close)
 {
     TFrm_Hoofd::FormShowHook previous = TFrm_Hoofd::setFormShowHook([&](TFrm_Hoofd& window) {
         atShown(window);
-        QTimer::singleShot(0, &window, [&window, &whileOpen] {
+        QTimer::singleShot(0, &window, [&window, &whileOpen, close] {
             if (whileOpen)
                 whileOpen(window);
-            window.close();
+            if (close == Close::ByF12)
+                QTest::keyClick(&window, Qt::Key_F12);
+            else
+                window.close();
         });
     });
     const GR_Positie position{120, 80, 0, 0};

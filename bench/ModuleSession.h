@@ -36,9 +36,11 @@ public:
 
     // Calls the export for `declaration`. `atShown` runs at the end of
     // FormShow; `whileOpen`, when given, once the modal loop runs; then the
-    // window is closed.
+    // window is closed: directly, or by F12 as a user closes it.
     using Script = std::function<void(TFrm_Hoofd&)>;
-    void call(int declarant, int declaration, const Script& atShown, const Script& whileOpen = {});
+    enum class Close { Directly, ByF12 };
+    void call(int declarant, int declaration, const Script& atShown, const Script& whileOpen = {},
+              Close close = Close::Directly);
 
     // The texts of every message box the module showed since the last look.
     QStringList takeMessages();
