@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <exception>
 #include <stdexcept>
 
 extern "C" void GetGerestitueerde(GR_Aangever, int32_t, GR_Venster, const GR_Positie*,
@@ -116,12 +117,23 @@ void ModuleSession::unload()
 void ModuleSession::call(int declarant, int declaration, const Script& atShown,
                          const Script& whileOpen, Close close)
 {
+    // Nothing may leave a Qt event handler: a failure of a script is
+    // carried out of the call, the window closed all the same.
+    std::exception_ptr failure;
     TFrm_Hoofd::FormShowHook previous = TFrm_Hoofd::setFormShowHook([&](TFrm_Hoofd& window) {
-        atShown(window);
-        QTimer::singleShot(0, &window, [&window, &whileOpen, close] {
-            if (whileOpen)
-                whileOpen(window);
-            if (close == Close::ByF12)
+        try {
+            atShown(window);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QTimer::singleShot(0, &window, [&window, &whileOpen, &failure, close] {
+            try {
+                if (whileOpen && !failure)
+                    whileOpen(window);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (close == Close::ByF12 && !failure)
                 QTest::keyClick(&window, Qt::Key_F12);
             else
                 window.close();
@@ -132,6 +144,8 @@ void ModuleSession::call(int declarant, int declaration, const Script& atShown,
     GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &position,
                       &result);
     TFrm_Hoofd::setFormShowHook(std::move(previous));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QStringList ModuleSession::takeMessages()

@@ -129,6 +129,8 @@ PlainTimes plainCall(QSqlDatabase& db, const PlainCall& call, Clock::time_point 
     if (call.scrollToBottom) {
         watch.reset();
         view->scrollToBottom();
+        // Painted at the end whether or not the scroll itself asked for it.
+        view->viewport()->update();
         watch.wait();
     }
     times.paintedMs = millisecondsBetween(start, Clock::now());

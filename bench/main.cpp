@@ -144,6 +144,8 @@ OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool 
             if (scroll) {
                 watch->reset();
                 w.DBGrid_OntvRente->scrollToBottom();
+                // Painted at the end whether or not the scroll itself asked for it.
+                w.DBGrid_OntvRente->viewport()->update();
                 watch->wait();
             }
             painted = millisecondsBetween(start, Clock::now());
@@ -226,6 +228,7 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
 
 void measureLongList(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
+    log(QStringLiteral("  long list"));
     Result r{QStringLiteral("long list"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     int oursRows = 0;
     int plainRows = 0;
@@ -254,6 +257,7 @@ void measureLongList(const BenchDatabase& db, ModuleSession& session, int repeat
 // declarant's lines add.
 void measureOtherDeclarant(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
+    log(QStringLiteral("  other declarant"));
     Result r{QStringLiteral("other declarant"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     std::vector<double> measured;
     inTurn(
