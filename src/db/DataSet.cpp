@@ -352,6 +352,12 @@ void DataSet::reload(bool keepPosition)
             request.masterValues << m_rangeValue;
         }
         request.orderFields = m_indexFields;
+        if (m_filtered) {
+            for (const Condition& c : m_conditions) {
+                request.filterFields << c.field;
+                request.filterValues << c.value;
+            }
+        }
         rows = fetchRows(request);
     }
     std::vector<Row> kept;
