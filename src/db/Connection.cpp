@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "db/FirebirdInsert.h"
+#include "db/MySqlSession.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -238,6 +239,7 @@ void Connection::close()
     // Prepared statements belong to the attachment: freed before it ends.
     m_firebirdInserts.clear();
     m_insertsViaQt.clear();
+    m_mysqlInserts.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -428,6 +430,14 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
             },
             error);
         ok = endOwnTransaction(ok, error);
+    } else if (QSqlQuery* prepared = mysqlInsert(sql)) {
+        bindAll(*prepared, binds);
+        if (prepared->exec())
+            return prepared->lastInsertId();
+        // Sent, or maybe sent: never again. A later insert prepares anew.
+        error.text = prepared->lastError().text();
+        m_mysqlInserts.erase(sql);
+        fail(QStringLiteral("Insert failed"), error.text);
     } else {
         ok = runQuery(
             sql, binds, false,
@@ -440,6 +450,39 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     if (!ok)
         fail(QStringLiteral("Insert failed"), error.text);
     return key;
+}
+
+// Preparing is a round trip of its own, as long as running the insert. A
+// statement kept prepared is used only while the session it was prepared in
+// stands: after the client library reconnected it is gone on the server,
+// and a socket the server closed while idle means the next command would
+// meet a lost connection. Either way nothing kept is used: the statement
+// goes through the path that notices the loss before anything is sent.
+QSqlQuery* Connection::mysqlInsert(const QString& sql)
+{
+    if (m_kind != Kind::MySql)
+        return nullptr;
+    const MySqlSession session(database());
+    const unsigned long id = session.id();
+    if (id == 0)
+        return nullptr;
+    const bool ended = session.endedByServer();
+    if (const auto it = m_mysqlInserts.find(sql); it != m_mysqlInserts.end()) {
+        if (it->second.session == id && !ended)
+            return it->second.query.get();
+        m_mysqlInserts.erase(it);
+    }
+    if (ended)
+        return nullptr;
+    if (m_mysqlInserts.size() >= 64)
+        m_mysqlInserts.clear();
+    auto query = std::make_unique<QSqlQuery>(database());
+    if (!prepareStatement(*query, sql))
+        return nullptr; // the plain path prepares again and reports the error
+    MySqlInsert& kept = m_mysqlInserts[sql];
+    kept.query = std::move(query);
+    kept.session = session.id();
+    return kept.query.get();
 }
 
 FirebirdInsert* Connection::firebirdInsert(const QString& sql)

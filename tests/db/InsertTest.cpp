@@ -89,6 +89,35 @@ TEST_P(InsertTest, TextsAndLargeAmountsArriveUnchanged)
               big);
 }
 
+// MariaDB: preparing is a round trip of its own, so the statement is
+// prepared once per connection and run again; the server counts prepares.
+TEST_P(InsertTest, OnMariaDbTheStatementIsPreparedOncePerConnection)
+{
+    if (isFirebird(GetParam()))
+        GTEST_SKIP() << "Firebird keeps its own prepared insert (see FirebirdBindingTest)";
+    auto prepares = [&] {
+        return conn->select(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), {})
+            .front()
+            .at(1)
+            .toLongLong();
+    };
+    insertLine(QStringLiteral("eerste"));
+    const qint64 before = prepares();
+    for (int i = 0; i < 3; ++i)
+        insertLine(QStringLiteral("regel %1").arg(i));
+    // The status query itself is the one prepare between the two counts.
+    EXPECT_EQ(prepares() - before, 1);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 4);
+    // A new connection (another session) prepares it again, once.
+    conn->close();
+    conn->open();
+    insertLine(QStringLiteral("na"));
+    const qint64 reopened = prepares();
+    insertLine(QStringLiteral("nog een"));
+    EXPECT_EQ(prepares() - reopened, 1);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 6);
+}
+
 GR_INSTANTIATE_FOR_ALL_ENGINES(InsertTest);
 
 // ---- Firebird: how each kind of value is bound to each kind of column.
