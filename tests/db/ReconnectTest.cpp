@@ -29,16 +29,25 @@ qint64 countRows(db::Connection& c, const QString& where)
         .toLongLong();
 }
 
+// Installs and starts the private server and makes the host database.
+::testing::AssertionResult startWithHostDatabase(PrivateMariaDb& server)
+{
+    if (server.port() == 0)
+        return ::testing::AssertionFailure() << "no free port";
+    std::string log;
+    if (!server.install(log))
+        return ::testing::AssertionFailure() << log;
+    if (!server.start())
+        return ::testing::AssertionFailure() << server.serverLog().toStdString();
+    if (!server.createHostDatabase(QStringLiteral("grt"), QStringLiteral("herstart-7"), false))
+        return ::testing::AssertionFailure() << "the host database was not made";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
 {
     PrivateMariaDb server;
-    ASSERT_NE(server.port(), 0);
-    std::string log;
-    ASSERT_TRUE(server.install(log)) << log;
-    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
-    ASSERT_TRUE(
-        server.createHostDatabase(QStringLiteral("grt"), QStringLiteral("herstart-7"), false));
-
+    ASSERT_TRUE(startWithHostDatabase(server));
     db::Connection reconnecting;
     reconnecting.setParams(parameters(server.port()));
     reconnecting.setAutoReconnect(true);
@@ -113,13 +122,7 @@ TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
 TEST(Reconnect, AnInsertPreparedBeforeARestartIsPreparedAgainAndStoredOnce)
 {
     PrivateMariaDb server;
-    ASSERT_NE(server.port(), 0);
-    std::string log;
-    ASSERT_TRUE(server.install(log)) << log;
-    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
-    ASSERT_TRUE(
-        server.createHostDatabase(QStringLiteral("grt"), QStringLiteral("herstart-7"), false));
-
+    ASSERT_TRUE(startWithHostDatabase(server));
     db::Connection reconnecting;
     reconnecting.setParams(parameters(server.port()));
     reconnecting.setAutoReconnect(true);
