@@ -15,8 +15,9 @@
 namespace bench {
 namespace {
 
-// Bumped whenever the layout changes, so that an old cache is made again.
-const char* const kLayoutVersion = "layout 3";
+// Bumped whenever the layout or the host schema changes, so that an old
+// cache is made again.
+const char* const kLayoutVersion = "layout 4";
 
 QString longLines(qint64 lines)
 {
