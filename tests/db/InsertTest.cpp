@@ -89,12 +89,15 @@ TEST_P(InsertTest, TextsAndLargeAmountsArriveUnchanged)
               big);
 }
 
+GR_INSTANTIATE_FOR_ALL_ENGINES(InsertTest);
+
 // MariaDB: preparing is a round trip of its own, so the statement is
 // prepared once per connection and run again; the server counts prepares.
-TEST_P(InsertTest, OnMariaDbTheStatementIsPreparedOncePerConnection)
+// (Firebird keeps its own prepared insert: see FirebirdBindingTest.)
+using MariaDbInsertTest = InsertTest;
+
+TEST_P(MariaDbInsertTest, TheStatementIsPreparedOncePerConnection)
 {
-    if (isFirebird(GetParam()))
-        GTEST_SKIP() << "Firebird keeps its own prepared insert (see FirebirdBindingTest)";
     auto prepares = [&] {
         return conn->select(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), {})
             .front()
@@ -118,7 +121,8 @@ TEST_P(InsertTest, OnMariaDbTheStatementIsPreparedOncePerConnection)
     EXPECT_EQ(count(QStringLiteral("Ontvangen")), 6);
 }
 
-GR_INSTANTIATE_FOR_ALL_ENGINES(InsertTest);
+INSTANTIATE_TEST_SUITE_P(MariaDB, MariaDbInsertTest, ::testing::Values(Engine::MariaDB),
+                         testsupport::engineParamName);
 
 // ---- Firebird: how each kind of value is bound to each kind of column.
 
