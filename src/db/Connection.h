@@ -113,6 +113,10 @@ public:
     // The columns of the named index of `table`, in index order; throws
     // core::DatabaseError when the table has no such index.
     QStringList indexColumns(const QString& table, const QString& index);
+    // Tables whose columns, keys and indexes are read together, in two
+    // statements, at the first question about any of them: a catalog
+    // statement costs the engine far more than the few rows it gives.
+    void addCatalogTables(const QStringList& tables);
 
     // True when `name` is a plain SQL identifier (letters, digits, "_", "$",
     // not starting with a digit), the only kind spliced into statements.
@@ -156,6 +160,9 @@ private:
     std::map<QString, QStringList> m_primaryKeyCache;
     std::map<QString, QStringList> m_indexCache;
     QString catalogKey(const QString& table, const QString& index = {}) const;
+    QStringList m_catalogTables;
+    bool m_catalogTogetherRead = false;
+    void readCatalogTogether(const QString& table);
     // Firebird: the inserts prepared on this attachment, by statement text,
     // and the statements left to the Qt driver; both end with the attachment.
     std::map<QString, std::unique_ptr<FirebirdInsert>> m_firebirdInserts;
