@@ -279,7 +279,9 @@ void measureOtherDeclarant(const BenchDatabase& db, ModuleSession& session, int 
     g_results.push_back(std::move(r));
 }
 
-// The four totals statements, as the module runs them, on its open window.
+// The four totals statements, as the module runs them, on its open window;
+// the baseline runs them and reads the totals row again to show it, as the
+// module does.
 void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int repeat)
 {
     alternate(
@@ -296,6 +298,13 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
                 q.bindValue(QStringLiteral(":IDD"), qint64(declaration));
                 q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
                 exec(q);
+            }
+            QSqlQuery totals = prepared(plain, QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, "
+                                                              "T_CAT3, T_CAT4, ONTVANGEN, AANGEVER "
+                                                              "FROM TotOntvangen WHERE ID = :ID"));
+            totals.bindValue(QStringLiteral(":ID"), qint64(declaration));
+            exec(totals);
+            while (totals.next()) {
             }
         });
 }
@@ -415,8 +424,12 @@ void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
     auto runChild = [&](const QStringList& args, Series& series, std::vector<double>& load) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QStringLiteral(GR_BENCH_COLD), args);
-        if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        // GR_BENCH_COLD_WRAP runs each fresh process under a profiler.
+        QStringList command =
+            qEnvironmentVariable("GR_BENCH_COLD_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        command << QStringLiteral(GR_BENCH_COLD) << args;
+        child.start(command.takeFirst(), command);
+        if (!child.waitForFinished(600000) || child.exitCode() != 0)
             throw std::runtime_error("gr_bench_cold failed: " + args.join(' ').toStdString());
         const QStringList out = QString::fromLocal8Bit(child.readAllStandardOutput())
                                     .split(QLatin1Char(' '), Qt::SkipEmptyParts);
