@@ -106,6 +106,8 @@ GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
     GR_Aangever result = -1;
     GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &record,
                       &result);
+    // Back in the host's event loop, as a host returns to it after a call.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(ran) << "the module's window did not show";
     return result;
 }
