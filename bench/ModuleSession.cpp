@@ -8,7 +8,9 @@
 #include "ui/main/TFrm_Hoofd.h"
 
 #include "Gerestitueerde.h"
+#include "Samples.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,6 +146,11 @@ void ModuleSession::call(int declarant, int declaration, const Script& atShown,
     GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &position,
                       &result);
     TFrm_Hoofd::setFormShowHook(std::move(previous));
+    // Back in the host's event loop, as a host returns to it after a call:
+    // what the call left for it runs here, timed apart.
+    const Clock::time_point back = Clock::now();
+    QCoreApplication::processEvents();
+    m_lastHostLoopMs = millisecondsBetween(back, Clock::now());
     if (failure)
         std::rethrow_exception(failure);
 }

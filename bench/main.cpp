@@ -203,6 +203,7 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
     Result open{QStringLiteral("open"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     Result whole{QStringLiteral("whole call"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     std::vector<double> closing;
+    std::vector<double> hostLoop;
     inTurn(
         repeat,
         [&] {
@@ -211,6 +212,7 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
             const OursTimes w = callOurs(session, 1, BenchDatabase::kMeasured, false, true);
             addPainted(whole.ours, w.returnedMs, w.heapKiB);
             closing.push_back(w.returnedMs - w.paintedMs);
+            hostLoop.push_back(session.lastHostLoopMs());
         },
         [&] {
             const std::int64_t before = heapInUse();
@@ -221,7 +223,10 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
             callPlain(db, 1, BenchDatabase::kMeasured, false, true, &returned);
             addPainted(whole.baseline, returned, double(heapInUse() - before2) / 1024.0);
         });
-    whole.note = QStringLiteral("ours: F12 until returned %1 ms").arg(median(closing), 0, 'f', 3);
+    whole.note = QStringLiteral("ours: F12 until returned %1 ms, then in the host's event loop "
+                                "%2 ms (the next window built)")
+                     .arg(median(closing), 0, 'f', 3)
+                     .arg(median(hostLoop), 0, 'f', 3);
     g_results.push_back(std::move(open));
     g_results.push_back(std::move(whole));
 }
