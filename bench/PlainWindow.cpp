@@ -34,6 +34,18 @@ QSqlQuery run(QSqlDatabase& db, const QString& sql, const QVariantList& binds)
     return query;
 }
 
+// The lines in the order of the declaration's index (ID, NR), as the
+// programmer who knows the table writes it: ordered by NR alone, Firebird
+// walks the whole key index of a large table.
+class LinesModel : public QSqlTableModel
+{
+public:
+    using QSqlTableModel::QSqlTableModel;
+
+protected:
+    QString orderByClause() const override { return QStringLiteral("ORDER BY ID, NR"); }
+};
+
 } // namespace
 
 PaintWatch::PaintWatch(QWidget* widget)
@@ -85,13 +97,12 @@ PlainTimes plainCall(QSqlDatabase& db, const PlainCall& call, Clock::time_point 
     if (declaration.next())
         header->setText(declaration.value(call.declarant == 1 ? 0 : 1).toString());
 
-    auto* model = new QSqlTableModel(&dialog, db);
+    auto* model = new LinesModel(&dialog, db);
     // The model quotes the name: Firebird keeps unquoted names in upper case.
     model->setTable(db.driverName() == QLatin1String("QIBASE") ? QStringLiteral("ONTVANGEN")
                                                                : QStringLiteral("Ontvangen"));
     // Numbers of the program's own, not input: the filter is SQL text.
     model->setFilter(QStringLiteral("ID = %1 AND AANGEVER = '%2'").arg(id).arg(call.declarant));
-    model->setSort(model->fieldIndex(QStringLiteral("NR")), Qt::AscendingOrder);
     if (!model->select())
         throw std::runtime_error(model->lastError().text().toStdString());
     // Every line, as the grid's scroll bar and row count must show them.

@@ -388,8 +388,8 @@ void measureLargeRecompute(const BenchDatabase& db, ModuleSession& session, int 
     g_results.push_back(std::move(r));
 }
 
-// 100 calls in one freshly loaded library: opening at calls 91-100 beside
-// calls 2-11, the heap in use and the widgets each call leaves.
+// 100 calls in one freshly loaded library: opening at calls 81-100 beside
+// calls 2-21, the heap in use and the widgets each call leaves.
 void measureHundredCalls(const BenchDatabase& db, const Options& o)
 {
     Result r{QStringLiteral("100 calls"), db.engine(), db.lines(), {}, {}, 1.1, {}};
@@ -403,11 +403,11 @@ void measureHundredCalls(const BenchDatabase& db, const Options& o)
         heap.push_back(heapInUse());
         widgets.push_back(QApplication::allWidgets().size());
     }
-    r.ours.ms.assign(ms.begin() + 90, ms.end());
-    r.baseline.ms.assign(ms.begin() + 1, ms.begin() + 11);
+    r.ours.ms.assign(ms.begin() + 80, ms.end());
+    r.baseline.ms.assign(ms.begin() + 1, ms.begin() + 21);
     const double heapPerCall = double(heap[99] - heap[0]) / 99.0 / 1024.0;
     r.ours.heapKiB = {heapPerCall};
-    r.note = QStringLiteral("baseline: calls 2-11; after call 1: heap %1 KiB/call, "
+    r.note = QStringLiteral("calls 81-100 / calls 2-21; after call 1: heap %1 KiB/call, "
                             "widgets %2/call, calls 51-100 heap %3 KiB/call")
                  .arg(heapPerCall, 0, 'f', 1)
                  .arg(double(widgets[99] - widgets[0]) / 99.0, 0, 'f', 1)
@@ -626,7 +626,7 @@ void runEngine(const Options& o, Engine engine)
                                    : QStringLiteral("from the cache")));
         // First, while no connection of this process holds the database
         // (embedded Firebird lets one process at a time open a file).
-        measureColdCall(db, o, std::max(3, o.repeat / 4));
+        measureColdCall(db, o, std::max(5, o.repeat / 2));
         {
             ModuleSession session(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
             session.load();
