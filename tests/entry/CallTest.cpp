@@ -428,6 +428,35 @@ TEST_P(Call, ACallLeavesNoWidgetsBehind)
     EXPECT_EQ(heldWindows().size(), 5u) << "the four windows and the one built ahead";
 }
 
+// What a call leaves for the host's event loop (the closed window's controls
+// given back, the next window built) is done first by a call that comes
+// before that loop ran.
+TEST_P(Call, ACallBeforeTheHostsLoopRanDoesWhatTheLastOneLeft)
+{
+    ModuleHarness module(*db);
+    QPointer<TFrm_Hoofd> first;
+    module.call(
+        1, 1,
+        [&](TFrm_Hoofd& w) {
+            first = &w;
+            pressKey(Qt::Key_F12);
+        },
+        {120, 80}, false);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(first->children().isEmpty()) << "left for the host's event loop";
+    EXPECT_EQ(heldWindows().size(), 1u) << "nothing built ahead yet";
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        EXPECT_NE(&w, first.data());
+        EXPECT_TRUE(first->children().isEmpty());
+        EXPECT_EQ(first->windowHandle(), nullptr);
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(heldWindows().size(), 3u) << "both windows and the one built ahead";
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
 // After a call the next call's controls stand ready, hidden and unbound;
 // the next call takes that window, and only then is it bound and created.
 TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
