@@ -310,6 +310,7 @@ private:
         QVariant value;
     };
     std::vector<Condition> m_conditions;
+    mutable std::vector<int> m_conditionFields; // field index of each condition, for one read
 
     DataSource* m_masterSource = nullptr;
     QString m_masterFields;

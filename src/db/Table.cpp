@@ -166,7 +166,7 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    const std::vector<QVariantList> result = conn->select(sql, binds);
+    std::vector<QVariantList> result = conn->select(sql, binds);
     const int dataCount = fieldCount();
     // Columns come in the order of selectList(): the data fields (calculated
     // fields take no column), then the hidden key columns.
@@ -183,16 +183,24 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
         else
             keyColumns << column + int(m_hiddenKeys.indexOf(k));
     }
+    // Without calculated fields the columns are the fields in order: each
+    // row's list is taken over as it is, not copied value by value.
+    const bool inOrder = column == dataCount;
     std::vector<Row> rows;
     rows.reserve(result.size());
-    for (const QVariantList& r : result) {
+    for (QVariantList& r : result) {
         Row row;
-        row.values = QVariantList(dataCount);
-        for (int i = 0; i < dataCount; ++i)
-            if (columnOfField.at(i) >= 0)
-                row.values[i] = r.value(columnOfField.at(i));
         for (int c : std::as_const(keyColumns))
             row.key << r.value(c);
+        if (inOrder && r.size() >= dataCount) {
+            r.resize(dataCount);
+            row.values = std::move(r);
+        } else {
+            row.values = QVariantList(dataCount);
+            for (int i = 0; i < dataCount; ++i)
+                if (columnOfField.at(i) >= 0)
+                    row.values[i] = r.value(columnOfField.at(i));
+        }
         rows.push_back(std::move(row));
     }
     return rows;
