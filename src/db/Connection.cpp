@@ -241,7 +241,7 @@ void Connection::close()
     // Prepared statements belong to the attachment: freed before it ends.
     m_firebirdInserts.clear();
     m_insertsViaQt.clear();
-    m_mysqlInserts.clear();
+    m_mysqlStatements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -311,6 +311,21 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
 bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
                           const std::function<bool(QSqlQuery&)>& read, StatementError& error)
 {
+    // MySQL: the statement kept prepared on the connection, run again; its
+    // rows are read here and let go, so the connection is idle afterwards.
+    if (QSqlQuery* kept = mysqlStatement(sql)) {
+        bindAll(*kept, binds);
+        const bool ok = kept->exec() && read(*kept);
+        if (ok) {
+            kept->finish();
+            return true;
+        }
+        error.text = kept->lastError().text();
+        error.nativeCode = kept->lastError().nativeErrorCode().toInt();
+        // Sent, or maybe sent: a later statement prepares anew.
+        m_mysqlStatements.erase(sql);
+        return false;
+    }
     // A statement's own query object lives only inside this call, so that
     // QIBASE's statement and transaction handles never outlive it.
     QSqlQuery query(database());
@@ -432,14 +447,6 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
             },
             error);
         ok = endOwnTransaction(ok, error);
-    } else if (QSqlQuery* prepared = mysqlInsert(sql)) {
-        bindAll(*prepared, binds);
-        if (prepared->exec())
-            return prepared->lastInsertId();
-        // Sent, or maybe sent: never again. A later insert prepares anew.
-        error.text = prepared->lastError().text();
-        m_mysqlInserts.erase(sql);
-        fail(QStringLiteral("Insert failed"), error.text);
     } else {
         ok = runQuery(
             sql, binds, false,
@@ -454,13 +461,13 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     return key;
 }
 
-// Preparing is a round trip of its own, as long as running the insert. A
-// statement kept prepared is used only while the session it was prepared in
-// stands: after the client library reconnected it is gone on the server,
+// Preparing is a round trip of its own, as long as running the statement.
+// A statement kept prepared is used only while the session it was prepared
+// in stands: after the client library reconnected it is gone on the server,
 // and a socket the server closed while idle means the next command would
 // meet a lost connection. Either way nothing kept is used: the statement
 // goes through the path that notices the loss before anything is sent.
-QSqlQuery* Connection::mysqlInsert(const QString& sql)
+QSqlQuery* Connection::mysqlStatement(const QString& sql)
 {
     if (m_kind != Kind::MySql)
         return nullptr;
@@ -469,19 +476,22 @@ QSqlQuery* Connection::mysqlInsert(const QString& sql)
     if (id == 0)
         return nullptr;
     const bool ended = session.endedByServer();
-    if (const auto it = m_mysqlInserts.find(sql); it != m_mysqlInserts.end()) {
+    if (const auto it = m_mysqlStatements.find(sql); it != m_mysqlStatements.end()) {
         if (it->second.session == id && !ended)
             return it->second.query.get();
-        m_mysqlInserts.erase(it);
+        m_mysqlStatements.erase(it);
     }
     if (ended)
         return nullptr;
-    if (m_mysqlInserts.size() >= 64)
-        m_mysqlInserts.clear();
+    // The window's statements differ only in their tables and columns: a
+    // few dozen cover them all.
+    if (m_mysqlStatements.size() >= 64)
+        m_mysqlStatements.clear();
     auto query = std::make_unique<QSqlQuery>(database());
+    query->setForwardOnly(true);
     if (!prepareStatement(*query, sql))
         return nullptr; // the plain path prepares again and reports the error
-    MySqlInsert& kept = m_mysqlInserts[sql];
+    MySqlStatement& kept = m_mysqlStatements[sql];
     kept.query = std::move(query);
     kept.session = session.id();
     return kept.query.get();

@@ -168,16 +168,16 @@ private:
     std::map<QString, std::unique_ptr<FirebirdInsert>> m_firebirdInserts;
     std::set<QString> m_insertsViaQt;
     FirebirdInsert* firebirdInsert(const QString& sql);
-    // MySQL: the inserts prepared on this connection, by statement text, with
-    // the session they were prepared in. A reconnect by the client library
-    // starts a new session without them, so they are prepared again then.
-    struct MySqlInsert
+    // MySQL: the statements prepared on this connection, by statement text,
+    // with the session they were prepared in. A reconnect by the client
+    // library starts a new session without them, so they are prepared again then.
+    struct MySqlStatement
     {
         std::unique_ptr<QSqlQuery> query;
         unsigned long session = 0;
     };
-    std::map<QString, MySqlInsert> m_mysqlInserts;
-    QSqlQuery* mysqlInsert(const QString& sql);
+    std::map<QString, MySqlStatement> m_mysqlStatements;
+    QSqlQuery* mysqlStatement(const QString& sql);
 };
 
 } // namespace db

@@ -91,12 +91,13 @@ TEST_P(InsertTest, TextsAndLargeAmountsArriveUnchanged)
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(InsertTest);
 
-// MariaDB: preparing is a round trip of its own, so the statement is
-// prepared once per connection and run again; the server counts prepares.
-// (Firebird keeps its own prepared insert: see FirebirdBindingTest.)
+// MariaDB: preparing is a round trip of its own, so a statement is prepared
+// once per connection and run again, reads and inserts alike; the server
+// counts prepares. (Firebird keeps its own prepared insert: see
+// FirebirdBindingTest.)
 using MariaDbInsertTest = InsertTest;
 
-TEST_P(MariaDbInsertTest, TheStatementIsPreparedOncePerConnection)
+TEST_P(MariaDbInsertTest, StatementsArePreparedOncePerConnection)
 {
     auto prepares = [&] {
         return conn->select(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), {})
@@ -108,16 +109,17 @@ TEST_P(MariaDbInsertTest, TheStatementIsPreparedOncePerConnection)
     const qint64 before = prepares();
     for (int i = 0; i < 3; ++i)
         insertLine(QStringLiteral("regel %1").arg(i));
-    // The status query itself is the one prepare between the two counts.
-    EXPECT_EQ(prepares() - before, 1);
+    EXPECT_EQ(prepares() - before, 0);
     EXPECT_EQ(count(QStringLiteral("Ontvangen")), 4);
-    // A new connection (another session) prepares it again, once.
+    // A new connection (another session) prepares them again, once: what
+    // the old session held is gone on the server.
     conn->close();
     conn->open();
     insertLine(QStringLiteral("na"));
     const qint64 reopened = prepares();
+    EXPECT_GE(reopened, 2) << "the insert and the status query, prepared in this session";
     insertLine(QStringLiteral("nog een"));
-    EXPECT_EQ(prepares() - reopened, 1);
+    EXPECT_EQ(prepares() - reopened, 0);
     EXPECT_EQ(count(QStringLiteral("Ontvangen")), 6);
 }
 
