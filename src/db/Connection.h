@@ -14,6 +14,9 @@
 // connection that was lost (a server restart) is opened again on the next
 // use before the statement runs, and a reading statement that still meets a
 // lost connection is retried once; a writing statement is never sent twice.
+// On MySQL a statement is prepared once per connection and run again while
+// the client library's session lasts; on Firebird the inserts are (see
+// FirebirdInsert).
 //
 // No error text of the connection holds the password.
 #pragma once
