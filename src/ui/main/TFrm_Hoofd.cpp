@@ -236,9 +236,40 @@ TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
 
 void TFrm_Hoofd::geefSchermbronnenVrij()
 {
-    if (isVisible() || !windowHandle())
+    if (isVisible())
         return;
-    destroy();
+    if (windowHandle())
+        destroy();
+    geefBesturingVrij();
+}
+
+namespace {
+
+template <typename... T> void wisVerwijzingen(T*&... verwijzingen)
+{
+    ((verwijzingen = nullptr), ...);
+}
+
+} // namespace
+
+void TFrm_Hoofd::geefBesturingVrij()
+{
+    // A closed window is never shown again: its controls (about 330 KiB and
+    // 59 widgets, held until unload) go now, and only the window object
+    // itself stays, empty. The data module finds the window's controls by
+    // name, and finds none here.
+    qApp->removeEventFilter(this);
+    delete m_entryGrid;
+    m_entryGrid = nullptr;
+    m_tabBalk = nullptr;
+    wisVerwijzingen(PageControl1, TabSheet_OntvRente, DBGrid_OntvRente, MainMenu1, Aangifte1,
+                    Nieuw1, Afsluiten1, Help1, TbSht_Overzicht, Panel_Overzicht, StatusBar_Ontv,
+                    StatusBar_Overzicht, DBEdit1, DBEdit2, Label4, Label5, Label6, DBEdit5,
+                    ProgressBar1, Label1, Label8, DBEdit6, ToolBar, XPMenu1, Panel_Header,
+                    SpeedButton1, SpeedButton2, SpeedButton3, ProgressBar_Ontvangen, DBLineEdit1,
+                    SpeedButtonWisselMan, SpeedButtonWisselVrouw, Memo_Gerestitueerde);
+    while (!children().isEmpty())
+        delete children().last();
 }
 
 void TFrm_Hoofd::koppelGegevens()
