@@ -42,13 +42,21 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
 
 } // namespace
 
+// A PE file exports only what its .def file names; ELF needs the symbol hidden.
+#if defined(_WIN32)
+#define GR_HIDDEN
+#else
+#define GR_HIDDEN __attribute__((visibility("hidden")))
+#endif
+
 // The C++ side of the export. On 32-bit x86 the exported symbol is the
 // assembly thunk, which calls this with the host's register arguments laid
 // out as a cdecl call; elsewhere the export below forwards to it.
-extern "C" __attribute__((visibility("hidden"))) void
-gr_GetGerestitueerde_cdecl(std::int32_t declarant, std::int32_t declaration,
-                           std::uintptr_t hostWindow, const std::int32_t* position,
-                           std::int32_t* result)
+extern "C" GR_HIDDEN void gr_GetGerestitueerde_cdecl(std::int32_t declarant,
+                                                     std::int32_t declaration,
+                                                     std::uintptr_t hostWindow,
+                                                     const std::int32_t* position,
+                                                     std::int32_t* result)
 {
     // Nothing may reach the host: a failure that got past the window's own
     // handling is reported here, and the call returns normally.
