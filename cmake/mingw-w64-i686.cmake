@@ -12,20 +12,17 @@ set(CMAKE_CXX_COMPILER ${GR_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${GR_MINGW_TRIPLE}-windres)
 
 get_filename_component(GR_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-if(NOT GR_WINDOWS_DEPS)
-  if(DEFINED ENV{GR_WINDOWS_DEPS})
-    set(GR_WINDOWS_DEPS "$ENV{GR_WINDOWS_DEPS}")
-  else()
-    execute_process(COMMAND "${GR_SOURCE_ROOT}/scripts/windows-deps" --prefix
-      OUTPUT_VARIABLE GR_WINDOWS_DEPS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  endif()
+# Asked every time, so that a rebuilt part is picked up by the next configure.
+if(DEFINED ENV{GR_WINDOWS_DEPS})
+  set(GR_WINDOWS_DEPS "$ENV{GR_WINDOWS_DEPS}")
+else()
+  execute_process(COMMAND "${GR_SOURCE_ROOT}/scripts/windows-deps" --prefix
+    OUTPUT_VARIABLE GR_WINDOWS_DEPS OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
 if(NOT EXISTS "${GR_WINDOWS_DEPS}/complete")
   message(FATAL_ERROR "${GR_WINDOWS_DEPS} is not built: run scripts/windows-deps first")
 endif()
-set(GR_WINDOWS_DEPS "${GR_WINDOWS_DEPS}" CACHE PATH "Qt and the database clients for 32-bit Windows")
-# try_compile projects read this file again.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GR_WINDOWS_DEPS)
+set(GR_WINDOWS_DEPS "${GR_WINDOWS_DEPS}" CACHE PATH "Qt and the database clients for 32-bit Windows" FORCE)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${GR_MINGW_TRIPLE} ${GR_WINDOWS_DEPS}/qt ${GR_WINDOWS_DEPS}/firebird
   ${GR_WINDOWS_DEPS}/mariadb)

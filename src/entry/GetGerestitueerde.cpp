@@ -15,6 +15,11 @@ namespace {
 void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t hostWindow,
              const std::int32_t* position, std::int32_t* result)
 {
+    // The load steps first: on Windows they run at the first call (DllMain
+    // may not), and they start the module's state afresh, so the arguments
+    // are stored only after them.
+    entry::ensureLoaded();
+
     // The record is copied at entry; only its first two integers are kept.
     std::int32_t record[4] = {0, 0, 0, 0};
     if (position)
@@ -24,7 +29,6 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     gr::AanroeperVenster = hostWindow;
     gr::VensterPositie = {record[0], record[1]};
 
-    entry::ensureLoaded();
     TFrm_Hoofd* window = TFrm_Hoofd::nieuw();
     entry::adoptWindow(window);
     gr::Frm_Hoofd = window;

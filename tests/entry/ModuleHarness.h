@@ -35,6 +35,10 @@ public:
     GR_Aangever call(GR_Aangever declarant, qint32 declaration,
                      const std::function<void(TFrm_Hoofd&)>& script, QPoint position = {120, 80});
 
+    // Undoes the load steps, so that the next call runs them first (as the
+    // Windows library does, where DllMain may not).
+    void unloadBeforeTheFirstCall();
+
     QWidget& hostWindow() { return *m_host; }
     // Every message box the module showed, in order.
     const std::vector<ui::BoxRequest>& boxes() const { return m_boxes; }
@@ -42,6 +46,8 @@ public:
     void clearBoxes() { m_boxes.clear(); }
 
 private:
+    void hostCommandLine();
+
     std::unique_ptr<QWidget> m_host;
     std::vector<ui::BoxRequest> m_boxes;
     ui::BoxHook m_previousHook;

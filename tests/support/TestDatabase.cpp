@@ -110,7 +110,16 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         m_port = requiredEnv("GR_FBSERVER_PORT", "the Firebird test server").toInt();
         m_user = requiredEnv("GR_FBSERVER_USER", "the Firebird test server");
         m_password = requiredEnv("GR_FBSERVER_PASSWORD", "the Firebird test server");
+#if defined(_WIN32)
+        // The server runs on the Linux side and opens the path itself: a
+        // file in its own data folder, not in this program's (Windows)
+        // temporary folder. The folder goes when the test servers stop.
+        m_database =
+            requiredEnv("GR_FBSERVER_DATA", "the Firebird test server") +
+            QStringLiteral("/host_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(serial);
+#else
         m_database = m_tempDir + QStringLiteral("/host.fdb");
+#endif
         hostdb::createFirebirdDatabase(
             QStringLiteral("%1/%2:%3").arg(m_host).arg(m_port).arg(m_database), m_user, m_password);
         break;
