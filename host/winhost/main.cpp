@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <windows.h>
 
@@ -164,7 +165,14 @@ void session(testsupport::Engine engine, const QString& modulePath, const QStrin
         {
             HostWindow window(db.sql(), callThroughRegisters);
             window.show();
+            // The module hides the host's window (an HWND) while its own shows.
+            const auto hostWindow = reinterpret_cast<HWND>(window.winId());
+            bool hiddenDuringCall = false;
+            QTimer::singleShot(500, [&] { hiddenDuringCall = !IsWindowVisible(hostWindow); });
             status = runScriptedSession(window, shots + QLatin1Char('/') + name);
+            check(hiddenDuringCall, name + QStringLiteral(": the host's window is hidden during the call"));
+            check(IsWindowVisible(hostWindow) != FALSE,
+                  name + QStringLiteral(": the host's window is visible after the call"));
             check(!window.isHidden(), name + QStringLiteral(": the host's window is shown again"));
         }
         check(status == 0, name + QStringLiteral(": the scripted session played"));

@@ -114,9 +114,9 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         // The server runs on the Linux side and opens the path itself: a
         // file in its own data folder, not in this program's (Windows)
         // temporary folder. The folder goes when the test servers stop.
-        m_database =
-            requiredEnv("GR_FBSERVER_DATA", "the Firebird test server") +
-            QStringLiteral("/host_%1_%2.fdb").arg(QCoreApplication::applicationPid()).arg(serial);
+        // Named without the process id, which Wine soon gives out again.
+        m_database = requiredEnv("GR_FBSERVER_DATA", "the Firebird test server") +
+                     QStringLiteral("/host_%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128));
 #else
         m_database = m_tempDir + QStringLiteral("/host.fdb");
 #endif
@@ -128,8 +128,8 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         m_port = requiredEnv("GR_MYSQL_PORT", "the MariaDB test server").toInt();
         m_user = requiredEnv("GR_MYSQL_USER", "the MariaDB test server");
         m_password = requiredEnv("GR_MYSQL_PASSWORD", "the MariaDB test server");
-        m_database =
-            QStringLiteral("grt_%1_%2").arg(QCoreApplication::applicationPid()).arg(serial);
+        // Unique across processes: Wine soon gives a process id out again.
+        m_database = QStringLiteral("grt_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
         m_adminName = m_connectionName + QStringLiteral("_admin");
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_adminName);
         admin.setHostName(m_host);
