@@ -9,6 +9,8 @@
 // table, the registers after every call and the database afterwards, and
 // prints "N passed, N failed".
 #include "HostWindow.h"
+#include "PlainHost.h"
+#include "RegisterCall.h"
 #include "ScriptedSession.h"
 
 #include "config/Wachtwoord.h"
@@ -25,16 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-
-extern "C" {
-struct RegisterCheck
-{
-    std::uint32_t espBefore, espAfter, ebxAfter, esiAfter, ediAfter, ebpBefore, ebpAfter;
-};
-extern RegisterCheck gr_register_check;
-void gr_call_register_convention(void* routine, std::int32_t declarant, std::int32_t declaration,
-                                 std::uint32_t hostWindow, const void* position, void* result);
-}
+#include <string>
 
 namespace {
 
@@ -130,6 +123,30 @@ bool writeConfiguration(const QString& folder, const testsupport::TestDatabase& 
     return true;
 }
 
+// Runs this program again as the plain host (--plain) and waits for it.
+DWORD runPlainHostProcess(const QString& folder, const QString& modulePath)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --plain \"-configsmap=" +
+                               folder.toStdWString() + L"\" \"--module=" +
+                               modulePath.toStdWString() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return GetLastError();
+    DWORD status = 1;
+    if (WaitForSingleObject(process.hProcess, 240000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &status);
+    else
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+}
+
 qint64 count(testsupport::TestDatabase& db, const QString& sql)
 {
     return db.scalar(sql).toLongLong();
@@ -170,7 +187,8 @@ void session(testsupport::Engine engine, const QString& modulePath, const QStrin
             bool hiddenDuringCall = false;
             QTimer::singleShot(500, [&] { hiddenDuringCall = !IsWindowVisible(hostWindow); });
             status = runScriptedSession(window, shots + QLatin1Char('/') + name);
-            check(hiddenDuringCall, name + QStringLiteral(": the host's window is hidden during the call"));
+            check(hiddenDuringCall,
+                  name + QStringLiteral(": the host's window is hidden during the call"));
             check(IsWindowVisible(hostWindow) != FALSE,
                   name + QStringLiteral(": the host's window is visible after the call"));
             check(!window.isHidden(), name + QStringLiteral(": the host's window is shown again"));
@@ -195,12 +213,28 @@ void session(testsupport::Engine engine, const QString& modulePath, const QStrin
     check(FreeLibrary(module) != 0, name + QStringLiteral(": FreeLibrary"));
     check(GetModuleHandleW(L"Gerestitueerde.dll") == nullptr,
           name + QStringLiteral(": the DLL is unloaded"));
+
+    // The same database from a host without Qt's application object, in a
+    // process of its own; it only opens and closes the window.
+    const qint64 lines = count(db, QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
+    check(runPlainHostProcess(folder, modulePath) == 0,
+          name + QStringLiteral(": the session of a host without Qt's application object"));
+    check(count(db, QStringLiteral("SELECT COUNT(*) FROM Ontvangen")) == lines &&
+              count(db, QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")) == 800,
+          name + QStringLiteral(": a call closed without a change writes nothing"));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The plain host: no application object of ours at all.
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--plain")
+            for (int j = 1; j < argc; ++j)
+                if (std::string(argv[j]).rfind("--module=", 0) == 0)
+                    return runPlainHost(QString::fromLocal8Bit(argv[j] + 9).toStdWString());
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("winhost"));
     const QString folder = configFolder();
