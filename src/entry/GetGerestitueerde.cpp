@@ -36,16 +36,21 @@ void naDeAanroep()
 void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t hostWindow,
              const std::int32_t* position, std::int32_t* result)
 {
+    // The load steps first: on Windows they run at the first call (DllMain
+    // may not), and they start the module's state afresh, so the arguments
+    // are stored only after them.
+    entry::ensureLoaded();
+
     // Only the two declarants exist: another value would choose no totals
     // table and tag lines no declarant owns. Nothing is opened or written,
     // and the result stays as the host left it.
     if (declarant != 1 && declarant != 2) {
-        entry::ensureLoaded();
         ui::errorBox(QStringLiteral("Onbekende aangever %1: alleen 1 (belastingplichtige) of 2 "
                                     "(partner) is mogelijk.")
                          .arg(declarant));
         return;
     }
+
     // The record is copied at entry; only its first two integers are kept.
     std::int32_t record[4] = {0, 0, 0, 0};
     if (position)
@@ -55,7 +60,6 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     gr::AanroeperVenster = hostWindow;
     gr::VensterPositie = {record[0], record[1]};
 
-    entry::ensureLoaded();
     // A call that comes before the host's event loop ran again does first
     // what the previous call left for it.
     naDeAanroep();
@@ -79,13 +83,21 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
 
 } // namespace
 
+// A PE file exports only what its .def file names; ELF needs the symbol hidden.
+#if defined(_WIN32)
+#define GR_HIDDEN
+#else
+#define GR_HIDDEN __attribute__((visibility("hidden")))
+#endif
+
 // The C++ side of the export. On 32-bit x86 the exported symbol is the
 // assembly thunk, which calls this with the host's register arguments laid
 // out as a cdecl call; elsewhere the export below forwards to it.
-extern "C" __attribute__((visibility("hidden"))) void
-gr_GetGerestitueerde_cdecl(std::int32_t declarant, std::int32_t declaration,
-                           std::uintptr_t hostWindow, const std::int32_t* position,
-                           std::int32_t* result)
+extern "C" GR_HIDDEN void gr_GetGerestitueerde_cdecl(std::int32_t declarant,
+                                                     std::int32_t declaration,
+                                                     std::uintptr_t hostWindow,
+                                                     const std::int32_t* position,
+                                                     std::int32_t* result)
 {
     // Nothing may reach the host: a failure that got past the window's own
     // handling is reported here, and the call returns normally.

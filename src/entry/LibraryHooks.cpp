@@ -11,7 +11,33 @@
 
 #include <cstdlib>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+#include <windows.h>
+
+// Under the loader lock only what touches no other library: the module's own
+// state at attach; at a FreeLibrary the clean-up (the calls have ended, so the
+// windows hold no native window and the connection is closed). When the
+// process ends (reserved is set) the system takes everything back and the
+// other libraries may already be gone: nothing runs then.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        DisableThreadLibraryCalls(instance);
+        entry::attach();
+        break;
+    case DLL_PROCESS_DETACH:
+        if (!reserved)
+            entry::unload();
+        break;
+    default:
+        break;
+    }
+    return TRUE;
+}
+
+#else
 
 namespace {
 

@@ -11,6 +11,10 @@
 
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace entry {
 namespace {
 
@@ -40,7 +44,27 @@ void releaseWindowsAndDataModule()
     gr::DataModule1 = nullptr;
 }
 
+// Windows: an application object the module made outlives the module. Its
+// destruction unloads Qt's plug-ins, which may not happen under the loader
+// lock of a FreeLibrary, so Qt stays loaded (pinned) with it until the
+// process ends, and a later load of the module in the same process uses it
+// as a host's.
+void keepOwnApplicationLoaded()
+{
+#if defined(_WIN32)
+    for (const wchar_t* name : {L"Qt6Core.dll", L"Qt6Gui.dll", L"Qt6Widgets.dll", L"Qt6Sql.dll"}) {
+        HMODULE module = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, name, &module);
+    }
+#endif
+}
+
 } // namespace
+
+void attach()
+{
+    gr::resetModuleState();
+}
 
 void ensureLoaded()
 {
@@ -53,8 +77,10 @@ void ensureLoaded()
     gr::resetModuleState();
 
     // 2. The application object: the host's when it has one.
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         g_ownApplication = new QApplication(g_argc, g_argv);
+        keepOwnApplicationLoaded();
+    }
     qAddPostRoutine(releaseWindowsAndDataModule);
 
     // 3. The data module. Its creation handler sets up the connection from
@@ -82,7 +108,9 @@ void unload()
     }
     config::VrijgevenApplicatieConfiguratie();
     gr::TotalenTabelNaam.clear();
+#if !defined(_WIN32)
     delete g_ownApplication;
+#endif
     g_ownApplication = nullptr;
     g_loaded = false;
 }

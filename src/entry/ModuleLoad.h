@@ -10,10 +10,14 @@ class QDialog;
 
 namespace entry {
 
+// The first load step alone: the module's state starts empty. Touches no
+// other library, so it may run in DllMain.
+void attach();
 // Runs the load steps once: module state, application object, data module.
 void ensureLoaded();
 // Runs the unload steps: every window created, the data module, the
-// configuration objects; the application object when the module made it.
+// configuration objects; the application object when the module made it
+// (on Windows it stays, see ModuleLoad.cpp).
 void unload();
 // Keeps a window of a call until the library unloads (a closed window is
 // hidden, not destroyed).

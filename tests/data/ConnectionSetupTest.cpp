@@ -30,7 +30,13 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
     // The configuration search runs once per process and keeps the services
     // it was given: one set for every case of the run.
     static platform::fake::FakePlatform fake;
-    fake.process.setExecutablePath("/host/QorIB.exe");
+    // The host's folder in the form of the system the search runs on.
+#if defined(_WIN32)
+    const std::string hostFolder = "C:\\host\\";
+#else
+    const std::string hostFolder = "/host/";
+#endif
+    fake.process.setExecutablePath(hostFolder + "QorIB.exe");
     std::string ini = "[DBConnection]\r\n";
     for (const auto& [key, value] : db->connectionParameters()) {
         const std::string v = key == QLatin1String("Password")
@@ -40,7 +46,7 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         if (key == QLatin1String("DriverID"))
             ini += "MonitorBy=Remote\r\n"; // a key of no meaning to us: kept as it is
     }
-    fake.folders.addFile("/host/QorIB2017Config.ini", ini);
+    fake.folders.addFile(hostFolder + "QorIB2017Config.ini", ini);
 
     std::vector<ui::BoxRequest> boxes;
     ui::setBoxHook([&boxes](const ui::BoxRequest& r) {

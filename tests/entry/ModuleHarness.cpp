@@ -50,8 +50,19 @@ ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)>
         return true;
     });
 
-    // The module runs inside a host whose command line names the folder.
     entry::unload();
+    hostCommandLine();
+    entry::ensureLoaded();
+
+    m_host = std::make_unique<QWidget>();
+    m_host->setObjectName(QStringLiteral("HostWindow"));
+    m_host->resize(300, 200);
+    m_host->show();
+}
+
+void ModuleHarness::hostCommandLine()
+{
+    // The module runs inside a host whose command line names the folder.
     config::VrijgevenApplicatieConfiguratie();
     static platform::fake::FakeProcess process;
     process.setArguments({"-configsmap=" + m_folder.toStdString()});
@@ -60,12 +71,12 @@ ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)>
     config::InitApplicatieConfiguratie(
         "Qor", "QorIB", 2017,
         platform::Services{real.registry, real.drives, real.folders, process});
-    entry::ensureLoaded();
+}
 
-    m_host = std::make_unique<QWidget>();
-    m_host->setObjectName(QStringLiteral("HostWindow"));
-    m_host->resize(300, 200);
-    m_host->show();
+void ModuleHarness::unloadBeforeTheFirstCall()
+{
+    entry::unload();
+    hostCommandLine();
 }
 
 ModuleHarness::~ModuleHarness()

@@ -43,6 +43,10 @@ public:
     GR_Aangever callWithoutWindow(GR_Aangever declarant, qint32 declaration,
                                   GR_Aangever resultBefore);
 
+    // Undoes the load steps, so that the next call runs them first (as the
+    // Windows library does, where DllMain may not).
+    void unloadBeforeTheFirstCall();
+
     QWidget& hostWindow() { return *m_host; }
     // Every message box the module showed, in order.
     const std::vector<ui::BoxRequest>& boxes() const { return m_boxes; }
@@ -50,6 +54,8 @@ public:
     void clearBoxes() { m_boxes.clear(); }
 
 private:
+    void hostCommandLine();
+
     std::unique_ptr<QWidget> m_host;
     std::vector<ui::BoxRequest> m_boxes;
     ui::BoxHook m_previousHook;

@@ -7,10 +7,14 @@
 #include <QStringList>
 #include <QThread>
 
+#if defined(_WIN32)
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace testsupport {
 
@@ -123,19 +127,36 @@ QString PrivateMariaDb::serverLog() const
 
 int PrivateMariaDb::freePort()
 {
+#if defined(_WIN32)
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
+        return 0;
+    const SOCKET fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd == INVALID_SOCKET) {
+        WSACleanup();
+        return 0;
+    }
+    int len = sizeof(sockaddr_in);
+#else
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         return 0;
+    socklen_t len = sizeof(sockaddr_in);
+#endif
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    socklen_t len = sizeof addr;
     int port = 0;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
         port = ntohs(addr.sin_port);
+#if defined(_WIN32)
+    ::closesocket(fd);
+    WSACleanup();
+#else
     ::close(fd);
+#endif
     return port;
 }
 

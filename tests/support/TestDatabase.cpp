@@ -2,6 +2,7 @@
 
 #include "dbtools/HostDatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,7 +12,9 @@
 #include <atomic>
 #include <stdexcept>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 namespace testsupport {
 namespace {
@@ -33,8 +36,13 @@ void ensureFirebirdLockFolder()
     // Embedded Firebird keeps its lock files in /tmp/firebird unless told
     // otherwise, and that folder belongs to whoever made it first.
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+#if defined(_WIN32)
+        const QString owner = qEnvironmentVariable("USERNAME");
+#else
+        const QString owner = QString::number(getuid());
+#endif
         const QString folder =
-            QDir::tempPath() + QStringLiteral("/gerestitueerde-fblock-%1").arg(getuid());
+            QDir::tempPath() + QStringLiteral("/gerestitueerde-fblock-%1").arg(owner);
         QDir().mkpath(folder);
         qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
     }
@@ -86,7 +94,8 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
                                  tmp.errorString().toStdString());
     tmp.setAutoRemove(false);
     m_tempDir = tmp.path();
-    m_connectionName = QStringLiteral("testdb_%1_%2").arg(getpid()).arg(serial);
+    m_connectionName =
+        QStringLiteral("testdb_%1_%2").arg(QCoreApplication::applicationPid()).arg(serial);
 
     switch (engine) {
     case Engine::FirebirdEmbedded:
@@ -101,7 +110,16 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         m_port = requiredEnv("GR_FBSERVER_PORT", "the Firebird test server").toInt();
         m_user = requiredEnv("GR_FBSERVER_USER", "the Firebird test server");
         m_password = requiredEnv("GR_FBSERVER_PASSWORD", "the Firebird test server");
+#if defined(_WIN32)
+        // The server runs on the Linux side and opens the path itself: a
+        // file in its own data folder, not in this program's (Windows)
+        // temporary folder. The folder goes when the test servers stop.
+        // Named without the process id, which Wine soon gives out again.
+        m_database = requiredEnv("GR_FBSERVER_DATA", "the Firebird test server") +
+                     QStringLiteral("/host_%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128));
+#else
         m_database = m_tempDir + QStringLiteral("/host.fdb");
+#endif
         hostdb::createFirebirdDatabase(
             QStringLiteral("%1/%2:%3").arg(m_host).arg(m_port).arg(m_database), m_user, m_password);
         break;
@@ -110,7 +128,8 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : m_engine(engine)
         m_port = requiredEnv("GR_MYSQL_PORT", "the MariaDB test server").toInt();
         m_user = requiredEnv("GR_MYSQL_USER", "the MariaDB test server");
         m_password = requiredEnv("GR_MYSQL_PASSWORD", "the MariaDB test server");
-        m_database = QStringLiteral("grt_%1_%2").arg(getpid()).arg(serial);
+        // Unique across processes: Wine soon gives a process id out again.
+        m_database = QStringLiteral("grt_%1").arg(QUuid::createUuid().toString(QUuid::Id128));
         m_adminName = m_connectionName + QStringLiteral("_admin");
         QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_adminName);
         admin.setHostName(m_host);

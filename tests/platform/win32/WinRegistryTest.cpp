@@ -49,8 +49,14 @@ TEST_F(WinRegistry, CreatesKeyWithParentsInThe32BitView)
     }
     EXPECT_TRUE(registry.keyExists(RegistryRoot::LocalMachine, m_base + "\\A", lm32Read));
     EXPECT_TRUE(registry.keyExists(RegistryRoot::LocalMachine, "\\" + path, lm32Read));
-    // The 64-bit view does not hold it: the 32-bit flag was handed on.
-    EXPECT_FALSE(registry.keyExists(RegistryRoot::LocalMachine, path, access::Read));
+    // The 64-bit view does not hold it: the 32-bit flag was handed on. (Asked
+    // for that view by name: a 32-bit program without a flag sees its own.)
+    HKEY in64 = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, widen(path).c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
+                            &in64),
+              ERROR_SUCCESS);
+    if (in64)
+        RegCloseKey(in64);
     wchar_t buffer[64];
     DWORD size = sizeof buffer;
     ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, widen(path).c_str(), L"Naam",

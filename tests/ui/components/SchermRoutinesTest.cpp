@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -196,6 +197,27 @@ protected:
     BoxRecorder recorder;
 };
 
+#if defined(_WIN32)
+// Windows: both places of the system's calculator are tried, and Euro
+// calculator is the document Calculator.exe of the current folder.
+TEST_F(StartRekenmachine, CalculatorStartsTheSystemCalculator)
+{
+    ui::StartRekenmachine(QStringLiteral("Calculator"));
+    EXPECT_EQ(started, (QStringList{ui::WindowsMap() + QStringLiteral("\\Calc.exe"),
+                                    ui::WindowsMap() + QStringLiteral("\\System32\\Calc.exe")}));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+
+TEST_F(StartRekenmachine, EuroCalcOpensTheCalculatorInTheCurrentDirectory)
+{
+    ui::StartRekenmachine(QStringLiteral("EuroCalc"));
+    EXPECT_EQ(opened, QStringList{QDir::toNativeSeparators(QDir::currentPath()) +
+                                  QStringLiteral("\\Calculator.exe")});
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(recorder.boxes.empty());
+}
+#else
 TEST_F(StartRekenmachine, CalculatorStartsTheSystemCalculator)
 {
     const QString calculator = fakeCalculatorOnPath(QStringLiteral("galculator"));
@@ -248,6 +270,8 @@ TEST_F(StartRekenmachine, EuroCalcOpensTheCalculatorInTheCurrentDirectory)
     QDir::setCurrent(before);
 }
 
+#endif
+
 TEST_F(StartRekenmachine, OtherTextsStartNothing)
 {
     fakeCalculatorOnPath(QStringLiteral("galculator"));
@@ -269,10 +293,19 @@ TEST_F(StartRekenmachine, FailureShowsItsError)
     EXPECT_EQ(recorder.boxes[0].text, QStringLiteral("Fout bij uitvoeren"));
 }
 
+#if defined(_WIN32)
+TEST(WindowsMap, IsTheSystemsWindowsFolder)
+{
+    const QString map = ui::WindowsMap();
+    ASSERT_FALSE(map.isEmpty());
+    EXPECT_TRUE(QFileInfo(map + QStringLiteral("\\System32")).isDir()) << map.toStdString();
+}
+#else
 TEST(WindowsMap, LinuxHasNoWindowsFolder)
 {
     EXPECT_TRUE(ui::WindowsMap().isEmpty());
 }
+#endif
 
 // ---- the routines on the data
 

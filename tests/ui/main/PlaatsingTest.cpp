@@ -18,6 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -227,31 +232,83 @@ TEST(HerstelVensterPositie, EenOverloopLaatHetVensterStaan)
     EXPECT_EQ(venster.maten(), (Venster{10, 20, 300, 200}));
 }
 
-// What the main window calls: the system's registry (on Linux the file of
-// the current user in $QOR_REGISTRY) and the screens Qt reports (here the
-// one offscreen screen).
+// The stored placement in the system's registry while it lives: on Windows
+// the current user's key itself, on Linux the file of the current user in
+// $QOR_REGISTRY.
+class StoredPlacement
+{
+public:
+    StoredPlacement(std::int32_t left, std::int32_t top, std::int32_t scale)
+    {
+#if defined(_WIN32)
+        const wchar_t* key = L"Software\\Qor\\T2017\\NewWindowInfo";
+        HKEY handle = nullptr;
+        m_ok = RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                               nullptr) == ERROR_SUCCESS;
+        for (const auto& [name, value] : {std::pair{L"Left", left}, std::pair{L"Top", top},
+                                          std::pair{L"FormScaleMultiplier", scale}})
+            m_ok = m_ok &&
+                   RegSetValueExW(handle, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                  sizeof value) == ERROR_SUCCESS;
+        if (handle)
+            RegCloseKey(handle);
+#else
+        m_ok = m_map.isValid();
+        QFile bestand(QDir(m_map.path()).filePath(QStringLiteral("HKEY_CURRENT_USER.reg")));
+        m_ok = m_ok && bestand.open(QIODevice::WriteOnly);
+        const auto dword = [](std::int32_t v) {
+            return QByteArray::number(static_cast<quint32>(v), 16).rightJustified(8, '0');
+        };
+        bestand.write("Windows Registry Editor Version 5.00\r\n\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Qor\\T2017\\NewWindowInfo]\r\n"
+                      "\"Left\"=dword:" +
+                      dword(left) +
+                      "\r\n"
+                      "\"Top\"=dword:" +
+                      dword(top) +
+                      "\r\n"
+                      "\"FormScaleMultiplier\"=dword:" +
+                      dword(scale) + "\r\n");
+        bestand.close();
+        m_eerder = qgetenv("QOR_REGISTRY");
+        qputenv("QOR_REGISTRY", m_map.path().toLocal8Bit());
+#endif
+    }
+    ~StoredPlacement()
+    {
+#if defined(_WIN32)
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Qor\\T2017\\NewWindowInfo");
+#else
+        if (m_eerder.isNull())
+            qunsetenv("QOR_REGISTRY");
+        else
+            qputenv("QOR_REGISTRY", m_eerder);
+#endif
+    }
+    bool ok() const
+    {
+        return m_ok;
+    }
+
+private:
+    bool m_ok = false;
+#if !defined(_WIN32)
+    QTemporaryDir m_map;
+    QByteArray m_eerder;
+#endif
+};
+
+// What the main window calls: the system's registry and the screens Qt
+// reports (here the one offscreen screen). The same stored values give the
+// same rectangles on Windows and on Linux.
 TEST(HerstelVensterPositie, MetHetRegisterEnDeSchermenVanHetSysteem)
 {
-    QTemporaryDir map;
-    ASSERT_TRUE(map.isValid());
-    QFile bestand(QDir(map.path()).filePath(QStringLiteral("HKEY_CURRENT_USER.reg")));
-    ASSERT_TRUE(bestand.open(QIODevice::WriteOnly));
-    bestand.write("Windows Registry Editor Version 5.00\r\n\r\n"
-                  "[HKEY_CURRENT_USER\\Software\\Qor\\T2017\\NewWindowInfo]\r\n"
-                  "\"Left\"=dword:fffff448\r\n"
-                  "\"Top\"=dword:00000064\r\n"
-                  "\"FormScaleMultiplier\"=dword:00000032\r\n");
-    bestand.close();
-    const QByteArray eerder = qgetenv("QOR_REGISTRY");
-    qputenv("QOR_REGISTRY", map.path().toLocal8Bit());
-
     TestVenster venster;
-    ui::HerstelVensterPositie(&venster.form, Root);
-
-    if (eerder.isNull())
-        qunsetenv("QOR_REGISTRY");
-    else
-        qputenv("QOR_REGISTRY", eerder);
+    {
+        StoredPlacement opgeslagen(-3000, 100, 50);
+        ASSERT_TRUE(opgeslagen.ok());
+        ui::HerstelVensterPositie(&venster.form, Root);
+    }
     // Left -3000 lies left of the screen; 50 % of 800 x 560; the screen's
     // own density.
     const QScreen* scherm = QGuiApplication::primaryScreen();
