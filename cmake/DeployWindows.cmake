@@ -6,9 +6,12 @@
 #   plugins/  platforms/ (windows, offscreen), sqldrivers/ (QIBASE, QMYSQL), styles/,
 #             imageformats/ (the icon format)
 #   lib/fonts the DejaVu fonts, for the offscreen platform
+#   translations/ Qt's own Dutch texts (the boxes' Ja, Nee, Annuleren), from
+#             Debian's qt6-translations-l10n: the .qm files are the same on
+#             every platform
 # Run with -DMODULE=<dll> -DDEPS=<windows-deps folder> -DOUT=<folder> -DTRIPLE=...
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT}/bin ${OUT}/plugins ${OUT}/lib/fonts)
+file(MAKE_DIRECTORY ${OUT}/bin ${OUT}/plugins ${OUT}/lib/fonts ${OUT}/translations)
 
 # The module without its debug information (the build tree keeps that).
 execute_process(COMMAND ${TRIPLE}-objcopy --strip-debug ${MODULE} ${OUT}/bin/Gerestitueerde.dll
@@ -30,3 +33,8 @@ file(COPY ${libgcc} ${libstdcxx} /usr/${TRIPLE}/lib/libwinpthread-1.dll DESTINAT
 
 file(GLOB fonts /usr/share/fonts/truetype/dejavu/DejaVu*.ttf)
 file(COPY ${fonts} DESTINATION ${OUT}/lib/fonts)
+
+if(NOT EXISTS /usr/share/qt6/translations/qtbase_nl.qm)
+  message(FATAL_ERROR "no /usr/share/qt6/translations/qtbase_nl.qm: qt6-translations-l10n is missing")
+endif()
+file(COPY /usr/share/qt6/translations/qtbase_nl.qm DESTINATION ${OUT}/translations)

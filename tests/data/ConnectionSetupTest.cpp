@@ -25,17 +25,18 @@ class ConnectionSetupTest : public testsupport::EngineTest
 {
 };
 
+// The host's folder in the form of the system the search runs on.
+#if defined(_WIN32)
+const std::string hostFolder = "C:\\host\\";
+#else
+const std::string hostFolder = "/host/";
+#endif
+
 TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
 {
     // The configuration search runs once per process and keeps the services
     // it was given: one set for every case of the run.
     static platform::fake::FakePlatform fake;
-    // The host's folder in the form of the system the search runs on.
-#if defined(_WIN32)
-    const std::string hostFolder = "C:\\host\\";
-#else
-    const std::string hostFolder = "/host/";
-#endif
     fake.process.setExecutablePath(hostFolder + "QorIB.exe");
     std::string ini = "[DBConnection]\r\n";
     for (const auto& [key, value] : db->connectionParameters()) {
@@ -94,7 +95,8 @@ std::string hostFile(const testsupport::TestDatabase& db,
 // The connection filled from the file in /host, as the set-up fills it, opened.
 void openFromFile(platform::fake::FakePlatform& fake, QorConnection& connection)
 {
-    config::TApplicatieConfiguratie c("Qor", "QorIB", 2017, false, "/host", "test",
+    config::TApplicatieConfiguratie c("Qor", "QorIB", 2017, false,
+                                      hostFolder.substr(0, hostFolder.size() - 1), "test",
                                       fake.services());
     c.VulConnectionParameters(connection);
     connection.open();
@@ -102,17 +104,18 @@ void openFromFile(platform::fake::FakePlatform& fake, QorConnection& connection)
 
 std::string inhoud(platform::fake::FakePlatform& fake)
 {
-    const std::string* c = fake.folders.content("/host/QorIB2017Config.ini");
+    const std::string* c = fake.folders.content(hostFolder + "QorIB2017Config.ini");
     return c ? *c : std::string();
 }
 
 TEST_P(ConnectionSetupTest, AConfigurationSavedUntouchedStillConnects)
 {
     platform::fake::FakePlatform fake;
-    fake.folders.addFile("/host/QorIB2017Config.ini",
+    fake.folders.addFile(hostFolder + "QorIB2017Config.ini",
                          hostFile(*db, [](const std::string& k) { return k; }));
     {
-        config::TApplicatieConfiguratie c("Qor", "QorIB", 2017, false, "/host", "test",
+        config::TApplicatieConfiguratie c("Qor", "QorIB", 2017, false,
+                                          hostFolder.substr(0, hostFolder.size() - 1), "test",
                                           fake.services());
         c.BewaarApplIniWijzigingen();
     }
@@ -138,7 +141,8 @@ TEST_P(ConnectionSetupTest, KeysInLowerCaseReachTheConnection)
     platform::fake::FakePlatform fake;
     // DriverID keeps its spelling: the set-up takes the driver from an entry that
     // begins "DriverID=" exactly.
-    fake.folders.addFile("/host/QorIB2017Config.ini", hostFile(*db, [](const std::string& k) {
+    fake.folders.addFile(hostFolder + "QorIB2017Config.ini",
+                         hostFile(*db, [](const std::string& k) {
                              if (k == "DriverID")
                                  return k;
                              std::string lower = k;

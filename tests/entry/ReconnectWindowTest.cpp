@@ -125,7 +125,9 @@ protected:
     }
 
     PrivateMariaDb server;
-    TestDatabase folder{Engine::FirebirdEmbedded, false};
+    // Only its folder and registry are used: a MariaDB database, so that no
+    // embedded Firebird engine runs in this process beside the private server.
+    TestDatabase folder{Engine::MariaDB, false};
     std::unique_ptr<ModuleHarness> harness;
 };
 

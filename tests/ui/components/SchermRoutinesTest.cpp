@@ -209,14 +209,6 @@ TEST_F(StartRekenmachine, CalculatorStartsTheSystemCalculator)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST_F(StartRekenmachine, EuroCalcOpensTheCalculatorInTheCurrentDirectory)
-{
-    ui::StartRekenmachine(QStringLiteral("EuroCalc"));
-    EXPECT_EQ(opened, QStringList{QDir::toNativeSeparators(QDir::currentPath()) +
-                                  QStringLiteral("\\Calculator.exe")});
-    EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(recorder.boxes.empty());
-}
 #else
 TEST_F(StartRekenmachine, CalculatorStartsTheSystemCalculator)
 {
@@ -248,11 +240,18 @@ TEST_F(StartRekenmachine, TheDesktopsOwnCalculatorGoesFirst)
     EXPECT_TRUE(meldingen.isEmpty());
 }
 
+#endif
+
 TEST_F(StartRekenmachine, EuroCalcOpensTheCalculatorInTheCurrentDirectory)
 {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
+#ifdef _WIN32
+    const QString euroCalc =
+        QDir::toNativeSeparators(QDir::currentPath()) + QStringLiteral("\\Calculator.exe");
+#else
     const QString euroCalc = QDir::currentPath() + QStringLiteral("/Calculator");
+#endif
     ui::StartRekenmachine(QStringLiteral("EuroCalc"));
     EXPECT_TRUE(opened.isEmpty()) << "there is none to open";
     EXPECT_EQ(meldingen, QStringList{QStringLiteral("Geen eurocalculator gevonden: ") + euroCalc});
@@ -269,8 +268,6 @@ TEST_F(StartRekenmachine, EuroCalcOpensTheCalculatorInTheCurrentDirectory)
     EXPECT_TRUE(recorder.boxes.empty());
     QDir::setCurrent(before);
 }
-
-#endif
 
 TEST_F(StartRekenmachine, OtherTextsStartNothing)
 {
