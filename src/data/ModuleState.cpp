@@ -9,7 +9,7 @@ TVensterPositie VensterPositie;
 QString TotalenTabelNaam;
 bool GeenWijzigingen = true;
 TDataModule1* DataModule1 = nullptr;
-QPointer<QWidget> Frm_Hoofd;
+QPointer<QObject> Frm_Hoofd;
 
 void resetModuleState()
 {

@@ -6,9 +6,9 @@
 // module's handlers and the totals read it, and no layer reaches upwards.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 
@@ -38,8 +38,9 @@ extern bool GeenWijzigingen;
 // The data module, from load to unload.
 extern TDataModule1* DataModule1;
 // The window of the running call; null before the first call. Routines below
-// the window layer find its named components through it.
-extern QPointer<QWidget> Frm_Hoofd;
+// the window layer find its named components through it, as objects: what
+// they are is the business of the window layer's hooks.
+extern QPointer<QObject> Frm_Hoofd;
 
 // Puts everything back as a freshly loaded library has it.
 void resetModuleState();

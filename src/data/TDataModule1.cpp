@@ -5,9 +5,6 @@
 #include "data/ModuleState.h"
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
-#include "ui/components/MessageBoxes.h"
-
-#include <QWidget>
 
 namespace {
 
@@ -23,15 +20,13 @@ TDataModule1::ConnectionConfigurer& configurer()
     return c;
 }
 
-// The application's standard report of a failure: its innermost message,
-// with a full stop unless it already ends in one or in another character up
-// to "." (a comma, a space).
-QString standardReport(const std::exception& e)
+// Whether `child` lies inside `ancestor`, at any depth.
+bool liesIn(const QObject* child, const QObject* ancestor)
 {
-    QString text = QString::fromStdString(core::innermostMessage(e));
-    if (text.isEmpty() || text.back().unicode() > 46)
-        text += QLatin1Char('.');
-    return text;
+    for (const QObject* o = child; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -191,8 +186,8 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
 
     try {
         DataModuleCreate();
-    } catch (const std::exception& e) {
-        ui::errorBox(standardReport(e));
+    } catch (...) {
+        gr::reportEscapedFailure(std::current_exception());
     }
 }
 
@@ -246,11 +241,8 @@ void TDataModule1::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const std::exception& e) {
-        if (gr::windowHooks().escapedFailure)
-            gr::windowHooks().escapedFailure(e);
-        else
-            ui::errorBox(standardReport(e));
+    } catch (...) {
+        gr::reportEscapedFailure(std::current_exception());
     }
 }
 
@@ -284,12 +276,12 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
     }
 }
 
-QWidget* TDataModule1::windowChild(QPointer<QWidget>& found, const QString& name)
+QObject* TDataModule1::windowChild(QPointer<QObject>& found, const QString& name)
 {
-    // The widget found last still counts while it lives in the current
+    // The component found last still counts while it lives in the current
     // window under the same name; a new window is searched again.
-    if (!found || found->objectName() != name || !gr::Frm_Hoofd->isAncestorOf(found))
-        found = gr::Frm_Hoofd->findChild<QWidget*>(name);
+    if (!found || found->objectName() != name || !liesIn(found, gr::Frm_Hoofd))
+        found = gr::Frm_Hoofd->findChild<QObject*>(name);
     return found;
 }
 
@@ -297,7 +289,7 @@ void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
 {
     if (!gr::Frm_Hoofd || !gr::windowHooks().gridToFirstColumn)
         return;
-    if (QWidget* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
+    if (QObject* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
         gr::windowHooks().gridToFirstColumn(grid);
 }
 
@@ -306,7 +298,7 @@ void TDataModule1::DtSrc_OntvRenteStateChange()
     if (!gr::Frm_Hoofd || !gr::windowHooks().statusTekst)
         return;
     // Always the lines table, also when the totals table changed state.
-    if (QWidget* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
+    if (QObject* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
         gr::windowHooks().statusTekst(bar, *Tbl_Ontv);
 }
 

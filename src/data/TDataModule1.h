@@ -21,7 +21,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -35,9 +34,9 @@ public:
     using ConnectionConfigurer = std::function<void(config::ConnectionTarget&, std::uint16_t)>;
     static ConnectionConfigurer setConnectionConfigurer(ConnectionConfigurer configurer);
 
-    // Builds the components and runs DataModuleCreate. A failure there is
-    // shown as the application's standard error report, and the data module
-    // is there all the same.
+    // Builds the components and runs DataModuleCreate. A failure there goes
+    // the module's failure route (the application's standard error report),
+    // and the data module is there all the same.
     explicit TDataModule1(QObject* parent = nullptr);
     ~TDataModule1() override;
 
@@ -115,12 +114,12 @@ private:
     db::Field* field(db::DataSet* dataSet, const char* component, const char* column,
                      db::FieldType type, int size = 0, const char* format = nullptr);
     void guarded(const std::function<void()>& handler);
-    QWidget* windowChild(QPointer<QWidget>& found, const QString& name);
+    QObject* windowChild(QPointer<QObject>& found, const QString& name);
 
     bool m_regelsGewijzigd = false;
     // The main window's lines grid and status bar, looked up once per window:
     // the handlers run at every new line and state change, and a search
     // through the whole window costs more than the rest of such a step.
-    QPointer<QWidget> m_gridOntvRente;
-    QPointer<QWidget> m_statusBarOntv;
+    QPointer<QObject> m_gridOntvRente;
+    QPointer<QObject> m_statusBarOntv;
 };

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
+#include "db/Unreported.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -894,13 +895,21 @@ DataSet::FailureReporter& failureReporter()
     return reporter;
 }
 
+// Without a reporter, or when the reporter itself fails, the failure is
+// written with qCritical: it is never dropped without a word.
 void reportFailure(std::exception_ptr failure) noexcept
 {
     try {
-        if (failureReporter())
-            failureReporter()(failure);
+        // Copied: the reporter may install another one while it runs.
+        const DataSet::FailureReporter reporter = failureReporter();
+        if (reporter) {
+            reporter(failure);
+            return;
+        }
     } catch (...) {
+        writeUnreported(std::current_exception());
     }
+    writeUnreported(failure);
 }
 
 } // namespace

@@ -199,7 +199,8 @@ public:
 
     // ---- failures of work a dataset does on a signal, where nothing may be
     // thrown (a detail following its master): handed to the reporter the
-    // program installs, else dropped. Returns the reporter installed before.
+    // program installs (the module's failure route), else written with
+    // qCritical. Returns the reporter installed before.
     using FailureReporter = std::function<void(std::exception_ptr failure)>;
     static FailureReporter setFailureReporter(FailureReporter reporter);
 

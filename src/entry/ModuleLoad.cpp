@@ -3,7 +3,7 @@
 #include "config/ModuleConfiguratie.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
-#include "ui/components/Guard.h"
+#include "ui/main/WindowWiring.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,7 +57,11 @@ void ensureLoaded()
         g_ownApplication = new QApplication(g_argc, g_argv);
     qAddPostRoutine(releaseWindowsAndDataModule);
 
-    // 3. The data module. Its creation handler sets up the connection from
+    // 3. The one failure route and what the data layer asks of the window,
+    // before anything can fail.
+    gr::installWindowWiring();
+
+    // 4. The data module. Its creation handler sets up the connection from
     // the host's configuration; a failure there is reported and loading goes
     // on with the data module in place.
     gr::DataModule1 = new TDataModule1();

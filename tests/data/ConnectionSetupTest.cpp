@@ -10,6 +10,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/TestDatabase.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/main/WindowWiring.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,6 +43,7 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
     }
     fake.folders.addFile("/host/QorIB2017Config.ini", ini);
 
+    gr::installWindowWiring();
     std::vector<ui::BoxRequest> boxes;
     ui::setBoxHook([&boxes](const ui::BoxRequest& r) {
         boxes.push_back(r);

@@ -3,6 +3,7 @@
 #include "data/ModuleState.h"
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
+#include "ui/main/WindowWiring.h"
 
 namespace datatest {
 
@@ -12,7 +13,9 @@ void DataModuleFixture::SetUp()
     if (HasFatalFailure())
         return;
     gr::resetModuleState();
-    gr::windowHooks() = {};
+    // The module's wiring as loading installs it: the data module's boxes,
+    // progress and escaped failures take the production route.
+    gr::installWindowWiring();
     ui::setBoxHook([this](const ui::BoxRequest& r) {
         boxes.push_back(r);
         return true;

@@ -153,8 +153,8 @@ TEST_P(DataModuleTest, ChangesToTheOtherTablesDoNotCount)
 TEST_P(DataModuleTest, NewRowsMoveTheGridCursorThroughTheWindow)
 {
     gr::AangifteID = int(addDeclaration());
-    std::vector<QWidget*> grids;
-    gr::windowHooks().gridToFirstColumn = [&grids](QWidget* g) { grids.push_back(g); };
+    std::vector<QObject*> grids;
+    gr::windowHooks().gridToFirstColumn = [&grids](QObject* g) { grids.push_back(g); };
     openTables(1); // no window yet: the totals row's new record does nothing
     EXPECT_TRUE(grids.empty());
 
@@ -179,7 +179,7 @@ TEST_P(DataModuleTest, StateChangesOfBothSourcesShowTheLinesTable)
     auto* bar = new QWidget(&window);
     bar->setObjectName(QStringLiteral("StatusBar_Ontv"));
     std::vector<db::DataSetState> shown;
-    gr::windowHooks().statusTekst = [&](QWidget* b, db::DataSet& ds) {
+    gr::windowHooks().statusTekst = [&](QObject* b, db::DataSet& ds) {
         EXPECT_EQ(b, bar);
         EXPECT_EQ(&ds, dm->Tbl_Ontv);
         shown.push_back(ds.state());

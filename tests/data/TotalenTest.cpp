@@ -261,7 +261,7 @@ TEST_P(TotalenTest, BewaarEnBerekenRecomputesOnlyForTheLinesTable)
     addLine(gr::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
     openTables(1);
     QString name = QStringLiteral("Tbl_Totalen");
-    gr::windowHooks().postActiveControl = [&name](QWidget*, bool wanted, QString& tableName) {
+    gr::windowHooks().postActiveControl = [&name](QObject*, bool wanted, QString& tableName) {
         EXPECT_TRUE(wanted);
         gr::GeenWijzigingen = false;
         tableName = name;

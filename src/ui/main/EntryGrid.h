@@ -38,11 +38,6 @@ public:
     // The memo, named Memo_Gerestitueerde.
     static QPlainTextEdit* createMemo(QWidget* parent);
 
-    // Gives the data module's handlers what they ask of the grid: the
-    // cursor to the category column for a new line (Tbl_OntvNewRecord) and
-    // PostActiveControl (BewaarEnBereken). Once, when the window is made.
-    static void installWindowHooks();
-
     // Attaches the handlers below to the grid and the memo.
     EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter setPanelText,
               QObject* parent = nullptr);

@@ -103,24 +103,6 @@ QString leesBelastingplichtigeVeld(const QString& veldNaam)
     return table->fieldByName(veldNaam)->asString().trimmed();
 }
 
-// What the data module's handlers ask of the window.
-void installeerVensterKoppelingen(std::function<void(const std::exception&)> escaped)
-{
-    gr::WindowHooks& hooks = gr::windowHooks();
-    hooks.gridToFirstColumn = [](QWidget* grid) {
-        if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid))
-            dbGrid->setSelectedIndex(0);
-    };
-    hooks.statusTekst = [](QWidget* statusBar, db::DataSet& dataSet) {
-        if (auto* bar = qobject_cast<TAdvStatusBar*>(statusBar))
-            ui::StatusTekst(*bar, dataSet.state());
-    };
-    hooks.postActiveControl = [](QWidget* control, bool postWanted, QString& tableName) {
-        ui::PostActiveControl(control, postWanted, tableName);
-    };
-    hooks.escapedFailure = std::move(escaped);
-}
-
 db::Table* tabel(db::Table* TDataModule1::*member)
 {
     return gr::DataModule1 ? gr::DataModule1->*member : nullptr;
@@ -555,18 +537,8 @@ void TFrm_Hoofd::verbindHandlers()
 void TFrm_Hoofd::FormCreate()
 {
     ui::ZetFormatSettings();
-    // Failures that escape a handler come to the newest window.
-    const auto toWindow = [](const std::exception& e) {
-        if (auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data()))
-            window->OwnException(e);
-        else
-            ui::ToonStandaardFoutmelding(e);
-    };
-    ui::setExceptionHandler(toWindow);
-    // A detail table that cannot post its row when its master moves says so
-    // like any failed post.
-    db::DataSet::setFailureReporter(&ui::reportFailure);
-    installeerVensterKoppelingen(toWindow);
+    // Failures that escape a handler come to the newest window through the
+    // route the module installed when it loaded (gr::installWindowWiring).
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
     // when another icon stands there.
@@ -592,7 +564,7 @@ void TFrm_Hoofd::zetMenuStijl()
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
 {
-    if (!ui::TOwnError::CheckForError(e, gr::Frm_Hoofd.data()))
+    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(gr::Frm_Hoofd.data())))
         ui::ToonStandaardFoutmelding(e);
 }
 

@@ -33,7 +33,6 @@ protected:
         grid = window.add(gr::EntryGrid::createGrid(window.window()));
         grid->setDataSource(dm->DtSrc_OntvRente);
         entry = std::make_unique<gr::EntryGrid>(grid, nullptr, nullptr);
-        gr::EntryGrid::installWindowHooks();
         gr::Frm_Hoofd = window.window();
         ASSERT_TRUE(window.show());
         grid->setFocus();

@@ -10,6 +10,7 @@
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
+#include "ui/main/WindowWiring.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -129,7 +130,7 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
 TEST(EntryGridHooks, TheDataModuleReachesTheGridThroughItsHooks)
 {
     const gr::WindowHooks saved = gr::windowHooks();
-    gr::EntryGrid::installWindowHooks();
+    gr::installWindowWiring();
     QWidget parent;
     ui::DBGrid* grid = gr::EntryGrid::createGrid(&parent);
     grid->setSelectedIndex(2);
@@ -156,8 +157,10 @@ protected:
             boxes.push_back(request);
             return confirmAnswer;
         });
-        // What the window's application-wide handler does: CheckForError
+        // The module's wiring, as loading installs it; then, in place of the
+        // application-wide handler, what it does with a window: CheckForError
         // first, the standard report (recorded here) otherwise.
+        gr::installWindowWiring();
         previousHandler = ui::setExceptionHandler([this](const std::exception& e) {
             if (!ui::TOwnError::CheckForError(e, window.window()))
                 reported << QString::fromStdString(core::innermostMessage(e));
