@@ -22,14 +22,6 @@ constexpr int kEventCount = int(DataSetEvent::CalcFields) + 1;
     throw core::DatabaseError(message.toStdString());
 }
 
-QString rightTrimmed(const QString& s)
-{
-    qsizetype end = s.size();
-    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return s.left(end);
-}
-
 bool isNumeric(const QVariant& v)
 {
     switch (v.typeId()) {
