@@ -68,7 +68,8 @@ TEST_P(Call, LineTypedIsStoredRecomputedAndCopiedToTheEndTotal)
         1);
     EXPECT_EQ(count(QStringLiteral("SELECT T_CAT2 FROM TotOntvangen WHERE ID = 1")), 500);
     EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1700);
-    EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 875) << "the partner's end total is untouched";
+    EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), demo::EindTotaalPartner1)
+        << "the partner's end total is untouched";
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -100,8 +101,8 @@ TEST_P(Call, DeclarantShownLastIsHandedBack)
         EXPECT_EQ(returned, c.handedBack);
         // Switching closes the old declarant's tables and writes its end total
         // from the stored category totals.
-        EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1550);
-        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 875);
+        EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
+        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), demo::EindTotaalPartner1);
         EXPECT_TRUE(module.boxes().empty())
             << module.boxTexts().join(QLatin1Char('|')).toStdString();
     }
@@ -149,8 +150,8 @@ TEST_P(Call, UnknownDeclarationShowsNothingTakesNothingWritesNothing)
         << module.boxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen")), totals);
-    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1550);
-    EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), 2460);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
+    EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), demo::EindTotaalBelastingplichtige2);
 }
 
 TEST_P(Call, ClosingWithF12AfterAChangeRecomputesFirst)
@@ -163,8 +164,9 @@ TEST_P(Call, ClosingWithF12AfterAChangeRecomputesFirst)
         pressKey(Qt::Key_Escape);
         pressKey(Qt::Key_F12);
     });
-    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), 1000);
-    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1350);
+    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")),
+              demo::Cat1Belastingplichtige1 - 200);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1 - 200);
 }
 
 TEST_P(Call, WindowIsHeldAtTheHostsPosition)
@@ -209,7 +211,7 @@ TEST_P(Call, SwitchOnTheOverviewKeepsTheOverviewWithZeroesForEmptyTotals)
         EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("0"));
         EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("0"));
         EXPECT_EQ(w.DBEdit6->text(), QStringLiteral("0"));
-        EXPECT_EQ(w.DBEdit5->text(), QStringLiteral("875"));
+        EXPECT_EQ(w.DBEdit5->text(), QString::number(demo::EindTotaalPartner1));
         pressKey(Qt::Key_F12);
     });
 }

@@ -117,7 +117,7 @@ public:
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 2 AND "
                                        "AANGEVER = '1' AND OMSCHRIJVING = 'Tweede'")),
                   1);
-        EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), 2500);
+        EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), demo::Cat1Belastingplichtige2);
         // Nothing of these calls reached declaration 1's belastingplichtige.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
                                        "AANGEVER = '1'")),
@@ -245,7 +245,7 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
     EXPECT_EQ(
         check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE OMSCHRIJVING = 'Fout'")),
         0);
-    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
     check.nextCallsStartClean(module);
 }
 
@@ -312,7 +312,7 @@ const LaterFailure laterFailures[] = {
      typeAnOwnTotal,
      {QStringLiteral("Fout: Opslaan tabellen\n"), QStringLiteral("Fout: EindTotalen\n")},
      0,
-     1200},
+     demo::Cat1Belastingplichtige1},
 };
 
 using LaterStepOfTheClose = DemoDatabaseTest<std::tuple<Engine, LaterFailure>>;
@@ -337,7 +337,8 @@ TEST_P(LaterStepOfTheClose, IsReportedAndTheCloseGoesOn)
     EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), c.tCat1);
     EXPECT_TRUE(
         check.value(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 1")).isNull());
-    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550) << "the old end total stays";
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1)
+        << "the old end total stays";
     check.m_linesKeptForTheFirst = c.linesKept;
     check.nextCallsStartClean(module);
 }
@@ -654,9 +655,9 @@ void PrintTo(const TypedBeforeDelete& c, std::ostream* os)
 }
 
 const TypedBeforeDelete typedBeforeDeletes[] = {
-    {"DescriptionOfTheLastLine", false, 1, "nieuwe tekst", 1, 1200},
-    {"AmountOfTheLastLine", false, 2, "99", 1, 1200},
-    {"NewLine", true, 1, "nieuwe regel", 2, 1550},
+    {"DescriptionOfTheLastLine", false, 1, "nieuwe tekst", 1, demo::Cat1Belastingplichtige1},
+    {"AmountOfTheLastLine", false, 2, "99", 1, demo::Cat1Belastingplichtige1},
+    {"NewLine", true, 1, "nieuwe regel", 2, demo::EindTotaalBelastingplichtige1},
 };
 
 using DeleteButton = DemoDatabaseTest<std::tuple<Engine, TypedBeforeDelete>>;
@@ -886,8 +887,9 @@ TEST_P(UnknownDeclarant, IsRefusedWithoutOpeningOrWritingAnything)
                           }),
               1);
     EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
-    EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), 1200);
-    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550);
+    EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")),
+              demo::Cat1Belastingplichtige1);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnknownDeclarant,

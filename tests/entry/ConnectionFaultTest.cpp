@@ -278,7 +278,7 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen")).toLongLong(), totals);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1"))
                   .toLongLong(),
-              875);
+              demo::EindTotaalPartner1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConnectionFault, ::testing::ValuesIn(faults()),

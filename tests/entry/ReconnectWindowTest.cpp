@@ -238,7 +238,7 @@ TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCal
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")),
                   900);
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT GERESTITUEERDE FROM B_Totalen WHERE ID = 1")),
-                  1550);
+                  demo::EindTotaalBelastingplichtige1);
     });
     server.stop();
 }
