@@ -6,6 +6,8 @@
 // be driven and checked from outside by name.
 #pragma once
 
+#include "ui/components/XPMenu.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -35,22 +37,6 @@ class TabBalk;
 class TAdvStatusBar;
 class TDBLineEdit;
 } // namespace ui
-
-// The menu drawing settings the window gives its menus: the menu bar and
-// every menu under it are drawn in these colours and this font, with an
-// icon column of IconWidth pixels in IconBackColor at the left of a menu.
-class TXPMenu : public QObject
-{
-    Q_OBJECT
-public:
-    explicit TXPMenu(QObject* parent = nullptr);
-    QFont Font;
-    QColor Color, IconBackColor, MenuBarColor, SelectColor, SelectBorderColor, SelectFontColor,
-        DisabledColor, SeparatorColor, CheckedColor;
-    int IconWidth = 24;
-    // Applies the colours and font to `menuBar` and its menus.
-    void apply(QMenuBar* menuBar) const;
-};
 
 class TFrm_Hoofd : public QDialog
 {
