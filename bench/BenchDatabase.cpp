@@ -15,12 +15,18 @@
 namespace bench {
 namespace {
 
-// Bumped whenever the layout changes, so that an old cache is made again.
-const char* const kLayoutVersion = "layout 2";
+// Bumped whenever the layout or the host schema changes, so that an old
+// cache is made again.
+const char* const kLayoutVersion = "layout 4";
 
 QString longLines(qint64 lines)
 {
     return QString::number(lines >= 100000 ? BenchDatabase::kLongListLines : 0);
+}
+
+QString otherDeclarantLines(qint64 lines)
+{
+    return QString::number(lines >= 100000 ? BenchDatabase::kOtherDeclarantLines : 0);
 }
 
 } // namespace
@@ -155,15 +161,17 @@ void BenchDatabase::fillFirebird(QSqlDatabase& db)
                                    "Belplichtige ORDER BY ID")
                         .arg(QLatin1String(table)));
     const QString l = longLines(m_lines);
-    execute(db, QStringLiteral(
-                    "INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, BEDRAG, AANGEVER) %1 "
-                    "SELECT CASE WHEN s < 100 THEN 1 WHEN s < 100 + %3 THEN 2 "
-                    "ELSE 3 + MOD(s, %4 - 2) END, CAST(1 + MOD(s, 4) AS CHAR(1)), "
-                    "'Regel ' || s, MOD(s, 1000) + 1, "
-                    "CASE WHEN s < 50 THEN '1' WHEN s < 100 THEN '2' WHEN s < 100 + %3 THEN '1' "
-                    "WHEN MOD(s / (%4 - 2), 2) = 0 THEN '1' ELSE '2' END "
-                    "FROM n WHERE s < %2 ORDER BY s")
-                    .arg(numbers, QString::number(m_lines), l, d));
+    const QString o = otherDeclarantLines(m_lines);
+    execute(db,
+            QStringLiteral(
+                "INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, BEDRAG, AANGEVER) %1 "
+                "SELECT CASE WHEN s < 100 THEN 1 WHEN s < 100 + %3 THEN 2 "
+                "WHEN s < 100 + %3 + %5 THEN 3 ELSE 4 + MOD(s, %4 - 3) END, "
+                "CAST(1 + MOD(s, 4) AS CHAR(1)), 'Regel ' || s, MOD(s, 1000) + 1, "
+                "CASE WHEN s < 50 THEN '1' WHEN s < 100 THEN '2' WHEN s < 100 + %3 + %5 THEN '1' "
+                "WHEN MOD(s / (%4 - 3), 2) = 0 THEN '1' ELSE '2' END "
+                "FROM n WHERE s < %2 ORDER BY s")
+                .arg(numbers, QString::number(m_lines), l, d, o));
 }
 
 // INSERT ... SELECT from the engine's sequence tables: no round trip per row.
@@ -184,15 +192,17 @@ void BenchDatabase::fillMariaDB(QSqlDatabase& db)
         execute(db, QStringLiteral("INSERT INTO %1 (ID, GERESTITUEERDE) SELECT seq, 0 FROM %2")
                         .arg(QLatin1String(table), seqD));
     const QString l = longLines(m_lines);
+    const QString o = otherDeclarantLines(m_lines);
     execute(db, QStringLiteral("INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, BEDRAG, AANGEVER) "
                                "SELECT CASE WHEN seq < 100 THEN 1 WHEN seq < 100 + %2 THEN 2 "
-                               "ELSE 3 + seq MOD (%3 - 2) END, CAST(1 + seq MOD 4 AS CHAR(1)), "
+                               "WHEN seq < 100 + %2 + %4 THEN 3 "
+                               "ELSE 4 + seq MOD (%3 - 3) END, CAST(1 + seq MOD 4 AS CHAR(1)), "
                                "CONCAT('Regel ', seq), seq MOD 1000 + 1, "
                                "CASE WHEN seq < 50 THEN '1' WHEN seq < 100 THEN '2' "
-                               "WHEN seq < 100 + %2 THEN '1' "
-                               "WHEN (seq DIV (%3 - 2)) MOD 2 = 0 THEN '1' ELSE '2' END "
+                               "WHEN seq < 100 + %2 + %4 THEN '1' "
+                               "WHEN (seq DIV (%3 - 3)) MOD 2 = 0 THEN '1' ELSE '2' END "
                                "FROM seq_0_to_%1 ORDER BY seq")
-                    .arg(QString::number(m_lines - 1), l, d));
+                    .arg(QString::number(m_lines - 1), l, d, o));
     execute(db, QStringLiteral("ANALYZE TABLE Ontvangen"));
 }
 

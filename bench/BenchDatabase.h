@@ -5,7 +5,9 @@
 // Layout, the same on every engine and size:
 // - declaration 1 (measured) holds 50 lines of declarant 1 and 50 of declarant 2;
 // - declaration 2 holds 10,000 lines of declarant 1 (from 10^5 lines on);
-// - the other lines go round declarations 3 to 10,000, declarant 1 and 2 in turn.
+// - declaration 3 holds 50,000 lines of declarant 1 and none of declarant 2
+//   (from 10^5 lines on): the partner's empty list beside a long one;
+// - the other lines go round declarations 4 to 10,000, declarant 1 and 2 in turn.
 // Every declaration has a partner, a totals row for each declarant and both
 // end-totals rows.
 #pragma once
@@ -36,6 +38,8 @@ public:
     static constexpr int kMeasuredLines = 50;
     static constexpr int kLongList = 2;
     static constexpr int kLongListLines = 10000;
+    static constexpr int kOtherDeclarant = 3;
+    static constexpr int kOtherDeclarantLines = 50000;
 
     BenchDatabase(Engine engine, qint64 lines, const QString& cacheDir, const MySqlServer& server);
     ~BenchDatabase();
@@ -45,6 +49,7 @@ public:
     Engine engine() const { return m_engine; }
     qint64 lines() const { return m_lines; }
     bool hasLongList() const { return m_lines >= 100000; }
+    bool hasOtherDeclarant() const { return m_lines >= 100000; }
 
     // Generates the database unless the cache holds it, and removes the lines
     // an earlier run added. Returns the seconds spent generating (0: cached).

@@ -8,12 +8,16 @@
 #include "ui/main/TFrm_Hoofd.h"
 
 #include "Gerestitueerde.h"
+#include "Samples.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
+#include <exception>
 #include <stdexcept>
 
 extern "C" void GetGerestitueerde(GR_Aangever, int32_t, GR_Venster, const GR_Positie*,
@@ -113,14 +117,28 @@ void ModuleSession::unload()
 }
 
 void ModuleSession::call(int declarant, int declaration, const Script& atShown,
-                         const Script& whileOpen)
+                         const Script& whileOpen, Close close)
 {
+    // Nothing may leave a Qt event handler: a failure of a script is
+    // carried out of the call, the window closed all the same.
+    std::exception_ptr failure;
     TFrm_Hoofd::FormShowHook previous = TFrm_Hoofd::setFormShowHook([&](TFrm_Hoofd& window) {
-        atShown(window);
-        QTimer::singleShot(0, &window, [&window, &whileOpen] {
-            if (whileOpen)
-                whileOpen(window);
-            window.close();
+        try {
+            atShown(window);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QTimer::singleShot(0, &window, [&window, &whileOpen, &failure, close] {
+            try {
+                if (whileOpen && !failure)
+                    whileOpen(window);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (close == Close::ByF12 && !failure)
+                QTest::keyClick(&window, Qt::Key_F12);
+            else
+                window.close();
         });
     });
     const GR_Positie position{120, 80, 0, 0};
@@ -128,6 +146,13 @@ void ModuleSession::call(int declarant, int declaration, const Script& atShown,
     GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &position,
                       &result);
     TFrm_Hoofd::setFormShowHook(std::move(previous));
+    // Back in the host's event loop, as a host returns to it after a call:
+    // what the call left for it runs here, timed apart.
+    const Clock::time_point back = Clock::now();
+    QCoreApplication::processEvents();
+    m_lastHostLoopMs = millisecondsBetween(back, Clock::now());
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QStringList ModuleSession::takeMessages()

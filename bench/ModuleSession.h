@@ -36,10 +36,15 @@ public:
 
     // Calls the export for `declaration`. `atShown` runs at the end of
     // FormShow; `whileOpen`, when given, once the modal loop runs; then the
-    // window is closed.
+    // window is closed: directly, or by F12 as a user closes it.
     using Script = std::function<void(TFrm_Hoofd&)>;
-    void call(int declarant, int declaration, const Script& atShown, const Script& whileOpen = {});
+    enum class Close { Directly, ByF12 };
+    void call(int declarant, int declaration, const Script& atShown, const Script& whileOpen = {},
+              Close close = Close::Directly);
 
+    // After the last call: the time the host's event loop took for what the
+    // call left for it.
+    double lastHostLoopMs() const { return m_lastHostLoopMs; }
     // The texts of every message box the module showed since the last look.
     QStringList takeMessages();
     // The configuration file written, for the baselines.
@@ -52,6 +57,7 @@ private:
     QString m_configFolder;
     std::unique_ptr<QWidget> m_host;
     QStringList m_messages;
+    double m_lastHostLoopMs = 0;
 };
 
 } // namespace bench

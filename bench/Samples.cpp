@@ -1,5 +1,10 @@
 #include "Samples.h"
 
+#include <QString>
+#include <QtGlobal>
+
+#include <malloc.h>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -24,7 +29,22 @@ std::int64_t statusValueKiB(const char* key)
     return 0;
 }
 
+QtMessageHandler g_standardHandler = nullptr;
+
+void dropPlatformRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (g_standardHandler)
+        g_standardHandler(type, context, text);
+}
+
 } // namespace
+
+void quietPlatformRemarks()
+{
+    g_standardHandler = qInstallMessageHandler(dropPlatformRemarks);
+}
 
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -45,15 +65,10 @@ std::int64_t residentKiB()
     return statusValueKiB("VmRSS");
 }
 
-std::int64_t peakResidentKiB()
+std::int64_t heapInUse()
 {
-    return statusValueKiB("VmHWM");
-}
-
-void resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
+    const struct mallinfo2 info = mallinfo2();
+    return std::int64_t(info.uordblks + info.hblkhd);
 }
 
 } // namespace bench

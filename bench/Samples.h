@@ -1,5 +1,6 @@
-// Timing and memory figures of the benchmarks: a clock, medians, and the
-// process's peak resident size, which the kernel lets a process reset.
+// Timing and memory figures of the benchmarks: a clock, medians, the heap
+// in use (what the allocator has handed out and not got back, which the
+// order of the measurements does not change) and the process's resident size.
 #pragma once
 
 #include <chrono>
@@ -13,33 +14,31 @@ using Clock = std::chrono::steady_clock;
 double millisecondsBetween(Clock::time_point from, Clock::time_point to);
 double median(std::vector<double> values);
 
-// Resident and peak resident size of this process, in KiB.
+// Resident size of this process, in KiB.
 std::int64_t residentKiB();
-std::int64_t peakResidentKiB();
-// Starts a new peak at the present resident size (Linux: /proc/self/clear_refs).
-void resetPeak();
+// Bytes of heap in use (mallinfo2: handed out, small and mapped blocks).
+std::int64_t heapInUse();
+
+// Drops the offscreen platform's remark on every window shown, which says
+// nothing here; every other message goes on as before.
+void quietPlatformRemarks();
 
 // The times and memory of one side of a measurement, over its repetitions.
 struct Series
 {
     std::vector<double> ms;
-    std::int64_t peakGrowthKiB = 0; // largest peak above the size at its start
+    std::vector<double> heapKiB; // heap in use after a run minus before it
 
-    // Runs `work` once, adding its time and its peak memory growth.
+    // Runs `work` once, adding its time and what it left on the heap.
     template <typename F> void run(F&& work)
     {
-        resetPeak();
-        const std::int64_t before = residentKiB();
+        const std::int64_t before = heapInUse();
         const Clock::time_point start = Clock::now();
         work();
         ms.push_back(millisecondsBetween(start, Clock::now()));
-        noteGrowth(peakResidentKiB() - before);
+        noteHeap(before);
     }
-    void noteGrowth(std::int64_t kib)
-    {
-        if (kib > peakGrowthKiB)
-            peakGrowthKiB = kib;
-    }
+    void noteHeap(std::int64_t before) { heapKiB.push_back(double(heapInUse() - before) / 1024.0); }
 };
 
 } // namespace bench

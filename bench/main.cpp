@@ -1,15 +1,20 @@
-// The benchmarks of the module: what opening the window, recomputing the
-// totals, posting a line, showing a long list and loading the library cost,
-// each measured beside a plain Qt SQL baseline in the same run, alternating,
-// on Firebird embedded and MariaDB, at three database sizes. The figures are
-// printed, never checked.
+// The benchmarks of the module, each measured beside a baseline of plain Qt
+// in the same run, alternating, on Firebird embedded and MariaDB, at several
+// database sizes. The figures are printed, never checked.
+//
+// The baselines are what a Qt programmer writes for the same job (see
+// PlainWindow.h): a QDialog with a QTableView over a QSqlTableModel, shown
+// until painted, closed by F12 with the end total written; one prepared
+// QSqlQuery run again for each posted line; the four totals statements run
+// as plain queries; a fresh process that connects and shows that dialog.
 //
 //   gr_bench --cache DIR [--sizes 1000,100000,1000000] [--engines firebird,mariadb]
-//            [--repeat N]   (N runs of each side; the in-window and load figures 2N+1)
+//            [--repeat N]   (N runs of each side; the in-window figures 2N+1)
 // MariaDB is reached through GR_BENCH_MYSQL_HOST, _PORT, _USER and _PASSWORD
 // (scripts/bench starts the server and sets them).
 #include "BenchDatabase.h"
 #include "ModuleSession.h"
+#include "PlainWindow.h"
 #include "Samples.h"
 
 #include "data/ModuleState.h"
@@ -21,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,6 +66,7 @@ struct Result
 
 std::vector<Result> g_results;
 QStringList g_messages;
+QSize g_windowSize{784, 525}; // the module's window, for the plain one
 
 void log(const QString& text)
 {
@@ -106,151 +114,210 @@ void exec(QSqlQuery& query)
             (query.lastQuery() + QStringLiteral("\n") + query.lastError().text()).toStdString());
 }
 
-// Bytes of a value as the rows hold it: 8 for a number, the UTF-8 length of a text.
-qint64 rawSize(const QVariant& v)
+// ---- one call of the module, and one of the plain window
+
+struct OursTimes
 {
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QString)
-        return v.toString().toUtf8().size();
-    return 8;
+    double paintedMs = 0;  // export called until the grid painted
+    double returnedMs = 0; // until the export returned
+    double heapKiB = 0;    // heap in use after the call minus before
+    int rows = 0;
+};
+
+// Calls the export; the window is closed once the grid has painted (and,
+// with `scroll`, painted again at its last line): directly, or by F12.
+OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool scroll, bool f12,
+                   const ModuleSession::Script& whileOpen = {})
+{
+    OursTimes t;
+    std::unique_ptr<PaintWatch> watch;
+    const std::int64_t heapBefore = heapInUse();
+    const Clock::time_point start = Clock::now();
+    std::optional<double> painted;
+    session.call(
+        declarant, declaration,
+        [&](TFrm_Hoofd& w) {
+            watch = std::make_unique<PaintWatch>(w.DBGrid_OntvRente->viewport());
+        },
+        [&](TFrm_Hoofd& w) {
+            watch->wait();
+            if (scroll) {
+                watch->reset();
+                w.DBGrid_OntvRente->scrollToBottom();
+                // Painted at the end whether or not the scroll itself asked for it.
+                w.DBGrid_OntvRente->viewport()->update();
+                watch->wait();
+            }
+            painted = millisecondsBetween(start, Clock::now());
+            t.rows = w.DBGrid_OntvRente->model()->rowCount();
+            g_windowSize = w.size();
+            if (whileOpen)
+                whileOpen(w);
+        },
+        f12 ? ModuleSession::Close::ByF12 : ModuleSession::Close::Directly);
+    t.returnedMs = millisecondsBetween(start, Clock::now());
+    t.heapKiB = double(heapInUse() - heapBefore) / 1024.0;
+    if (!painted)
+        throw std::runtime_error("the module's window did not open");
+    t.paintedMs = *painted;
+    return t;
 }
 
-// Reads every row of `query` into `rows`; returns their raw size.
-qint64 readAll(QSqlQuery& query, std::vector<QVariantList>& rows)
-{
-    qint64 bytes = 0;
-    while (query.next()) {
-        const int n = query.record().count();
-        QVariantList row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            row << query.value(c);
-            bytes += rawSize(row.back());
-        }
-        rows.push_back(std::move(row));
-    }
-    return bytes;
-}
-
-// What the window reads when it opens, through plain queries: the
-// declaration row, the declarant's lines in index order, the totals row and
-// both end-totals rows. Returns the raw size of what was read.
-qint64 readDeclaration(QSqlDatabase& db, int declaration, int declarant,
-                       std::vector<QVariantList>& rows)
-{
-    const QString a = QString::number(declarant);
-    qint64 bytes = 0;
-    const QString statements[] = {
-        QStringLiteral("SELECT ID, CORRESP_NAAM, P_NAAM, FISCAAL_PARTNER FROM Belplichtige "
-                       "WHERE ID = :ID"),
-        QStringLiteral("SELECT NR, ID, CAT, OMSCHRIJVING, BEDRAG, AANGEVER FROM Ontvangen "
-                       "WHERE ID = :ID AND AANGEVER = :A ORDER BY ID, NR"),
-        declarant == 1 ? QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, T_CAT3, T_CAT4, "
-                                        "ONTVANGEN, AANGEVER FROM TotOntvangen WHERE ID = :ID")
-                       : QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, T_CAT3, T_CAT4, "
-                                        "ONTVANGEN, AANGEVER FROM P_TotOntvangen WHERE ID = :ID"),
-        QStringLiteral("SELECT NR, ID, GERESTITUEERDE FROM B_Totalen WHERE ID = :ID"),
-        QStringLiteral("SELECT NR, ID, GERESTITUEERDE FROM P_Totalen WHERE ID = :ID"),
-    };
-    for (const QString& sql : statements) {
-        QSqlQuery q = prepared(db, sql);
-        q.bindValue(QStringLiteral(":ID"), qint64(declaration));
-        if (sql.contains(QLatin1String(":A")))
-            q.bindValue(QStringLiteral(":A"), a);
-        exec(q);
-        bytes += readAll(q, rows);
-    }
-    return bytes;
-}
-
-// A fresh connection for one baseline run, as each call of the module opens one.
-void withFreshConnection(const BenchDatabase& db, const std::function<void(QSqlDatabase&)>& work)
+// The plain window on a fresh connection, as each call of the module opens
+// one; `returned` is the time until the connection is closed again.
+PlainTimes callPlain(const BenchDatabase& db, int declarant, int declaration, bool scroll, bool f12,
+                     double* returnedMs = nullptr)
 {
     const QString name = QStringLiteral("bench_baseline_call");
+    PlainTimes t;
+    const Clock::time_point start = Clock::now();
     {
         QSqlDatabase c = db.open(name);
-        work(c);
+        PlainCall call;
+        call.declarant = declarant;
+        call.declaration = declaration;
+        call.scrollToBottom = scroll;
+        call.closeByF12 = f12;
+        call.size = g_windowSize;
+        t = plainCall(c, call, start);
         c.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (returnedMs)
+        *returnedMs = millisecondsBetween(start, Clock::now());
+    return t;
 }
 
-// ours: a call timed from the export to the end of FormShow, peak memory up
-// to there; the closing that follows is not timed.
-void timedCall(ModuleSession& session, Series& series, int declaration,
-               const ModuleSession::Script& atShown = {})
+void addPainted(Series& s, double ms, double heapKiB)
 {
-    resetPeak();
-    const std::int64_t before = residentKiB();
-    const Clock::time_point start = Clock::now();
-    std::optional<double> ms;
-    session.call(1, declaration, [&](TFrm_Hoofd& window) {
-        if (atShown)
-            atShown(window);
-        ms = millisecondsBetween(start, Clock::now());
-        series.noteGrowth(peakResidentKiB() - before);
-    });
-    if (!ms)
-        throw std::runtime_error("the module's window did not open");
-    series.ms.push_back(*ms);
+    s.ms.push_back(ms);
+    s.heapKiB.push_back(heapKiB);
 }
 
-void measureOpen(const BenchDatabase& db, ModuleSession& session, int repeat)
+// ---- the measurements
+
+// Opening until painted, and the whole call (opening, F12, what the call
+// does after the window closed) beside the plain window doing the same.
+void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
-    Result r{QStringLiteral("open"), db.engine(), db.lines(), {}, {}, 1.5, {}};
-    // Every call's window stays until unload: what a call leaves held.
-    const std::int64_t residentBefore = residentKiB();
-    int calls = 0;
+    Result open{QStringLiteral("open"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result whole{QStringLiteral("whole call"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    std::vector<double> closing;
+    std::vector<double> hostLoop;
     inTurn(
         repeat,
         [&] {
-            timedCall(session, r.ours, BenchDatabase::kMeasured);
-            ++calls;
+            const OursTimes o = callOurs(session, 1, BenchDatabase::kMeasured, false, false);
+            addPainted(open.ours, o.paintedMs, o.heapKiB);
+            const OursTimes w = callOurs(session, 1, BenchDatabase::kMeasured, false, true);
+            addPainted(whole.ours, w.returnedMs, w.heapKiB);
+            closing.push_back(w.returnedMs - w.paintedMs);
+            hostLoop.push_back(session.lastHostLoopMs());
         },
         [&] {
-            r.baseline.run([&] {
-                withFreshConnection(db, [](QSqlDatabase& c) {
-                    std::vector<QVariantList> rows;
-                    readDeclaration(c, BenchDatabase::kMeasured, 1, rows);
-                });
-            });
+            const std::int64_t before = heapInUse();
+            const PlainTimes p = callPlain(db, 1, BenchDatabase::kMeasured, false, false);
+            addPainted(open.baseline, p.paintedMs, double(heapInUse() - before) / 1024.0);
+            double returned = 0;
+            const std::int64_t before2 = heapInUse();
+            callPlain(db, 1, BenchDatabase::kMeasured, false, true, &returned);
+            addPainted(whole.baseline, returned, double(heapInUse() - before2) / 1024.0);
         });
-    r.note = QStringLiteral("resident +%1 KiB per call")
-                 .arg(calls > 0 ? (residentKiB() - residentBefore) / calls : 0);
-    g_results.push_back(std::move(r));
+    whole.note = QStringLiteral("ours: F12 until returned %1 ms, then in the host's event loop "
+                                "%2 ms (the next window built)")
+                     .arg(median(closing), 0, 'f', 3)
+                     .arg(median(hostLoop), 0, 'f', 3);
+    g_results.push_back(std::move(open));
+    g_results.push_back(std::move(whole));
 }
 
 void measureLongList(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
-    Result r{QStringLiteral("long list"), db.engine(), db.lines(), {}, {}, 2.0, {}};
-    qint64 raw = 0;
-    int shownRows = 0;
-    auto scrollAndPaint = [&](TFrm_Hoofd& w) {
-        ui::DBGrid* grid = w.DBGrid_OntvRente;
-        grid->scrollToBottom();
-        QCoreApplication::processEvents();
-        grid->viewport()->repaint();
-        shownRows = grid->model()->rowCount();
-    };
+    log(QStringLiteral("  long list"));
+    Result r{QStringLiteral("long list"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    int oursRows = 0;
+    int plainRows = 0;
     inTurn(
-        repeat, [&] { timedCall(session, r.ours, BenchDatabase::kLongList, scrollAndPaint); },
+        repeat,
         [&] {
-            r.baseline.run([&] {
-                withFreshConnection(db, [&](QSqlDatabase& c) {
-                    std::vector<QVariantList> rows;
-                    raw = readDeclaration(c, BenchDatabase::kLongList, 1, rows);
-                });
-            });
+            const OursTimes o = callOurs(session, 1, BenchDatabase::kLongList, true, false);
+            addPainted(r.ours, o.paintedMs, o.heapKiB);
+            oursRows = o.rows;
+        },
+        [&] {
+            const std::int64_t before = heapInUse();
+            const PlainTimes p = callPlain(db, 1, BenchDatabase::kLongList, true, false);
+            addPainted(r.baseline, p.paintedMs, double(heapInUse() - before) / 1024.0);
+            plainRows = p.rows;
         });
-    r.note = QStringLiteral("%1 rows in the grid, raw %2 KiB").arg(shownRows).arg(raw / 1024);
+    r.note = QStringLiteral("scrolled to the end and painted; rows %1 / %2")
+                 .arg(oursRows)
+                 .arg(plainRows);
     g_results.push_back(std::move(r));
+}
+
+// The partner's empty list of a declaration whose belastingplichtige has
+// 50,000 lines, beside the plain window, and beside ours opening the
+// partner of the measured declaration (50 lines each): what the other
+// declarant's lines add.
+void measureOtherDeclarant(const BenchDatabase& db, ModuleSession& session, int repeat)
+{
+    log(QStringLiteral("  other declarant"));
+    Result r{QStringLiteral("other declarant"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    std::vector<double> measured;
+    inTurn(
+        repeat,
+        [&] {
+            const OursTimes o = callOurs(session, 2, BenchDatabase::kOtherDeclarant, false, false);
+            addPainted(r.ours, o.paintedMs, o.heapKiB);
+            measured.push_back(
+                callOurs(session, 2, BenchDatabase::kMeasured, false, false).paintedMs);
+        },
+        [&] {
+            const std::int64_t before = heapInUse();
+            const PlainTimes p = callPlain(db, 2, BenchDatabase::kOtherDeclarant, false, false);
+            addPainted(r.baseline, p.paintedMs, double(heapInUse() - before) / 1024.0);
+        });
+    r.note = QStringLiteral("partner's empty list beside 50000 lines; ours, partner of the "
+                            "measured declaration: %1 ms")
+                 .arg(median(measured), 0, 'f', 3);
+    g_results.push_back(std::move(r));
+}
+
+// The four totals statements, as the module runs them, on its open window;
+// the baseline runs them and reads the totals row again to show it, as the
+// module does.
+void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int repeat)
+{
+    alternate(
+        repeat, r.ours, r.baseline,
+        [&] {
+            gr::GeenWijzigingen = false;
+            gr::BerekenTotalen();
+        },
+        [&] {
+            for (int c = 1; c <= 4; ++c) {
+                QSqlQuery q =
+                    prepared(plain, gr::totalenStatement(QStringLiteral(" TotOntvangen "), c)
+                                        .join(QLatin1Char('\n')));
+                q.bindValue(QStringLiteral(":IDD"), qint64(declaration));
+                q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
+                exec(q);
+            }
+            QSqlQuery totals = prepared(plain, QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, "
+                                                              "T_CAT3, T_CAT4, ONTVANGEN, AANGEVER "
+                                                              "FROM TotOntvangen WHERE ID = :ID"));
+            totals.bindValue(QStringLiteral(":ID"), qint64(declaration));
+            exec(totals);
+            while (totals.next()) {
+            }
+        });
 }
 
 void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
-    Result post{QStringLiteral("post a line"), db.engine(), db.lines(), {}, {}, 1.5, {}};
-    Result recompute{QStringLiteral("recompute"), db.engine(), db.lines(), {}, {}, 1.5, {}};
+    Result post{QStringLiteral("post a line"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result recompute{QStringLiteral("recompute"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     session.call(
         1, BenchDatabase::kMeasured, [](TFrm_Hoofd&) {},
         [&](TFrm_Hoofd&) {
@@ -259,6 +326,11 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
             {
                 QSqlDatabase plain = db.open(name);
                 int serial = 0;
+                // Prepared once, run again for every line, committed at once.
+                QSqlQuery insert =
+                    prepared(plain, QStringLiteral("INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, "
+                                                   "BEDRAG, AANGEVER) VALUES (:ID, :CAT, :OMS, "
+                                                   ":BEDRAG, :AANGEVER)"));
                 // Where a line's time goes: the new row in the grid, then the insert.
                 std::vector<double> appendAndFill;
                 std::vector<double> posting;
@@ -276,43 +348,126 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
                         posting.push_back(millisecondsBetween(filled, Clock::now()));
                     },
                     [&] {
-                        QSqlQuery q = prepared(
-                            plain, QStringLiteral("INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, "
-                                                  "BEDRAG, AANGEVER) VALUES (:ID, :CAT, :OMS, "
-                                                  ":BEDRAG, :AANGEVER)"));
-                        q.bindValue(QStringLiteral(":ID"), qint64(BenchDatabase::kMeasured));
-                        q.bindValue(QStringLiteral(":CAT"), QStringLiteral("2"));
-                        q.bindValue(QStringLiteral(":OMS"),
-                                    QStringLiteral("Plain %1").arg(++serial));
-                        q.bindValue(QStringLiteral(":BEDRAG"), qint64(10));
-                        q.bindValue(QStringLiteral(":AANGEVER"), QStringLiteral("2"));
-                        exec(q);
+                        insert.bindValue(QStringLiteral(":ID"), qint64(BenchDatabase::kMeasured));
+                        insert.bindValue(QStringLiteral(":CAT"), QStringLiteral("2"));
+                        insert.bindValue(QStringLiteral(":OMS"),
+                                         QStringLiteral("Plain %1").arg(++serial));
+                        insert.bindValue(QStringLiteral(":BEDRAG"), qint64(10));
+                        insert.bindValue(QStringLiteral(":AANGEVER"), QStringLiteral("2"));
+                        exec(insert);
                     });
-                alternate(
-                    repeat, recompute.ours, recompute.baseline,
-                    [&] {
-                        gr::GeenWijzigingen = false;
-                        gr::BerekenTotalen();
-                    },
-                    [&] {
-                        for (int c = 1; c <= 4; ++c) {
-                            QSqlQuery q = prepared(
-                                plain, gr::totalenStatement(QStringLiteral(" TotOntvangen "), c)
-                                           .join(QLatin1Char('\n')));
-                            q.bindValue(QStringLiteral(":IDD"), qint64(BenchDatabase::kMeasured));
-                            q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
-                            exec(q);
-                        }
-                    });
+                insert = QSqlQuery();
+                recomputeAlternately(recompute, plain, BenchDatabase::kMeasured, repeat);
                 post.note = QStringLiteral("append and fill %1 ms, post %2 ms")
                                 .arg(median(appendAndFill), 0, 'f', 3)
                                 .arg(median(posting), 0, 'f', 3);
+                recompute.note = QStringLiteral("100 lines in the declaration");
                 plain.close();
             }
             QSqlDatabase::removeDatabase(name);
         });
     g_results.push_back(std::move(post));
     g_results.push_back(std::move(recompute));
+}
+
+void measureLargeRecompute(const BenchDatabase& db, ModuleSession& session, int repeat)
+{
+    Result r{QStringLiteral("recompute 10^4"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    session.call(
+        1, BenchDatabase::kLongList, [](TFrm_Hoofd&) {},
+        [&](TFrm_Hoofd&) {
+            const QString name = QStringLiteral("bench_plain");
+            {
+                QSqlDatabase plain = db.open(name);
+                recomputeAlternately(r, plain, BenchDatabase::kLongList, repeat);
+                plain.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    r.note = QStringLiteral("10000 lines in the declaration");
+    g_results.push_back(std::move(r));
+}
+
+// 100 calls in one freshly loaded library: opening at calls 81-100 beside
+// calls 2-21, the heap in use and the widgets each call leaves.
+void measureHundredCalls(const BenchDatabase& db, const Options& o)
+{
+    Result r{QStringLiteral("100 calls"), db.engine(), db.lines(), {}, {}, 1.1, {}};
+    ModuleSession session(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
+    session.load();
+    std::vector<std::int64_t> heap;
+    std::vector<qsizetype> widgets;
+    std::vector<double> ms;
+    for (int call = 1; call <= 100; ++call) {
+        ms.push_back(callOurs(session, 1, BenchDatabase::kMeasured, false, true).paintedMs);
+        heap.push_back(heapInUse());
+        widgets.push_back(QApplication::allWidgets().size());
+    }
+    r.ours.ms.assign(ms.begin() + 80, ms.end());
+    r.baseline.ms.assign(ms.begin() + 1, ms.begin() + 21);
+    const double heapPerCall = double(heap[99] - heap[0]) / 99.0 / 1024.0;
+    r.ours.heapKiB = {heapPerCall};
+    r.note = QStringLiteral("calls 81-100 / calls 2-21; after call 1: heap %1 KiB/call, "
+                            "widgets %2/call, calls 51-100 heap %3 KiB/call")
+                 .arg(heapPerCall, 0, 'f', 1)
+                 .arg(double(widgets[99] - widgets[0]) / 99.0, 0, 'f', 1)
+                 .arg(double(heap[99] - heap[49]) / 50.0 / 1024.0, 0, 'f', 1);
+    g_messages << session.takeMessages();
+    g_results.push_back(std::move(r));
+}
+
+// A cold first call: each run a fresh process (gr_bench_cold).
+void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
+{
+    Result r{QStringLiteral("cold first call"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    // The configuration the module's search finds through the startup
+    // parameter, and the registry and drives of the run, in the environment.
+    ModuleSession files(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
+    const QString folder = QFileInfo(files.iniFile()).absolutePath();
+    std::vector<double> oursLoad;
+    std::vector<double> plainLoad;
+    auto runChild = [&](const QStringList& args, Series& series, std::vector<double>& load) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // GR_BENCH_COLD_WRAP runs each fresh process under a profiler.
+        QStringList command =
+            qEnvironmentVariable("GR_BENCH_COLD_WRAP").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        command << QStringLiteral(GR_BENCH_COLD) << args;
+        child.start(command.takeFirst(), command);
+        if (!child.waitForFinished(600000) || child.exitCode() != 0)
+            throw std::runtime_error("gr_bench_cold failed: " + args.join(' ').toStdString());
+        const QStringList out = QString::fromLocal8Bit(child.readAllStandardOutput())
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (out.size() < 3 || out.at(0) != QLatin1String("cold"))
+            throw std::runtime_error("gr_bench_cold printed no figures");
+        series.ms.push_back(out.at(1).toDouble());
+        load.push_back(out.at(2).toDouble());
+    };
+    const bool firebird = db.engine() == Engine::Firebird;
+    const QStringList section = db.connectionSection();
+    auto value = [&](const char* key) {
+        for (const QString& line : section)
+            if (line.startsWith(QLatin1String(key) + QLatin1Char('=')))
+                return line.mid(int(qstrlen(key)) + 1);
+        return QString();
+    };
+    const QStringList ours{QStringLiteral("ours"), QStringLiteral(GR_MODULE_LIBRARY),
+                           QString::number(BenchDatabase::kMeasured),
+                           QStringLiteral("-configsmap=") + folder};
+    const QStringList plain{QStringLiteral("plain"),
+                            firebird ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"),
+                            value("Database"),
+                            value("User_Name"),
+                            firebird ? QString() : o.mysql.host,
+                            QString::number(o.mysql.port),
+                            QString::number(BenchDatabase::kMeasured)};
+    inTurn(
+        repeat, [&] { runChild(ours, r.ours, oursLoad); },
+        [&] { runChild(plain, r.baseline, plainLoad); });
+    r.note = QStringLiteral("fresh process; ours dlopen %1 ms, plain driver load %2 ms")
+                 .arg(median(oursLoad), 0, 'f', 3)
+                 .arg(median(plainLoad), 0, 'f', 3);
+    g_results.push_back(std::move(r));
 }
 
 void measureLoad(const Options& options, Engine engine, const BenchDatabase& db, int repeat)
@@ -326,7 +481,8 @@ void measureLoad(const Options& options, Engine engine, const BenchDatabase& db,
                  {},
                  {},
                  0.0,
-                 QStringLiteral("baseline: read the file, set up a Qt connection")};
+                 QStringLiteral("in-process load steps; baseline: read the file, set up a Qt "
+                                "connection (the real load: cold first call)")};
         ModuleSession session(options.cacheDir + QStringLiteral("/work"), db.connectionSection(),
                               search);
         const QString ini = session.iniFile();
@@ -368,7 +524,7 @@ QString sizeText(qint64 size)
 
 void printTable()
 {
-    std::printf("\n%-18s %-9s %-6s %10s %10s %7s %6s %11s %11s  %s\n", "measurement", "engine",
+    std::printf("\n%-18s %-9s %-6s %10s %10s %7s %6s %9s %9s  %s\n", "measurement", "engine",
                 "lines", "ours ms", "plain ms", "ratio", "target", "ours KiB", "plain KiB", "note");
     for (const Result& r : g_results) {
         const double ours = median(r.ours.ms);
@@ -376,18 +532,18 @@ void printTable()
         const double ratio = base > 0 ? ours / base : 0.0;
         const QString target =
             r.target > 0 ? QStringLiteral("%1").arg(r.target, 0, 'f', 1) : QStringLiteral("-");
-        std::printf("%-18s %-9s %-6s %10.3f %10.3f %7.2f %6s %11lld %11lld  %s\n",
+        std::printf("%-18s %-9s %-6s %10.3f %10.3f %7.2f %6s %9.1f %9.1f  %s\n",
                     qPrintable(r.measurement), qPrintable(engineName(r.engine)),
                     qPrintable(sizeText(r.size)), ours, base, ratio, qPrintable(target),
-                    static_cast<long long>(r.ours.peakGrowthKiB),
-                    static_cast<long long>(r.baseline.peakGrowthKiB), qPrintable(r.note));
+                    median(r.ours.heapKiB), median(r.baseline.heapKiB), qPrintable(r.note));
     }
-    std::printf("\nFlatness: median at the largest size / median at the smallest (target <= 1.3),\n"
+    std::printf("\nKiB: median heap in use after a run minus before it (mallinfo2).\n"
+                "Flatness: median at the largest size / median at the smallest (target <= 1.3),\n"
                 "beside the same for the plain baseline, which shows what the engine and the\n"
                 "machine themselves changed between the sizes\n");
     std::printf("%-18s %-9s %12s %12s %8s %8s\n", "measurement", "engine", "smallest ms",
                 "largest ms", "ours", "plain");
-    for (const char* m : {"open", "recompute", "post a line"}) {
+    for (const char* m : {"open", "whole call", "recompute", "post a line", "100 calls"}) {
         for (Engine e : {Engine::Firebird, Engine::MariaDB}) {
             const Result* small = nullptr;
             const Result* large = nullptr;
@@ -468,17 +624,25 @@ void runEngine(const Options& o, Engine engine)
                 .arg(engineName(engine), sizeText(size),
                      generated > 0 ? QStringLiteral("generated in %1 s").arg(generated, 0, 'f', 1)
                                    : QStringLiteral("from the cache")));
+        // First, while no connection of this process holds the database
+        // (embedded Firebird lets one process at a time open a file).
+        measureColdCall(db, o, std::max(5, o.repeat / 2));
         {
             ModuleSession session(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
             session.load();
             // A first call warms what every later call finds ready (fonts, plugins).
-            session.call(1, BenchDatabase::kMeasured, [](TFrm_Hoofd&) {});
-            measureOpen(db, session, o.repeat);
+            callOurs(session, 1, BenchDatabase::kMeasured, false, false);
+            measureOpenAndWholeCall(db, session, o.repeat);
             measureInWindow(db, session, o.repeat * 2 + 1);
-            if (db.hasLongList())
+            if (db.hasLongList()) {
                 measureLongList(db, session, std::max(3, o.repeat / 2));
+                measureLargeRecompute(db, session, std::max(5, o.repeat / 2));
+            }
+            if (db.hasOtherDeclarant())
+                measureOtherDeclarant(db, session, std::max(3, o.repeat / 2));
             g_messages << session.takeMessages();
         }
+        measureHundredCalls(db, o);
         db.removeAddedLines();
         if (!loadMeasured) {
             measureLoad(o, engine, db, o.repeat * 2 + 1);
@@ -489,20 +653,9 @@ void runEngine(const Options& o, Engine engine)
 
 } // namespace
 
-QtMessageHandler g_standardHandler = nullptr;
-
-// The offscreen platform's remark on every window shown says nothing here.
-void dropPlatformRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(QLatin1String("does not support propagateSizeHints")))
-        return;
-    if (g_standardHandler)
-        g_standardHandler(type, context, text);
-}
-
 int main(int argc, char** argv)
 {
-    g_standardHandler = qInstallMessageHandler(dropPlatformRemarks);
+    quietPlatformRemarks();
     QApplication app(argc, argv);
     try {
         const Options o = parse(app.arguments());

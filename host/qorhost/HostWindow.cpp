@@ -1,12 +1,16 @@
 #include "HostWindow.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 HostWindow::HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* parent)
@@ -24,7 +28,10 @@ HostWindow::HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* p
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Whole titles and names; the last column takes what is left.
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->hide();
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     m_belastingplichtige =
@@ -44,7 +51,34 @@ HostWindow::HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* p
 
     connect(m_belastingplichtige, &QPushButton::clicked, this, [this] { callModule(1); });
     connect(m_partner, &QPushButton::clicked, this, [this] { callModule(2); });
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, [this] { offerDeclarants(); });
     reload();
+    offerDeclarants();
+}
+
+bool HostWindow::selectedHasPartner() const
+{
+    const auto rows =
+        m_list->selectionModel() ? m_list->selectionModel()->selectedRows() : QModelIndexList{};
+    if (rows.isEmpty())
+        return false;
+    const QTableWidgetItem* partner = m_list->item(rows.first().row(), 3);
+    return partner && partner->text() == QLatin1String("J");
+}
+
+void HostWindow::offerDeclarants()
+{
+    m_belastingplichtige->setEnabled(selectedDeclaration() > 0);
+    m_partner->setEnabled(selectedHasPartner());
+}
+
+void HostWindow::stop()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("Frm_Hoofd") && widget->isVisible())
+            widget->close();
+    // Left once the call whose window was closed has returned.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
 void HostWindow::reload()
@@ -124,13 +158,32 @@ GR_Aangever HostWindow::callModule(GR_Aangever declarant)
 
 void HostWindow::showResult(GR_Aangever returned)
 {
-    const qint32 id = selectedDeclaration();
-    const auto text = [](const QVariant& v) {
-        return v.isNull() ? QStringLiteral("(leeg)") : v.toString();
+    m_lastReturned = returned;
+    m_lastDeclaration = selectedDeclaration();
+    m_result->setText(resultText());
+}
+
+QString HostWindow::resultText() const
+{
+    if (m_lastDeclaration <= 0)
+        return {};
+    const QLocale dutch(QLocale::Dutch, QLocale::Netherlands);
+    const auto bedrag = [&](const QVariant& v) {
+        return v.isNull() ? QStringLiteral("geen bedrag")
+                          : QStringLiteral("€ ") + dutch.toString(v.toLongLong());
     };
-    m_result->setText(QStringLiteral("Aangifte %1: laatst getoonde aangever %2; "
-                                     "B_Totalen.GERESTITUEERDE = %3; P_Totalen.GERESTITUEERDE = %4")
-                          .arg(id)
-                          .arg(returned)
-                          .arg(text(endTotal(id, 1)), text(endTotal(id, 2))));
+    QString text = QStringLiteral("Gerestitueerd belastingplichtige: ") +
+                   bedrag(endTotal(m_lastDeclaration, 1));
+    bool partner = false;
+    for (int row = 0; row < m_list->rowCount(); ++row)
+        if (m_list->item(row, 0)->text().toInt() == m_lastDeclaration)
+            partner = m_list->item(row, 3)->text() == QLatin1String("J");
+    if (partner)
+        text += QStringLiteral("; partner: ") + bedrag(endTotal(m_lastDeclaration, 2));
+    const QString getoond = m_lastReturned == 2   ? QStringLiteral("de partner")
+                            : m_lastReturned == 1 ? QStringLiteral("de belastingplichtige")
+                                                  : QString();
+    if (!getoond.isEmpty())
+        text += QStringLiteral(". Laatst getoond: ") + getoond + QLatin1Char('.');
+    return text;
 }

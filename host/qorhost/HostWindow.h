@@ -26,9 +26,17 @@ public:
     // the declaration has no such row or no value.
     QVariant endTotal(qint32 declaration, GR_Aangever declarant) const;
     void reload();
+    // Ends the host as its window would: the module's window, when one is
+    // open, closed with its own close flow first, then the event loop.
+    void stop();
+    // The result line: what the module handed back, in words.
+    QString resultText() const;
 
 private:
     void showResult(GR_Aangever returned);
+    // The partner is offered only for a declaration with a fiscal partner.
+    void offerDeclarants();
+    bool selectedHasPartner() const;
 
     QSqlDatabase m_db;
     GR_GetGerestitueerdeFn m_entry;
@@ -36,4 +44,6 @@ private:
     QPushButton* m_belastingplichtige;
     QPushButton* m_partner;
     QLabel* m_result;
+    qint32 m_lastDeclaration = 0;
+    GR_Aangever m_lastReturned = 0;
 };

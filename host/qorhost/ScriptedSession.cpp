@@ -101,10 +101,10 @@ int runScriptedSession(HostWindow& host, const QString& folder)
         QTest::qWait(100);
         save(window, folder, QStringLiteral("overzicht-belastingplichtige.png"));
 
-        // Partner: the switch keeps the overview showing.
+        // Partner: the switch keeps the overview showing. The pictures are
+        // taken after the partner's line, so that both pages show it.
         QTest::mouseClick(partner, Qt::LeftButton);
         QTest::qWait(100);
-        save(window, folder, QStringLiteral("overzicht-partner.png"));
         key(Qt::Key_PageUp);
         QTest::qWait(100);
         grid->setFocus();
@@ -113,6 +113,9 @@ int runScriptedSession(HostWindow& host, const QString& folder)
         key(Qt::Key_Escape);
         QTest::qWait(100);
         save(window, folder, QStringLiteral("invoer-partner.png"));
+        key(Qt::Key_PageDown);
+        QTest::qWait(100);
+        save(window, folder, QStringLiteral("overzicht-partner.png"));
 
         // Close with F12, as the user does.
         key(Qt::Key_F12);

@@ -10,6 +10,7 @@
 // prints the end totals.
 #include "HostWindow.h"
 #include "ScriptedSession.h"
+#include "StopSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,8 @@ bool hasArgument(int argc, char** argv, const char* name)
 
 int main(int argc, char** argv)
 {
+    // Before the application and the database libraries start threads.
+    blockStopSignals();
     QString scriptFolder = argumentValue(argc, argv, QStringLiteral("script"));
     const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
                            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
@@ -112,11 +115,17 @@ int main(int argc, char** argv)
     int status = 0;
     {
         HostWindow window(db, entry);
+        StopSignals stopSignals;
+        QObject::connect(&stopSignals, &StopSignals::stopRequested, &window,
+                         [&window] { window.stop(); });
         window.show();
-        if (!scriptFolder.isEmpty())
+        if (!scriptFolder.isEmpty()) {
             status = runScriptedSession(window, scriptFolder);
-        else
+        } else {
+            std::printf("qorhost: ready\n");
+            std::fflush(stdout);
             status = app.exec();
+        }
     }
     // The host unloads the module while its application object still lives.
     if (!module.unload()) {

@@ -17,7 +17,12 @@ CREATE TABLE Ontvangen (
     OMSCHRIJVING VARCHAR(50),
     BEDRAG       BIGINT,
     AANGEVER     CHAR(1),
-    INDEX Index_Ontvangen (ID, NR)
+    INDEX Index_Ontvangen (ID, NR),
+    -- For the recomputed totals and for a declarant's lines: the four
+    -- UPDATEs sum one declaration's lines of one declarant and category from
+    -- the index alone (BEDRAG is in it), and opening reads one declarant's
+    -- lines. Without it the sums read every row of the declaration.
+    INDEX Index_Ontvangen_Aangever (ID, AANGEVER, CAT, BEDRAG)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE TotOntvangen (

@@ -262,8 +262,12 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
             break;
         }
     }
+    // The tables the window opens (the totals table under either name), whose
+    // catalog facts the connection reads together at the first call.
+    QStringList tables{QStringLiteral("P_TotOntvangen")};
     for (QObject* child : children()) {
         if (auto* table = qobject_cast<db::Table*>(child)) {
+            tables << table->tableName();
             table->setConnection(connection);
             table->setFetchMode(db::FetchMode::All);
             table->setUpdatePersistent(true);
@@ -274,6 +278,8 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
             query->setUpdatePersistent(true);
         }
     }
+    if (connection)
+        connection->addCatalogTables(tables);
 }
 
 QObject* TDataModule1::windowChild(QPointer<QObject>& found, const QString& name)

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Text.h"
 #include "db/FirebirdInsert.h"
+#include "db/MySqlSession.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -227,6 +229,7 @@ void Connection::open()
         m_columnsCache.clear();
         m_primaryKeyCache.clear();
         m_indexCache.clear();
+        m_catalogTogetherRead = false;
         m_catalogParams = m_params;
     }
     emit connectedChanged(true);
@@ -247,6 +250,7 @@ void Connection::close()
     // Prepared statements belong to the attachment: freed before it ends.
     m_firebirdInserts.clear();
     m_insertsViaQt.clear();
+    m_mysqlStatements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -316,6 +320,21 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
 bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
                           const std::function<bool(QSqlQuery&)>& read, StatementError& error)
 {
+    // MySQL: the statement kept prepared on the connection, run again; its
+    // rows are read here and let go, so the connection is idle afterwards.
+    if (QSqlQuery* kept = mysqlStatement(sql)) {
+        bindAll(*kept, binds);
+        const bool ok = kept->exec() && read(*kept);
+        if (ok) {
+            kept->finish();
+            return true;
+        }
+        error.text = kept->lastError().text();
+        error.nativeCode = kept->lastError().nativeErrorCode().toInt();
+        // Sent, or maybe sent: a later statement prepares anew.
+        m_mysqlStatements.erase(sql);
+        return false;
+    }
     // A statement's own query object lives only inside this call, so that
     // QIBASE's statement and transaction handles never outlive it.
     QSqlQuery query(database());
@@ -468,6 +487,42 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     return key;
 }
 
+// Preparing is a round trip of its own, as long as running the statement.
+// A statement kept prepared is used only while the session it was prepared
+// in stands: after the client library reconnected it is gone on the server,
+// and a socket the server closed while idle means the next command would
+// meet a lost connection. Either way nothing kept is used: the statement
+// goes through the path that notices the loss before anything is sent.
+QSqlQuery* Connection::mysqlStatement(const QString& sql)
+{
+    if (m_kind != Kind::MySql)
+        return nullptr;
+    const MySqlSession session(database());
+    const unsigned long id = session.id();
+    if (id == 0)
+        return nullptr;
+    const bool ended = session.endedByServer();
+    if (const auto it = m_mysqlStatements.find(sql); it != m_mysqlStatements.end()) {
+        if (it->second.session == id && !ended)
+            return it->second.query.get();
+        m_mysqlStatements.erase(it);
+    }
+    if (ended)
+        return nullptr;
+    // The window's statements differ only in their tables and columns: a
+    // few dozen cover them all.
+    if (m_mysqlStatements.size() >= 64)
+        m_mysqlStatements.clear();
+    auto query = std::make_unique<QSqlQuery>(database());
+    query->setForwardOnly(true);
+    if (!prepareStatement(*query, sql))
+        return nullptr; // the plain path prepares again and reports the error
+    MySqlStatement& kept = m_mysqlStatements[sql];
+    kept.query = std::move(query);
+    kept.session = session.id();
+    return kept.query.get();
+}
+
 FirebirdInsert* Connection::firebirdInsert(const QString& sql)
 {
     if (const auto it = m_firebirdInserts.find(sql); it != m_firebirdInserts.end())
@@ -486,6 +541,96 @@ FirebirdInsert* Connection::firebirdInsert(const QString& sql)
     return m_firebirdInserts.emplace(sql, std::move(prepared)).first->second.get();
 }
 
+namespace {
+
+// A column of RDB$RELATION_FIELDS / RDB$FIELDS: name, field type, character
+// length, scale and sub-type. Field types: 7 smallint,
+// 8 integer, 16 bigint (or numeric with a scale), 10 float, 27 double,
+// 12 date, 13 time, 35 timestamp, 14 char, 37 varchar, 261 blob.
+ColumnInfo firebirdColumn(const QVariantList& r)
+{
+    ColumnInfo c;
+    c.name = r.at(0).toString().trimmed();
+    const int type = r.at(1).toInt();
+    const int scale = r.at(3).toInt();
+    switch (type) {
+    case 7:
+    case 8:
+    case 16:
+        if (scale == 0) {
+            c.isInteger = true;
+            c.typeName = type == 16 ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+        } else {
+            c.isFloat = true;
+            c.typeName = QStringLiteral("NUMERIC");
+        }
+        break;
+    case 10:
+    case 27:
+        c.isFloat = true;
+        c.typeName = QStringLiteral("DOUBLE PRECISION");
+        break;
+    case 12:
+        c.isDate = true;
+        c.typeName = QStringLiteral("DATE");
+        break;
+    case 35:
+        c.isDateTime = true;
+        c.typeName = QStringLiteral("TIMESTAMP");
+        break;
+    case 14:
+    case 37:
+        c.isText = true;
+        c.length = r.at(2).toInt();
+        c.typeName = type == 14 ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR");
+        break;
+    case 261:
+        if (r.at(4).toInt() == 1) {
+            c.isText = true;
+            c.typeName = QStringLiteral("BLOB SUB_TYPE TEXT");
+        } else {
+            c.isBlob = true;
+            c.typeName = QStringLiteral("BLOB");
+        }
+        break;
+    default:
+        c.typeName = QStringLiteral("OTHER");
+        break;
+    }
+    return c;
+}
+
+// A column of information_schema.COLUMNS: name, data type and character
+// length.
+ColumnInfo mySqlColumn(const QVariantList& r)
+{
+    ColumnInfo c;
+    c.name = r.at(0).toString();
+    c.typeName = r.at(1).toString().toUpper();
+    const QString t = c.typeName;
+    if (t == QLatin1String("TINYINT") || t == QLatin1String("SMALLINT") ||
+        t == QLatin1String("MEDIUMINT") || t == QLatin1String("INT") ||
+        t == QLatin1String("BIGINT")) {
+        c.isInteger = true;
+    } else if (t == QLatin1String("FLOAT") || t == QLatin1String("DOUBLE") ||
+               t == QLatin1String("DECIMAL")) {
+        c.isFloat = true;
+    } else if (t == QLatin1String("DATE")) {
+        c.isDate = true;
+    } else if (t == QLatin1String("DATETIME") || t == QLatin1String("TIMESTAMP")) {
+        c.isDateTime = true;
+    } else if (t == QLatin1String("CHAR") || t == QLatin1String("VARCHAR") ||
+               t.endsWith(QLatin1String("TEXT"))) {
+        c.isText = true;
+        c.length = int(qMin<qint64>(r.at(2).toLongLong(), 1 << 30));
+    } else if (t.endsWith(QLatin1String("BLOB")) || t.endsWith(QLatin1String("BINARY"))) {
+        c.isBlob = true;
+    }
+    return c;
+}
+
+} // namespace
+
 std::vector<ColumnInfo> Connection::columns(const QString& table)
 {
     checkOpen();
@@ -493,10 +638,10 @@ std::vector<ColumnInfo> Connection::columns(const QString& table)
     if (const auto it = m_columnsCache.find(key); it != m_columnsCache.end())
         return it->second;
     std::vector<ColumnInfo> result;
+    readCatalogTogether(table);
+    if (const auto it = m_columnsCache.find(key); it != m_columnsCache.end())
+        return it->second;
     if (m_kind == Kind::Firebird) {
-        // Field types of RDB$FIELDS: 7 smallint, 8 integer, 16 bigint (or
-        // numeric with a scale), 10 float, 27 double, 12 date, 13 time,
-        // 35 timestamp, 14 char, 37 varchar, 261 blob.
         const auto rows = select(
             QStringLiteral("SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
                            "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE "
@@ -505,57 +650,8 @@ std::vector<ColumnInfo> Connection::columns(const QString& table)
                            "WHERE UPPER(rf.RDB$RELATION_NAME) = UPPER(?) "
                            "ORDER BY rf.RDB$FIELD_POSITION"),
             {table});
-        for (const QVariantList& r : rows) {
-            ColumnInfo c;
-            c.name = r.at(0).toString().trimmed();
-            const int type = r.at(1).toInt();
-            const int scale = r.at(3).toInt();
-            switch (type) {
-            case 7:
-            case 8:
-            case 16:
-                if (scale == 0) {
-                    c.isInteger = true;
-                    c.typeName = type == 16 ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
-                } else {
-                    c.isFloat = true;
-                    c.typeName = QStringLiteral("NUMERIC");
-                }
-                break;
-            case 10:
-            case 27:
-                c.isFloat = true;
-                c.typeName = QStringLiteral("DOUBLE PRECISION");
-                break;
-            case 12:
-                c.isDate = true;
-                c.typeName = QStringLiteral("DATE");
-                break;
-            case 35:
-                c.isDateTime = true;
-                c.typeName = QStringLiteral("TIMESTAMP");
-                break;
-            case 14:
-            case 37:
-                c.isText = true;
-                c.length = r.at(2).toInt();
-                c.typeName = type == 14 ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR");
-                break;
-            case 261:
-                if (r.at(4).toInt() == 1) {
-                    c.isText = true;
-                    c.typeName = QStringLiteral("BLOB SUB_TYPE TEXT");
-                } else {
-                    c.isBlob = true;
-                    c.typeName = QStringLiteral("BLOB");
-                }
-                break;
-            default:
-                c.typeName = QStringLiteral("OTHER");
-                break;
-            }
-            result.push_back(c);
-        }
+        for (const QVariantList& r : rows)
+            result.push_back(firebirdColumn(r));
     } else {
         const auto rows =
             select(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH "
@@ -563,31 +659,8 @@ std::vector<ColumnInfo> Connection::columns(const QString& table)
                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
                                   "ORDER BY ORDINAL_POSITION"),
                    {table});
-        for (const QVariantList& r : rows) {
-            ColumnInfo c;
-            c.name = r.at(0).toString();
-            c.typeName = r.at(1).toString().toUpper();
-            const QString t = c.typeName;
-            if (t == QLatin1String("TINYINT") || t == QLatin1String("SMALLINT") ||
-                t == QLatin1String("MEDIUMINT") || t == QLatin1String("INT") ||
-                t == QLatin1String("BIGINT")) {
-                c.isInteger = true;
-            } else if (t == QLatin1String("FLOAT") || t == QLatin1String("DOUBLE") ||
-                       t == QLatin1String("DECIMAL")) {
-                c.isFloat = true;
-            } else if (t == QLatin1String("DATE")) {
-                c.isDate = true;
-            } else if (t == QLatin1String("DATETIME") || t == QLatin1String("TIMESTAMP")) {
-                c.isDateTime = true;
-            } else if (t == QLatin1String("CHAR") || t == QLatin1String("VARCHAR") ||
-                       t.endsWith(QLatin1String("TEXT"))) {
-                c.isText = true;
-                c.length = int(qMin<qint64>(r.at(2).toLongLong(), 1 << 30));
-            } else if (t.endsWith(QLatin1String("BLOB")) || t.endsWith(QLatin1String("BINARY"))) {
-                c.isBlob = true;
-            }
-            result.push_back(c);
-        }
+        for (const QVariantList& r : rows)
+            result.push_back(mySqlColumn(r));
     }
     if (result.empty())
         fail(QStringLiteral("Table \"%1\" does not exist").arg(table), {});
@@ -599,6 +672,9 @@ QStringList Connection::primaryKey(const QString& table)
 {
     checkOpen();
     const QString cacheKey = catalogKey(table);
+    if (const auto it = m_primaryKeyCache.find(cacheKey); it != m_primaryKeyCache.end())
+        return it->second;
+    readCatalogTogether(table);
     if (const auto it = m_primaryKeyCache.find(cacheKey); it != m_primaryKeyCache.end())
         return it->second;
     std::vector<QVariantList> rows;
@@ -631,6 +707,9 @@ QStringList Connection::indexColumns(const QString& table, const QString& index)
     const QString key = catalogKey(table, index);
     if (const auto it = m_indexCache.find(key); it != m_indexCache.end())
         return it->second;
+    readCatalogTogether(table);
+    if (const auto it = m_indexCache.find(key); it != m_indexCache.end())
+        return it->second;
     std::vector<QVariantList> rows;
     if (m_kind == Kind::Firebird) {
         rows = select(
@@ -653,6 +732,121 @@ QStringList Connection::indexColumns(const QString& table, const QString& index)
         fail(QStringLiteral("Table \"%1\" has no index \"%2\"").arg(table, index), {});
     m_indexCache[key] = cols;
     return cols;
+}
+
+void Connection::addCatalogTables(const QStringList& tables)
+{
+    for (const QString& t : tables)
+        if (isPlainIdentifier(t) && !m_catalogTables.contains(t))
+            m_catalogTables << t;
+    m_catalogTogetherRead = false;
+}
+
+// The columns, the primary keys and the named indexes of every table named
+// by addCatalogTables, as the per-table questions would answer them: names
+// matched as those compare (Firebird without case, MariaDB's table names
+// with case), rows in the same order. A table found nowhere is left to the
+// per-table question, which reports it; so is everything when a statement
+// fails here.
+void Connection::readCatalogTogether(const QString& table)
+{
+    if (m_catalogTogetherRead || m_catalogTables.isEmpty())
+        return;
+    const QString asked = catalogKey(table);
+    const bool listed = std::any_of(m_catalogTables.begin(), m_catalogTables.end(),
+                                    [&](const QString& t) { return catalogKey(t) == asked; });
+    if (!listed)
+        return;
+    m_catalogTogetherRead = true;
+    QStringList marks;
+    QVariantList names;
+    for (const QString& t : std::as_const(m_catalogTables)) {
+        marks << (m_kind == Kind::Firebird ? QStringLiteral("UPPER(?)") : QStringLiteral("?"));
+        names << t;
+    }
+    const QString in = marks.join(QStringLiteral(", "));
+    // The catalog's own spelling of a table, as the caches are keyed.
+    auto keyOf = [&](const QVariant& stored) {
+        const QString name = stored.toString().trimmed();
+        for (const QString& t : std::as_const(m_catalogTables))
+            if (m_kind == Kind::Firebird ? t.compare(name, Qt::CaseInsensitive) == 0 : t == name)
+                return catalogKey(t);
+        return QString();
+    };
+    try {
+        std::map<QString, std::vector<ColumnInfo>> columns;
+        std::map<QString, QStringList> keys;
+        std::map<QString, QStringList> indexes;
+        if (m_kind == Kind::Firebird) {
+            for (const QVariantList& r :
+                 select(QStringLiteral(
+                            "SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
+                            "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE, rf.RDB$RELATION_NAME "
+                            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                            "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                            "WHERE UPPER(rf.RDB$RELATION_NAME) IN (%1) "
+                            "ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION")
+                            .arg(in),
+                        names))
+                if (const QString k = keyOf(r.value(5)); !k.isEmpty())
+                    columns[k].push_back(firebirdColumn(r));
+            for (const QVariantList& r :
+                 select(QStringLiteral(
+                            "SELECT i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, "
+                            "s.RDB$FIELD_NAME, c.RDB$CONSTRAINT_TYPE FROM RDB$INDICES i "
+                            "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                            "LEFT JOIN RDB$RELATION_CONSTRAINTS c "
+                            "ON c.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                            "WHERE UPPER(i.RDB$RELATION_NAME) IN (%1) "
+                            "ORDER BY i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, "
+                            "s.RDB$FIELD_POSITION")
+                            .arg(in),
+                        names)) {
+                const QString k = keyOf(r.value(0));
+                if (k.isEmpty())
+                    continue;
+                const QString column = r.value(2).toString().trimmed();
+                indexes[k + r.value(1).toString().trimmed().toUpper()] << column;
+                if (r.value(3).toString().trimmed() == QLatin1String("PRIMARY KEY"))
+                    keys[k] << column;
+            }
+        } else {
+            for (const QVariantList& r :
+                 select(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+                                       "TABLE_NAME FROM information_schema.COLUMNS "
+                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
+                                       "ORDER BY TABLE_NAME, ORDINAL_POSITION")
+                            .arg(in),
+                        names))
+                if (const QString k = keyOf(r.value(3)); !k.isEmpty())
+                    columns[k].push_back(mySqlColumn(r));
+            for (const QVariantList& r :
+                 select(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME "
+                                       "FROM information_schema.STATISTICS "
+                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
+                                       "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")
+                            .arg(in),
+                        names)) {
+                const QString k = keyOf(r.value(0));
+                if (k.isEmpty())
+                    continue;
+                const QString index = r.value(1).toString();
+                const QString column = r.value(2).toString();
+                indexes[k + index.toUpper()] << column;
+                if (index == QLatin1String("PRIMARY"))
+                    keys[k] << column;
+            }
+        }
+        // catalogKey(table) ends with the line break an index name follows.
+        for (auto& [k, c] : columns)
+            m_columnsCache.emplace(k, std::move(c));
+        for (auto& [k, c] : keys)
+            m_primaryKeyCache.emplace(k, std::move(c));
+        for (auto& [k, c] : indexes)
+            m_indexCache.emplace(k, std::move(c));
+    } catch (const core::DatabaseError&) {
+        // Each question is then asked on its own, and reports its own failure.
+    }
 }
 
 } // namespace db

@@ -17,6 +17,9 @@
 // connection that was lost (a server restart) is opened again on the next
 // use before the statement runs, and a reading statement that still meets a
 // lost connection is retried once; a writing statement is never sent twice.
+// On MySQL a statement is prepared once per connection and run again while
+// the client library's session lasts; on Firebird the inserts are (see
+// FirebirdInsert).
 //
 // No error text of the connection holds the password.
 #pragma once
@@ -124,6 +127,10 @@ public:
     // The columns of the named index of `table`, in index order; throws
     // core::DatabaseError when the table has no such index.
     QStringList indexColumns(const QString& table, const QString& index);
+    // Tables whose columns, keys and indexes are read together, in two
+    // statements, at the first question about any of them: a catalog
+    // statement costs the engine far more than the few rows it gives.
+    void addCatalogTables(const QStringList& tables);
 
     // True when `name` is a plain SQL identifier (letters, digits, "_", "$",
     // not starting with a digit), the only kind spliced into statements.
@@ -169,11 +176,24 @@ private:
     std::map<QString, QStringList> m_primaryKeyCache;
     std::map<QString, QStringList> m_indexCache;
     QString catalogKey(const QString& table, const QString& index = {}) const;
+    QStringList m_catalogTables;
+    bool m_catalogTogetherRead = false;
+    void readCatalogTogether(const QString& table);
     // Firebird: the inserts prepared on this attachment, by statement text,
     // and the statements left to the Qt driver; both end with the attachment.
     std::map<QString, std::unique_ptr<FirebirdInsert>> m_firebirdInserts;
     std::set<QString> m_insertsViaQt;
     FirebirdInsert* firebirdInsert(const QString& sql);
+    // MySQL: the statements prepared on this connection, by statement text,
+    // with the session they were prepared in. A reconnect by the client
+    // library starts a new session without them, so they are prepared again then.
+    struct MySqlStatement
+    {
+        std::unique_ptr<QSqlQuery> query;
+        unsigned long session = 0;
+    };
+    std::map<QString, MySqlStatement> m_mysqlStatements;
+    QSqlQuery* mysqlStatement(const QString& sql);
 };
 
 } // namespace db

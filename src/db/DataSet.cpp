@@ -346,10 +346,17 @@ void DataSet::reload(bool keepPosition)
             request.masterValues << m_rangeValue;
         }
         request.orderFields = m_indexFields;
+        if (m_filtered) {
+            for (const Condition& c : m_conditions) {
+                request.filterFields << c.field;
+                request.filterValues << c.value;
+            }
+        }
         rows = fetchRows(request);
     }
     std::vector<Row> kept;
     kept.reserve(rows.size());
+    m_conditionFields.clear();
     for (Row& r : rows) {
         for (int i = 0; i < fieldCount(); ++i)
             r.values[i] = normalized(m_fields.at(i), r.values.at(i));
@@ -807,9 +814,15 @@ void DataSet::setFiltered(bool on)
 
 bool DataSet::matchesFilter(const Row& row) const
 {
-    for (const Condition& c : m_conditions) {
-        const Field* f = fieldByName(c.field);
-        const QVariant v = row.values.value(f->index());
+    // The fields are looked up once for all rows of a read.
+    if (m_conditionFields.size() != m_conditions.size()) {
+        m_conditionFields.clear();
+        for (const Condition& c : m_conditions)
+            m_conditionFields.push_back(fieldByName(c.field)->index());
+    }
+    for (std::size_t i = 0; i < m_conditions.size(); ++i) {
+        const Condition& c = m_conditions[i];
+        const QVariant v = row.values.value(m_conditionFields[i]);
         if (v.isNull())
             return false;
         if (isNumeric(c.value)) {

@@ -253,6 +253,12 @@ protected:
         QStringList detailFields;
         QVariantList masterValues;
         QStringList orderFields;
+        // The filter's conditions while filtered (field, value of the
+        // filter). A table may put those it can say in SQL with the same or a
+        // wider match into its statement, so that rows the filter drops are
+        // not read; the filter itself still decides which rows show.
+        QStringList filterFields;
+        QVariantList filterValues;
     };
     virtual void prepareOpen() = 0; // check settings, make default fields
     virtual std::vector<Row> fetchRows(const FetchRequest& request) = 0;
@@ -318,6 +324,7 @@ private:
         QVariant value;
     };
     std::vector<Condition> m_conditions;
+    mutable std::vector<int> m_conditionFields; // field index of each condition, for one read
 
     DataSource* m_masterSource = nullptr;
     QString m_masterFields;

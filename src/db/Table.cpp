@@ -3,6 +3,8 @@
 #include "core/Errors.h"
 #include "db/Connection.h"
 
+#include <algorithm>
+
 namespace db {
 namespace {
 
@@ -66,6 +68,7 @@ void Table::prepareOpen()
         dbError(QStringLiteral("%1: \"%2\" is not a table name").arg(objectName(), m_tableName));
     Connection* conn = requireConnection();
     const std::vector<ColumnInfo> columns = conn->columns(m_tableName);
+    m_columns = columns;
     m_keyFields = conn->primaryKey(m_tableName);
 
     if (fields().isEmpty()) {
@@ -100,6 +103,7 @@ void Table::prepareOpen()
 
 void Table::afterClose()
 {
+    m_columns.clear();
     if (m_defaultFields) {
         clearFields();
         m_defaultFields = false;
@@ -132,6 +136,20 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
         }
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     }
+    QStringList narrowing;
+    for (int i = 0; i < request.filterFields.size(); ++i) {
+        QVariant bind;
+        const QString condition =
+            narrowingCondition(request.filterFields.at(i), request.filterValues.value(i), bind);
+        if (!condition.isEmpty()) {
+            narrowing << condition;
+            binds << bind;
+        }
+    }
+    if (!narrowing.isEmpty())
+        sql +=
+            (request.detailFields.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+            narrowing.join(QStringLiteral(" AND "));
     // The index's order, then the key so that equal index values keep one
     // order from one read to the next.
     QStringList order;
@@ -148,7 +166,7 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    const std::vector<QVariantList> result = conn->select(sql, binds);
+    std::vector<QVariantList> result = conn->select(sql, binds);
     const int dataCount = fieldCount();
     // Columns come in the order of selectList(): the data fields (calculated
     // fields take no column), then the hidden key columns.
@@ -165,19 +183,54 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
         else
             keyColumns << column + int(m_hiddenKeys.indexOf(k));
     }
+    // Without calculated fields the columns are the fields in order: each
+    // row's list is taken over as it is, not copied value by value.
+    const bool inOrder = column == dataCount;
     std::vector<Row> rows;
     rows.reserve(result.size());
-    for (const QVariantList& r : result) {
+    for (QVariantList& r : result) {
         Row row;
-        row.values = QVariantList(dataCount);
-        for (int i = 0; i < dataCount; ++i)
-            if (columnOfField.at(i) >= 0)
-                row.values[i] = r.value(columnOfField.at(i));
         for (int c : std::as_const(keyColumns))
             row.key << r.value(c);
+        if (inOrder && r.size() >= dataCount) {
+            r.resize(dataCount);
+            row.values = std::move(r);
+        } else {
+            row.values = QVariantList(dataCount);
+            for (int i = 0; i < dataCount; ++i)
+                if (columnOfField.at(i) >= 0)
+                    row.values[i] = r.value(columnOfField.at(i));
+        }
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// The filter compares a number with a text column by reading the text as a
+// number, so "1", "01" and "+1" all match 1: no SQL comparison says that in
+// general. In a column of one character only the digit itself reads as a
+// one-digit number, and an integer column compares by value in SQL too.
+// Every other condition is left to the filter alone.
+QString Table::narrowingCondition(const QString& fieldName, const QVariant& value,
+                                  QVariant& bind) const
+{
+    const Field* f = findField(fieldName);
+    if (!f || f->isCalculated() || value.typeId() != QMetaType::LongLong)
+        return {};
+    const auto column = std::find_if(m_columns.begin(), m_columns.end(), [&](const ColumnInfo& c) {
+        return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
+    });
+    if (column == m_columns.end() || !Connection::isPlainIdentifier(column->name))
+        return {};
+    const qint64 number = value.toLongLong();
+    if (column->isInteger) {
+        bind = number;
+    } else if (column->isText && column->length == 1 && number >= 0 && number <= 9) {
+        bind = QString::number(number);
+    } else {
+        return {};
+    }
+    return column->name + QStringLiteral(" = ?");
 }
 
 QStringList Table::indexColumns(const QString& indexName)

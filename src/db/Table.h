@@ -8,6 +8,7 @@
 // refused.
 #pragma once
 
+#include "db/Connection.h"
 #include "db/DataSet.h"
 
 namespace db {
@@ -40,10 +41,15 @@ protected:
 private:
     QString selectList() const;
     QList<int> keyIndexes() const;
+    // A filter condition as SQL when the statement can say it with the same
+    // or a wider match; empty when it cannot.
+    QString narrowingCondition(const QString& fieldName, const QVariant& value,
+                               QVariant& bind) const;
 
     QString m_tableName;
     QStringList m_keyFields;
-    QStringList m_hiddenKeys; // key columns fetched without a field of their own
+    QStringList m_hiddenKeys;          // key columns fetched without a field of their own
+    std::vector<ColumnInfo> m_columns; // the catalog's columns, while open
     bool m_defaultFields = false;
 };
 

@@ -8,10 +8,30 @@
 #include "ui/components/MessageBoxes.h"
 #include "ui/main/TFrm_Hoofd.h"
 
+#include <QPointer>
+#include <QTimer>
+
 #include <cstdint>
 #include <cstring>
 
 namespace {
+
+// What a call leaves for the host's event loop: the closed window, whose
+// controls are given back, and the next call's window, built ahead.
+QPointer<TFrm_Hoofd> g_gesloten;
+bool g_naWerkWacht = false;
+
+void naDeAanroep()
+{
+    if (!g_naWerkWacht)
+        return;
+    g_naWerkWacht = false;
+    if (TFrm_Hoofd* gesloten = g_gesloten.data())
+        gesloten->geefSchermbronnenVrij();
+    g_gesloten.clear();
+    if (TFrm_Hoofd* reserve = TFrm_Hoofd::bouwReserve())
+        entry::adoptWindow(reserve);
+}
 
 void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t hostWindow,
              const std::int32_t* position, std::int32_t* result)
@@ -36,19 +56,25 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     gr::VensterPositie = {record[0], record[1]};
 
     entry::ensureLoaded();
+    // A call that comes before the host's event loop ran again does first
+    // what the previous call left for it.
+    naDeAanroep();
     TFrm_Hoofd* window = TFrm_Hoofd::nieuw();
     entry::adoptWindow(window);
     gr::Frm_Hoofd = window;
     window->exec();
-    window->geefSchermbronnenVrij();
 
     if (result)
         *result = gr::HuidigeAangever;
 
-    // The host's window stands again; the next call's controls are built
-    // now rather than while the user waits for its window.
-    if (TFrm_Hoofd* reserve = TFrm_Hoofd::bouwReserve())
-        entry::adoptWindow(reserve);
+    // The host's window stands again. Giving back the closed window's
+    // controls and building the next call's (about 3 ms) wait for the host's
+    // event loop, so that the call returns first; the next call then costs
+    // only its own part. Timed on the window, so unloading, which deletes
+    // it, drops what has not run.
+    g_gesloten = window;
+    g_naWerkWacht = true;
+    QTimer::singleShot(0, window, [] { ui::runGuarded(naDeAanroep); });
 }
 
 } // namespace

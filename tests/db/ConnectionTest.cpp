@@ -171,6 +171,59 @@ TEST_P(ConnectionTest, ReadsTheCatalog)
     EXPECT_THROW(conn->columns(QStringLiteral("NoSuchTable")), core::DatabaseError);
 }
 
+// The catalog read together for a list of tables answers every question as
+// asking table by table does: columns with their types in order, keys,
+// named indexes in any case, a table in another case as the engine compares
+// names, and a table or index that is not there.
+TEST_P(ConnectionTest, TheCatalogReadTogetherAnswersAsTableByTable)
+{
+    const QStringList listed{QStringLiteral("Belplichtige"), QStringLiteral("Ontvangen"),
+                             QStringLiteral("TotOntvangen"), QStringLiteral("P_TotOntvangen"),
+                             QStringLiteral("B_Totalen"),    QStringLiteral("P_Totalen"),
+                             QStringLiteral("ONTVANGEN"),    QStringLiteral("NoSuchTable")};
+    db::Connection together;
+    together.setParams(dbtest::parameterEntries(*db));
+    together.addCatalogTables(listed);
+    together.open();
+    auto describe = [](db::Connection& c, const QString& table) {
+        QStringList out;
+        try {
+            for (const db::ColumnInfo& col : c.columns(table))
+                out << QStringLiteral("%1 %2 %3 %4%5%6%7%8%9")
+                           .arg(col.name, col.typeName)
+                           .arg(col.length)
+                           .arg(col.isText)
+                           .arg(col.isInteger)
+                           .arg(col.isFloat)
+                           .arg(col.isDate)
+                           .arg(col.isDateTime)
+                           .arg(col.isBlob);
+        } catch (const core::DatabaseError&) {
+            out << QStringLiteral("no table");
+        }
+        out << QStringLiteral("key ") + c.primaryKey(table).join(QLatin1Char(','));
+        for (const char* index :
+             {"Index_Ontvangen", "index_ontvangen_aangever", "INDEX_TOTONTVANGEN",
+              "INDEX_P_TOTONTVANGEN", "INDEX_B_TOTALEN", "INDEX_P_TOTALEN", "NoSuchIndex"}) {
+            try {
+                out << QString::fromLatin1(index) + QLatin1Char(' ') +
+                           c.indexColumns(table, QString::fromLatin1(index)).join(QLatin1Char(','));
+            } catch (const core::DatabaseError&) {
+                out << QString::fromLatin1(index) + QStringLiteral(" none");
+            }
+        }
+        return out;
+    };
+    for (const QString& table : listed) {
+        SCOPED_TRACE(table.toStdString());
+        const QStringList expected = describe(*conn, table);
+        EXPECT_EQ(describe(together, table), expected);
+    }
+    EXPECT_EQ(describe(together, QStringLiteral("Ontvangen")).first(),
+              QStringLiteral("NR BIGINT 0 010000"));
+    together.close();
+}
+
 GR_INSTANTIATE_FOR_ALL_ENGINES(ConnectionTest);
 
 } // namespace

@@ -91,6 +91,41 @@ TEST_P(InsertTest, TextsAndLargeAmountsArriveUnchanged)
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(InsertTest);
 
+// MariaDB: preparing is a round trip of its own, so a statement is prepared
+// once per connection and run again, reads and inserts alike; the server
+// counts prepares. (Firebird keeps its own prepared insert: see
+// FirebirdBindingTest.)
+using MariaDbInsertTest = InsertTest;
+
+TEST_P(MariaDbInsertTest, StatementsArePreparedOncePerConnection)
+{
+    auto prepares = [&] {
+        return conn->select(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), {})
+            .front()
+            .at(1)
+            .toLongLong();
+    };
+    insertLine(QStringLiteral("eerste"));
+    const qint64 before = prepares();
+    for (int i = 0; i < 3; ++i)
+        insertLine(QStringLiteral("regel %1").arg(i));
+    EXPECT_EQ(prepares() - before, 0);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 4);
+    // A new connection (another session) prepares them again, once: what
+    // the old session held is gone on the server.
+    conn->close();
+    conn->open();
+    insertLine(QStringLiteral("na"));
+    const qint64 reopened = prepares();
+    EXPECT_GE(reopened, 2) << "the insert and the status query, prepared in this session";
+    insertLine(QStringLiteral("nog een"));
+    EXPECT_EQ(prepares() - reopened, 0);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, MariaDbInsertTest, ::testing::Values(Engine::MariaDB),
+                         testsupport::engineParamName);
+
 // ---- Firebird: how each kind of value is bound to each kind of column.
 
 struct Binding

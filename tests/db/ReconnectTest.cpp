@@ -29,16 +29,25 @@ qint64 countRows(db::Connection& c, const QString& where)
         .toLongLong();
 }
 
+// Installs and starts the private server and makes the host database.
+::testing::AssertionResult startWithHostDatabase(PrivateMariaDb& server)
+{
+    if (server.port() == 0)
+        return ::testing::AssertionFailure() << "no free port";
+    std::string log;
+    if (!server.install(log))
+        return ::testing::AssertionFailure() << log;
+    if (!server.start())
+        return ::testing::AssertionFailure() << server.serverLog().toStdString();
+    if (!server.createHostDatabase(QStringLiteral("grt"), QStringLiteral("herstart-7"), false))
+        return ::testing::AssertionFailure() << "the host database was not made";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
 {
     PrivateMariaDb server;
-    ASSERT_NE(server.port(), 0);
-    std::string log;
-    ASSERT_TRUE(server.install(log)) << log;
-    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
-    ASSERT_TRUE(
-        server.createHostDatabase(QStringLiteral("grt"), QStringLiteral("herstart-7"), false));
-
+    ASSERT_TRUE(startWithHostDatabase(server));
     db::Connection reconnecting;
     reconnecting.setParams(parameters(server.port()));
     reconnecting.setAutoReconnect(true);
@@ -104,6 +113,46 @@ TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
     reconnecting.close();
     plain.close();
     check.close();
+    server.stop();
+}
+
+// The insert prepared before the restart is gone on the server: the first
+// insert after it, with the same columns, is prepared again on the new
+// session and stored once; so is one after a read that reconnected first.
+TEST(Reconnect, AnInsertPreparedBeforeARestartIsPreparedAgainAndStoredOnce)
+{
+    PrivateMariaDb server;
+    ASSERT_TRUE(startWithHostDatabase(server));
+    db::Connection reconnecting;
+    reconnecting.setParams(parameters(server.port()));
+    reconnecting.setAutoReconnect(true);
+    reconnecting.open();
+    const QString insert = QStringLiteral("INSERT INTO Ontvangen (ID, BEDRAG) VALUES (?, ?)");
+    auto post = [&](qint64 amount) {
+        return reconnecting.insertReturningKey(insert, {qint64(1), amount}, QStringLiteral("NR"));
+    };
+    post(1);
+    post(2);
+
+    server.stop();
+    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
+    QVariant key;
+    ASSERT_NO_THROW(key = post(3));
+    EXPECT_GT(key.toLongLong(), 0);
+
+    server.stop();
+    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
+    EXPECT_EQ(countRows(reconnecting, QStringLiteral("1 = 1")), 3); // reconnects first
+    ASSERT_NO_THROW(post(4));
+
+    db::Connection check;
+    check.setParams(parameters(server.port()));
+    check.open();
+    for (int amount = 1; amount <= 4; ++amount)
+        EXPECT_EQ(countRows(check, QStringLiteral("BEDRAG = %1").arg(amount)), 1) << amount;
+    EXPECT_EQ(countRows(check, QStringLiteral("1 = 1")), 4);
+    check.close();
+    reconnecting.close();
     server.stop();
 }
 

@@ -405,6 +405,49 @@ TEST_P(TableTest, FilterKeepsOnlyMatchingRows)
     EXPECT_THROW(t->setFilter(QStringLiteral("Aangever > 1")), core::DatabaseError);
 }
 
+// The statement reads only the rows a declarant filter can keep; what shows
+// is still decided by the filter, whatever the statement could or could not
+// say: a number matches a text that reads as it ("07", "+7", "7.0"), a
+// one-character column holds only the digit itself, a collation that takes
+// a fullwidth digit for an ASCII one shows no more.
+TEST_P(TableTest, FilterNarrowedInTheStatementShowsWhatTheFilterKeeps)
+{
+    const qint64 id = addDeclaration();
+    addLine(id, QStringLiteral("1"), 10, QStringLiteral("1"), QStringLiteral("7"));
+    addLine(id, QStringLiteral("2"), 20, QStringLiteral("2"), QStringLiteral("07"));
+    addLine(id, QStringLiteral("1"), 30, QStringLiteral(""), QStringLiteral("+7"));
+    addLine(id, QStringLiteral("1"), 40, QString(), QStringLiteral("x"));
+    addLine(id, QStringLiteral("1"), 50, QStringLiteral("\uFF11"), QStringLiteral("y"));
+    addLine(id, QStringLiteral("1"), 60, QStringLiteral("2"), QStringLiteral("7.0"));
+    const struct
+    {
+        const char* filter;
+        QStringList amounts;
+    } cases[] = {
+        {"Aangever = 1", {QStringLiteral("10")}},
+        {"Aangever = 2", {QStringLiteral("20"), QStringLiteral("60")}},
+        {"Aangever = 0", {}},
+        {"Aangever = 12", {}},
+        {"Aangever = -1", {}},
+        {"Aangever = '2'", {QStringLiteral("20"), QStringLiteral("60")}},
+        {"Bedrag = 20", {QStringLiteral("20")}},
+        {"Cat = 1 AND Aangever = 2", {QStringLiteral("60")}},
+        {"Omschrijving = 7",
+         {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("60")}},
+    };
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->setFiltered(true);
+    t->open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        t->setFilter(QString::fromLatin1(c.filter));
+        EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")), c.amounts);
+        t->close();
+        t->open();
+        EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")), c.amounts);
+    }
+}
+
 TEST_P(TableTest, DetailShowsOnlyTheMastersRowsAndNewRowsGetTheMastersKey)
 {
     const qint64 a = addDeclaration(QStringLiteral("A"));

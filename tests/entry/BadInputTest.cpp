@@ -70,6 +70,13 @@ std::vector<BadInput> badInputs()
          std::nullopt},
         {"AmountTypedQuoteAndPercent", Column::Amount, How::Typed, QStringLiteral("'%"),
          std::nullopt},
+        // Whole euros: cents or a thousands point are refused, never read
+        // as a hundred or a thousand times the amount.
+        {"AmountTypedCents", Column::Amount, How::Typed, QStringLiteral("12,50"), std::nullopt},
+        {"AmountTypedCentsWithFullStop", Column::Amount, How::Typed, QStringLiteral("12.50"),
+         std::nullopt},
+        {"AmountTypedThousandsPoint", Column::Amount, How::Typed, QStringLiteral("1.250"),
+         std::nullopt},
         // The key filters see a character outside the Basic Multilingual
         // Plane as one key, and refuse it.
         {"AmountTypedOutsideBmp", Column::Amount, How::Typed,

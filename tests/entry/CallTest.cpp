@@ -353,20 +353,23 @@ TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
 
 // The window of a call stays, hidden, until the library unloads; the next
 // call's tables are the same data module's, and must no longer reach it.
+// Its controls are gone with the call: nothing of it can follow them.
 TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
 {
     ModuleHarness module(*db);
     QPointer<TFrm_Hoofd> first;
+    QPointer<ui::DBGrid> firstGrid;
     module.call(1, 1, [&](TFrm_Hoofd& w) {
         first = &w;
+        firstGrid = w.DBGrid_OntvRente;
         EXPECT_NE(w.DBGrid_OntvRente->dataSource(), nullptr);
         pressKey(Qt::Key_F12);
     });
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->isVisible());
-    EXPECT_EQ(first->DBGrid_OntvRente->dataSource(), nullptr);
-    for (const ui::DBEdit* edit : first->findChildren<ui::DBEdit*>())
-        EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();
+    EXPECT_FALSE(firstGrid) << "the closed window's grid is given back";
+    EXPECT_EQ(first->DBGrid_OntvRente, nullptr);
+    EXPECT_TRUE(first->children().isEmpty());
 
     module.call(1, 1, [&](TFrm_Hoofd& w) {
         EXPECT_NE(&w, first.data());
@@ -377,7 +380,8 @@ TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 3);
         pressKey(Qt::Key_F12);
     });
-    EXPECT_EQ(first->DBGrid_OntvRente->model()->rowCount(), 0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->children().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '1' "
                                    "AND BEDRAG = 7")),
               1);
@@ -408,6 +412,51 @@ TEST_P(Call, AClosedWindowGivesUpItsNativeWindow)
         EXPECT_EQ(w->backingStore(), nullptr);
     }
     EXPECT_EQ(QGuiApplication::allWindows().size(), nativeAfterFirst);
+}
+
+// Every call's window stays until unload, but empty: from the second call
+// on a call leaves only the window itself behind (the one built ahead for
+// the next call takes the place of the one the call took).
+TEST_P(Call, ACallLeavesNoWidgetsBehind)
+{
+    ModuleHarness module(*db);
+    std::vector<qsizetype> widgets;
+    for (int i = 0; i < 4; ++i) {
+        module.call(1, 1, [&](TFrm_Hoofd&) { pressKey(Qt::Key_F12); });
+        widgets.push_back(QApplication::allWidgets().size());
+    }
+    EXPECT_EQ(widgets[2] - widgets[1], 1);
+    EXPECT_EQ(widgets[3] - widgets[2], 1);
+    EXPECT_EQ(heldWindows().size(), 5u) << "the four windows and the one built ahead";
+}
+
+// What a call leaves for the host's event loop (the closed window's controls
+// given back, the next window built) is done first by a call that comes
+// before that loop ran.
+TEST_P(Call, ACallBeforeTheHostsLoopRanDoesWhatTheLastOneLeft)
+{
+    ModuleHarness module(*db);
+    QPointer<TFrm_Hoofd> first;
+    module.call(
+        1, 1,
+        [&](TFrm_Hoofd& w) {
+            first = &w;
+            pressKey(Qt::Key_F12);
+        },
+        {120, 80}, false);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_FALSE(first->children().isEmpty()) << "left for the host's event loop";
+    EXPECT_EQ(heldWindows().size(), 1u) << "nothing built ahead yet";
+    module.call(1, 1, [&](TFrm_Hoofd& w) {
+        EXPECT_NE(&w, first.data());
+        EXPECT_TRUE(first->children().isEmpty());
+        EXPECT_EQ(first->windowHandle(), nullptr);
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_EQ(heldWindows().size(), 3u) << "both windows and the one built ahead";
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
 // After a call the next call's controls stand ready, hidden and unbound;

@@ -84,7 +84,8 @@ QStringList ModuleHarness::boxTexts() const
 }
 
 GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
-                                const std::function<void(TFrm_Hoofd&)>& script, QPoint position)
+                                const std::function<void(TFrm_Hoofd&)>& script, QPoint position,
+                                bool hostLoopAfter)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
@@ -113,6 +114,9 @@ GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
     GR_Aangever result = -1;
     GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &record,
                       &result);
+    // Back in the host's event loop, as a host returns to it after a call.
+    if (hostLoopAfter)
+        QCoreApplication::processEvents();
     EXPECT_TRUE(ran) << "the module's window did not show";
     return result;
 }

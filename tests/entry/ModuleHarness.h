@@ -47,9 +47,12 @@ public:
     ~ModuleHarness();
 
     // Calls the export; `script` runs inside the modal loop once the window
-    // is active and must close it. Returns the declarant handed back.
+    // is active and must close it. Afterwards the host's event loop runs, as
+    // a host returns to it, unless `hostLoopAfter` is false. Returns the
+    // declarant handed back.
     GR_Aangever call(GR_Aangever declarant, qint32 declaration,
-                     const std::function<void(TFrm_Hoofd&)>& script, QPoint position = {120, 80});
+                     const std::function<void(TFrm_Hoofd&)>& script, QPoint position = {120, 80},
+                     bool hostLoopAfter = true);
 
     // Calls the export for a call that must show no window; the result
     // argument holds `resultBefore` when the call starts.

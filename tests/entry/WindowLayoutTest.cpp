@@ -607,6 +607,9 @@ TEST_P(ResizedWindow, ColumnsPanelsAndTabsFollowTheWidth)
     module.call(1, 1, [&](TFrm_Hoofd& w) {
         // A grid of 792 is what the window shows at its starting width.
         if (w.width() != c.gridWidth + PaginaRand) {
+            // The columns' rule holds at any width; the narrowest case lies
+            // below the window's minimum, which is not what this checks.
+            w.setMinimumSize(0, 0);
             w.resize(c.gridWidth + PaginaRand, 600);
             waitForEvents();
         }

@@ -64,8 +64,8 @@ TEST_P(HostSchema, EveryTableAndIndexExists)
             : QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE "
                              "TABLE_SCHEMA = DATABASE() AND UPPER(INDEX_NAME) = UPPER(:NAME) AND "
                              "SEQ_IN_INDEX = 1");
-    for (const char* index : {"Index_Ontvangen", "INDEX_TOTONTVANGEN", "INDEX_P_TOTONTVANGEN",
-                              "INDEX_B_TOTALEN", "INDEX_P_TOTALEN"})
+    for (const char* index : {"Index_Ontvangen", "Index_Ontvangen_Aangever", "INDEX_TOTONTVANGEN",
+                              "INDEX_P_TOTONTVANGEN", "INDEX_B_TOTALEN", "INDEX_P_TOTALEN"})
         EXPECT_EQ(db->scalar(sql, {{QStringLiteral("NAME"), QString::fromLatin1(index)}})
                       .toString()
                       .toUpper(),

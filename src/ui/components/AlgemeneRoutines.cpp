@@ -1,6 +1,7 @@
 #include "ui/components/AlgemeneRoutines.h"
 
 #include "core/Errors.h"
+#include "ui/components/StatusMelding.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -138,10 +139,12 @@ QString helpBestandPad()
 void OpenHelpBestand()
 {
     const QString path = helpBestandPad();
-    // A missing help file must give no message. A desktop opener may show
-    // an error of its own for it, so it is not asked at all.
-    if (!QFileInfo(path).isFile())
+    // A missing help file gives no box; the status bar says so. A desktop
+    // opener may show an error of its own for it, so it is not asked at all.
+    if (!QFileInfo(path).isFile()) {
+        meldInStatusbalk(QStringLiteral("Geen helpbestand gevonden: ") + path);
         return;
+    }
     const QUrl url = QUrl::fromLocalFile(path);
     if (opener())
         opener()(url);
@@ -169,6 +172,16 @@ void HoofdletterAanBegin(const QLineEdit* editor, QChar& key)
     const QString upper = QLocale::system().toUpper(QString(key));
     if (!upper.isEmpty())
         key = upper.front();
+}
+
+void IJAanBegin(const QLineEdit* editor, QChar& key)
+{
+    if (!editor || key != QLatin1Char('j'))
+        return;
+    const int caret =
+        editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+    if (caret == 1 && editor->text().startsWith(QLatin1Char('I')))
+        key = QLatin1Char('J');
 }
 
 std::int64_t AfrondenVanNulAf(long double x)

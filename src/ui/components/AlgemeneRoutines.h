@@ -96,6 +96,11 @@ void FilterCijferToets(QChar& key);
 // stays as typed.
 void HoofdletterAanBegin(const QLineEdit* editor, QChar& key);
 
+// The Dutch ij is one letter, and its capital is IJ: a "j" typed right after
+// a capital I at the start of the text becomes "J" ("IJzerhandel"). Any other
+// character, or a "j" anywhere else, stays as typed.
+void IJAanBegin(const QLineEdit* editor, QChar& key);
+
 // --- Rounding --------------------------------------------------------------------
 
 // x itself when it is whole, otherwise the next whole number away from zero

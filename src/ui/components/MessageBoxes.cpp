@@ -42,10 +42,11 @@ bool showBox(BoxKind kind, const QString& text, const QString& caption)
         box.setIcon(QMessageBox::Information);
         break;
     case BoxKind::Confirmation:
+        // A question is answered with Ja or Nee; Nee unless the user says so.
         box.setIcon(QMessageBox::Question);
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Cancel);
-        return box.exec() == QMessageBox::Ok;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

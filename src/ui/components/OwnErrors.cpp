@@ -12,6 +12,17 @@
 
 namespace ui {
 
+namespace {
+
+// The grid hears what it refused before the text is gone, to say why.
+void vertelGeweigerd(DBGrid* grid, const QString& text)
+{
+    if (grid && grid->onRefused)
+        grid->onRefused(text);
+}
+
+} // namespace
+
 const QColor TOwnError::Rood(255, 0, 0);
 
 bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
@@ -31,10 +42,13 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
     const std::type_info& cls = typeid(*activeControl);
     if (cls == typeid(DBGridInplaceEdit)) {
         auto* editor = static_cast<DBGridInplaceEdit*>(activeControl);
+        vertelGeweigerd(editor->grid(), editor->text());
         editor->clear();
         editor->setColor(Rood);
         handled = true;
     } else if (auto* edit = qobject_cast<DBEdit*>(activeControl); edit && edit->field()) {
+        if (edit->onRefused)
+            edit->onRefused(edit->text());
         try {
             // Clearing needs the row in edit; when that fails the failure
             // that arrived is reported instead, and nothing leaves here.
@@ -53,6 +67,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
             DBGridInplaceEdit* editor = grid->inplaceEditor();
             if (!editor)
                 throw core::AssertionFailed("The grid has no cell editor");
+            vertelGeweigerd(grid, editor->text());
             editor->clear();
             db::Field* field = grid->selectedField();
             if (!field)

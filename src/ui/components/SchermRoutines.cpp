@@ -6,12 +6,14 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/StatusMelding.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QProcess>
@@ -276,11 +278,22 @@ ProgrammaStarter setProgrammaStarter(ProgrammaStarter replacement)
 
 QString systeemRekenmachine()
 {
-    static const char* const known[] = {
-        "gnome-calculator", "kcalc",     "galculator", "qalculate-qt",
-        "qalculate-gtk",    "mate-calc", "xcalc"};
-    for (const char* name : known) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+    QStringList known{QStringLiteral("gnome-calculator"),
+                      QStringLiteral("kcalc"),
+                      QStringLiteral("galculator"),
+                      QStringLiteral("qalculate-qt"),
+                      QStringLiteral("qalculate-gtk"),
+                      QStringLiteral("mate-calc"),
+                      QStringLiteral("xcalc")};
+    // The calculator of the desktop in use goes first.
+    const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
+    const std::pair<const char*, const char*> eigen[] = {
+        {"KDE", "kcalc"}, {"MATE", "mate-calc"}, {"GNOME", "gnome-calculator"}};
+    for (const auto& [naam, rekenmachine] : eigen)
+        if (desktop.contains(QLatin1String(naam)))
+            known.move(known.indexOf(QLatin1String(rekenmachine)), 0);
+    for (const QString& name : known) {
+        const QString found = QStandardPaths::findExecutable(name);
         if (!found.isEmpty())
             return found;
     }
@@ -316,6 +329,8 @@ void StartRekenmachine(const QString& which)
             const QString calculator = systeemRekenmachine();
             if (!calculator.isEmpty())
                 startProgram(calculator);
+            else
+                meldInStatusbalk(QStringLiteral("Geen rekenmachine gevonden"));
 #endif
         }
 #ifdef _WIN32
@@ -327,13 +342,18 @@ void StartRekenmachine(const QString& which)
         // make another program's window topmost, so this step is left out.
 #endif
         if (which == QLatin1String("EuroCalc")) {
-            // Whether the desktop could open it is not looked at.
+            // Whether the desktop could open it is not looked at; that it is
+            // not there at all is said.
 #ifdef _WIN32
-            openDocument(QDir::toNativeSeparators(QDir::currentPath()) +
-                         QStringLiteral("\\Calculator.exe"));
+            const QString euroCalc =
+                QDir::toNativeSeparators(QDir::currentPath()) + QStringLiteral("\\Calculator.exe");
 #else
-            openDocument(QDir::currentPath() + QStringLiteral("/Calculator"));
+            const QString euroCalc = QDir::currentPath() + QStringLiteral("/Calculator");
 #endif
+            if (QFileInfo::exists(euroCalc))
+                openDocument(euroCalc);
+            else
+                meldInStatusbalk(QStringLiteral("Geen eurocalculator gevonden: ") + euroCalc);
         }
     } catch (...) {
         errorBox(QStringLiteral("Fout bij uitvoeren"));

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace ui {
 
 class DBEdit : public QLineEdit
@@ -43,6 +45,10 @@ public:
     void updateData();
     // Shows the field's current value again, dropping what was typed.
     void reset();
+
+    // Told the text the field refused, before it is cleared (see
+    // TOwnError::CheckForError), so that the user can be told why.
+    std::function<void(const QString& refusedText)> onRefused;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -208,6 +208,10 @@ void DBGrid::dataSetChanged()
         m_syncing = wasSyncing;
     }
     syncCursor();
+    runDataAware([this] {
+        if (onDataChange)
+            onDataChange();
+    });
 }
 
 void DBGrid::syncCursor()

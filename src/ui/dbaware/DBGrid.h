@@ -134,6 +134,12 @@ public:
     std::function<void(QString& text)> onPaste;
     // Asked before Ctrl+Delete deletes a row; without it, a plain question box.
     std::function<bool()> confirmDelete;
+    // Told the text a cell's field refused, before the editor is cleared
+    // (see TOwnError::CheckForError), so that the user can be told why.
+    std::function<void(const QString& refusedText)> onRefused;
+    // After every change of the dataset the grid follows: its state, its
+    // rows, another dataset.
+    std::function<void()> onDataChange;
 
     // Used by the in-place editor for every key typed into it.
     void editorKeyPress(DBGridInplaceEdit* editor, QKeyEvent* event);

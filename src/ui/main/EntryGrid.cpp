@@ -68,7 +68,7 @@ ui::DBGrid* EntryGrid::createGrid(QWidget* parent)
     grid->setColumns({cat, omschrijving, bedrag});
     grid->setColumnWidth(1, 522);
     grid->setColumnWidth(2, 64);
-    grid->confirmDelete = [] { return ui::confirmBox(QStringLiteral("Record verwijderen?")); };
+    grid->confirmDelete = [] { return ui::confirmBox(QStringLiteral("Regel verwijderen?")); };
     return grid;
 }
 
@@ -100,8 +100,16 @@ EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter set
     grid->onDrawColumnCell = [this](const ui::DBGridCell& cell, ui::DBGridCellColors& colors) {
         DBGrid_OntvRenteDrawColumnCell(cell, colors);
     };
+    grid->onRefused = [this](const QString& text) {
+        zetReden(m_grid->selectedIndex() == 2 ? redenGeweigerdBedrag(text) : QString());
+    };
+    grid->onDataChange = [this] { toonMelding(); };
     if (memo)
         memo->installEventFilter(this);
+    // The widths follow the grid itself: on the overview the entry page is
+    // not laid out, and the grid takes the window's width only when its
+    // page shows again.
+    grid->installEventFilter(this);
 }
 
 EntryGrid::~EntryGrid()
@@ -113,6 +121,8 @@ EntryGrid::~EntryGrid()
         m_grid->onKeyPress = nullptr;
         m_grid->onPaste = nullptr;
         m_grid->onDrawColumnCell = nullptr;
+        m_grid->onRefused = nullptr;
+        m_grid->onDataChange = nullptr;
     }
 }
 
@@ -120,6 +130,8 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_memo && event->type() == QEvent::FocusIn)
         Memo_GerestitueerdeEnter();
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        ui::runGuarded([this] { KolomBreedtes(m_grid); });
     return QObject::eventFilter(watched, event);
 }
 
@@ -138,9 +150,58 @@ void EntryGrid::DBGrid_OntvRenteExit()
         tblOntv->refresh();
 }
 
+void EntryGrid::setMeldingSetter(MeldingSetter setter)
+{
+    m_setMelding = std::move(setter);
+    m_getoond.clear();
+    toonMelding();
+}
+
+QString EntryGrid::melding() const
+{
+    if (!m_reden.isEmpty())
+        return m_reden;
+    return legeLijst() ? legeLijstHint() : QString();
+}
+
+bool EntryGrid::legeLijst() const
+{
+    const db::DataSet* ds = m_grid ? m_grid->dataSet() : nullptr;
+    return ds && ds->active() && ds->state() == db::DataSetState::Browse && ds->recordCount() == 0;
+}
+
+void EntryGrid::zetReden(const QString& reden)
+{
+    m_reden = reden;
+    toonMelding();
+}
+
+void EntryGrid::toonMelding()
+{
+    const QString text = melding();
+    // Told only when it changes: every row the grid follows comes here.
+    if (!m_setMelding || text == m_getoond)
+        return;
+    m_getoond = text;
+    m_setMelding(text);
+}
+
+bool EntryGrid::pastInEditor(qsizetype extra) const
+{
+    const ui::DBGridInplaceEdit* editor = m_grid->inplaceEditor();
+    if (!editor || !m_grid->editorMode())
+        return true;
+    return editor->text().size() - editor->selectedText().size() + extra <= editor->maxLength();
+}
+
 void EntryGrid::DBGrid_OntvRenteKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     Q_UNUSED(modifiers); // Shift, Ctrl and Alt do not matter here
+    // A refusal's reason goes with the next key; Shift, Ctrl and Alt alone
+    // are only on their way to one.
+    if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+        key != Qt::Key_Meta && key != Qt::Key_AltGr && !m_reden.isEmpty())
+        zetReden(QString());
     if (ui::DBGridInplaceEdit* editor = m_grid->inplaceEditor())
         editor->setColor(QColor(255, 255, 0));
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
@@ -162,17 +223,35 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
     const int column = m_grid->selectedIndex();
     if (m_setPanelText)
         m_setPanelText(1, kolomNaam(column));
+    const QString reden = redenGeweigerdeToets(column, key);
     if (column == 0 && !(key == QChar(8) || key == QLatin1Char('1') || key == QLatin1Char('2') ||
                          key == QLatin1Char('4')))
         key = QChar(0);
-    if (column == 0 || column == 2)
+    // Amounts are whole euros: a comma or full stop is taken into the cell,
+    // so that the amount field refuses "12,50" instead of it becoming 1250.
+    const bool scheiding = key == QLatin1Char(',') || key == QLatin1Char('.');
+    if (column == 0 || (column == 2 && !scheiding))
         ui::FilterCijferToets(key);
-    if (column == 1)
+    if (column == 1) {
         ui::HoofdletterAanBegin(m_grid->inplaceEditor(), key);
+        ui::IJAanBegin(m_grid->inplaceEditor(), key);
+        if (key != QChar(8) && !pastInEditor(key.isHighSurrogate() ? 2 : 1)) {
+            zetReden(redenVolleOmschrijving(m_grid->inplaceEditor()->maxLength()));
+            return;
+        }
+    }
+    if (!reden.isEmpty())
+        zetReden(reden);
 }
 
 void EntryGrid::DBGrid_OntvRentePaste(QString& text)
 {
+    // A description cut at the field's size says so.
+    if (m_grid->selectedIndex() == 1) {
+        if (!pastInEditor(text.size()))
+            zetReden(redenVolleOmschrijving(m_grid->inplaceEditor()->maxLength()));
+        return;
+    }
     // A paste never passes the key handler, yet the category column must
     // hold only a code that counts in a total.
     if (m_grid->selectedIndex() != 0)
@@ -207,7 +286,9 @@ void EntryGrid::DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell,
     const QColor huidigeCel = editing ? QColor(128, 128, 128) : KleurHuidigeCel;
     if (cell.currentRow) {
         colors.background = cell.focusedCell ? huidigeCel : huidigeRegel;
-        colors.text = QColor(255, 255, 255);
+        // White on the blues; on silver white reads at about 1.8:1, black
+        // at about 10:1.
+        colors.text = editing ? QColor(0, 0, 0) : QColor(255, 255, 255);
     } else {
         colors.background = QColor(255, 255, 255);
     }
@@ -257,6 +338,57 @@ QStringList EntryGrid::memoRegels(int column)
     default:
         return {};
     }
+}
+
+QString EntryGrid::redenGeweigerdeToets(int column, QChar key)
+{
+    const QString kies = QStringLiteral("kies 1, 2 of 4");
+    if (key == QChar(8))
+        return {};
+    if (column == 0) {
+        if (key == QLatin1Char('1') || key == QLatin1Char('2') || key == QLatin1Char('4'))
+            return {};
+        if (key == QLatin1Char('3'))
+            return QStringLiteral("Categorie 3 is vervallen; ") + kies;
+        if (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
+            return QStringLiteral("Categorie %1 bestaat niet; ").arg(key) + kies;
+        return QStringLiteral("Categorie: ") + kies;
+    }
+    if (column == 2) {
+        QChar filtered = key;
+        ui::FilterCijferToets(filtered);
+        if (!filtered.isNull() || key == QLatin1Char(',') || key == QLatin1Char('.'))
+            return {};
+        return QStringLiteral("Bedrag: alleen cijfers, in hele euro's");
+    }
+    return {};
+}
+
+QString EntryGrid::redenGeweigerdBedrag(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.')))
+        return QStringLiteral("Alleen hele euro's, zonder komma of punt");
+    bool cijfers = !t.isEmpty();
+    for (qsizetype i = 0; i < t.size() && cijfers; ++i) {
+        const QChar c = t.at(i);
+        cijfers = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                  (i == 0 && t.size() > 1 && (c == QLatin1Char('-') || c == QLatin1Char('+')));
+    }
+    // Only digits, yet refused: beyond what 64 bits hold.
+    if (cijfers)
+        return QStringLiteral("Bedrag te groot");
+    return QStringLiteral("Geen geldig bedrag; typ hele euro's, zoals 1250 of -250");
+}
+
+QString EntryGrid::redenVolleOmschrijving(int maxLength)
+{
+    return QStringLiteral("Omschrijving: ten hoogste %1 tekens").arg(maxLength);
+}
+
+QString EntryGrid::legeLijstHint()
+{
+    return QStringLiteral("Druk op Insert voor een nieuwe regel");
 }
 
 QString EntryGrid::kolomNaam(int column)

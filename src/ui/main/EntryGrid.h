@@ -27,6 +27,8 @@ class EntryGrid : public QObject
 public:
     // Writes the text of a panel of StatusBar_Ontv.
     using PanelTextSetter = std::function<void(int panel, const QString& text)>;
+    // Shows a message to the user in the status bar; an empty text hides it.
+    using MeldingSetter = std::function<void(const QString& text)>;
 
     static const QColor KleurHuidigeRegel; // (0, 114, 168)
     static const QColor KleurHuidigeCel;   // (0, 81, 119)
@@ -45,6 +47,13 @@ public:
 
     ui::DBGrid* grid() const { return m_grid; }
     QPlainTextEdit* memo() const { return m_memo; }
+
+    // Where the grid says why it refused a key or a value, and what to do
+    // with an empty list. A refusal's reason stands until the next key the
+    // grid takes.
+    void setMeldingSetter(MeldingSetter setter);
+    // What the grid has to say now; empty when nothing.
+    QString melding() const;
 
     // The grid received the focus: Tbl_Ontv to its last line.
     void DBGrid_OntvRenteEnter();
@@ -67,6 +76,7 @@ public:
     // The memo explains the cursor's column; negative amounts are red
     // outside the current row; the current row is blue while browsing and
     // silver (the focused cell grey) while a line is edited; other rows white.
+    // The current row's text is white, and black on silver while edited.
     void DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell, ui::DBGridCellColors& colors);
     // The memo got the focus: it goes back to the grid.
     void Memo_GerestitueerdeEnter();
@@ -82,6 +92,15 @@ public:
     // The column names written into the status bar while typing.
     static QString kolomNaam(int column);
 
+    // Why a key typed in `column` is refused; empty when it is taken.
+    static QString redenGeweigerdeToets(int column, QChar key);
+    // Why the amount field refused `text`.
+    static QString redenGeweigerdBedrag(const QString& text);
+    // Why a description takes no more characters.
+    static QString redenVolleOmschrijving(int maxLength);
+    // The hint while the declarant has no lines.
+    static QString legeLijstHint();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,6 +108,15 @@ private:
     QPointer<ui::DBGrid> m_grid;
     QPointer<QPlainTextEdit> m_memo;
     PanelTextSetter m_setPanelText;
+
+    void zetReden(const QString& reden);
+    void toonMelding();
+    bool legeLijst() const;
+    // Whether `extra` more code units fit into the open cell editor.
+    bool pastInEditor(qsizetype extra) const;
+    MeldingSetter m_setMelding;
+    QString m_reden;
+    QString m_getoond;
 };
 
 } // namespace gr

@@ -16,20 +16,26 @@
 #include "ui/components/Kleuren.h"
 #include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/NegatiefRood.h"
+#include "ui/components/NulVoorLeeg.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/Plaatjes.h"
+#include "ui/components/RechtsVerankerd.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/components/StandaardFoutmelding.h"
+#include "ui/components/StatusMelding.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/TabBalk.h"
 #include "ui/components/VensterGeometrie.h"
+#include "ui/components/Vertalingen.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/EntryGrid.h"
 #include "ui/main/HostVenster.h"
 #include "ui/main/VensterHerstel.h"
+#include "ui/main/VensterMinimum.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -162,9 +168,40 @@ TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
 
 void TFrm_Hoofd::geefSchermbronnenVrij()
 {
-    if (isVisible() || !windowHandle())
+    if (isVisible())
         return;
-    destroy();
+    if (windowHandle())
+        destroy();
+    geefBesturingVrij();
+}
+
+namespace {
+
+template <typename... T> void wisVerwijzingen(T*&... verwijzingen)
+{
+    ((verwijzingen = nullptr), ...);
+}
+
+} // namespace
+
+void TFrm_Hoofd::geefBesturingVrij()
+{
+    // A closed window is never shown again: its controls (about 330 KiB and
+    // 59 widgets, held until unload) go now, and only the window object
+    // itself stays, empty. The data module finds the window's controls by
+    // name, and finds none here.
+    qApp->removeEventFilter(this);
+    delete m_entryGrid;
+    m_entryGrid = nullptr;
+    m_tabBalk = nullptr;
+    wisVerwijzingen(PageControl1, TabSheet_OntvRente, DBGrid_OntvRente, MainMenu1, Aangifte1,
+                    Nieuw1, Afsluiten1, Help1, TbSht_Overzicht, Panel_Overzicht, StatusBar_Ontv,
+                    StatusBar_Overzicht, DBEdit1, DBEdit2, Label4, Label5, Label6, DBEdit5,
+                    ProgressBar1, Label1, Label8, DBEdit6, ToolBar, XPMenu1, Panel_Header,
+                    SpeedButton1, SpeedButton2, SpeedButton3, ProgressBar_Ontvangen, DBLineEdit1,
+                    SpeedButtonWisselMan, SpeedButtonWisselVrouw, Memo_Gerestitueerde);
+    while (!children().isEmpty())
+        delete children().last();
 }
 
 void TFrm_Hoofd::koppelGegevens()
@@ -230,6 +267,7 @@ void TFrm_Hoofd::bouwVenster()
     bouwOverzichtPagina();
 
     setTabOrder(PageControl1, ToolBar);
+    setMinimumSize(gr::minimaleVenstergrootte(*this));
     resize(784, 502 + MainMenu1->sizeHint().height());
 }
 
@@ -284,6 +322,12 @@ void TFrm_Hoofd::bouwToolBar()
         button->setIconSize(picture.size());
         *knop.button = button;
     }
+    // What each picture stands for, in words.
+    SpeedButton1->setToolTip(QStringLiteral("Eurocalculator"));
+    SpeedButton2->setToolTip(QStringLiteral("Regel verwijderen"));
+    SpeedButton3->setToolTip(QStringLiteral("Rekenmachine"));
+    SpeedButtonWisselMan->setToolTip(QStringLiteral("Belastingplichtige"));
+    SpeedButtonWisselVrouw->setToolTip(QStringLiteral("Partner"));
 }
 
 void TFrm_Hoofd::bouwInvoerPagina()
@@ -320,6 +364,11 @@ void TFrm_Hoofd::bouwInvoerPagina()
         DBGrid_OntvRente, Memo_Gerestitueerde,
         [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
         this);
+    // Why a key or value was refused, or what to do with an empty list,
+    // where the idle progress bar stands.
+    auto* melding = new ui::StatusMelding(StatusBar_Ontv, ProgressBar_Ontvangen);
+    melding->setObjectName(QStringLiteral("Melding_Ontv"));
+    m_entryGrid->setMeldingSetter([melding](const QString& text) { melding->toon(text); });
 
     PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
 }
@@ -405,6 +454,19 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     DBLineEdit1->setLineDikte(0);
     DBEdit5 = new ui::DBEdit(Panel_Overzicht);
     maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
+    for (QLineEdit* waarde :
+         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5})
+        ui::NegatiefRood::volg(waarde);
+    // The read-only totals keep their "0" and are no tab stops: Tab on the
+    // page goes to the one total that takes typing.
+    for (QLineEdit* waarde :
+         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBEdit5}) {
+        ui::NulVoorLeeg::volg(waarde);
+        waarde->setFocusPolicy(Qt::ClickFocus);
+    }
+    // The amounts, the sum line and its sign keep their distance to the
+    // right edge when the window is made wider or narrower.
+    new ui::RechtsVerankerd(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
     // Tab order of the panel: 1, 2, 5, 6, line edit.
     setTabOrder(DBEdit1, DBEdit2);
     setTabOrder(DBEdit2, DBEdit5);
@@ -424,6 +486,12 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     ProgressBar1->setGeometry(444, 6, 150, 8);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
+    (new ui::StatusMelding(StatusBar_Overzicht, ProgressBar1))
+        ->setObjectName(QStringLiteral("Melding_Overzicht"));
+    // A category 4 total its field refuses says why, as the grid does.
+    DBLineEdit1->onRefused = [](const QString& text) {
+        ui::meldInStatusbalk(gr::EntryGrid::redenGeweigerdBedrag(text));
+    };
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
 }
@@ -487,8 +555,20 @@ void TFrm_Hoofd::verbindHandlers()
 void TFrm_Hoofd::FormCreate()
 {
     ui::ZetFormatSettings();
+    ui::laadQtVertalingen();
     // Failures that escape a handler come to the newest window through the
     // route the module installed when it loaded (gr::installWindowWiring).
+    // What a routine could not do (no calculator, no help file) is said in
+    // the status bar of the page shown.
+    ui::setMeldingOntvanger([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
+        if (!venster)
+            return;
+        ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == PaginaInvoer
+                                     ? venster->StatusBar_Ontv
+                                     : venster->StatusBar_Overzicht;
+        if (auto* melding = bar->findChild<ui::StatusMelding*>())
+            melding->meldTijdelijk(text);
+    });
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
     // when another icon stands there.

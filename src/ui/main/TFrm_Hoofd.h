@@ -57,9 +57,10 @@ public:
     // like every window), nothing when one was waiting already.
     static TFrm_Hoofd* bouwReserve();
     // After the window has closed: the object stays until unload, like every
-    // call's window, but its native window and backing store go. Each held
+    // call's window, but its native window and backing store go (each held
     // about 2 MB, and every modal window that shows visits every native
-    // window, so each call grew dearer with the calls before it.
+    // window, so each call grew dearer with the calls before it), and so do
+    // its controls: the component pointers are empty afterwards.
     void geefSchermbronnenVrij();
 
     // The routines of the window.
@@ -144,6 +145,7 @@ protected:
 private:
     ui::TabBalk* m_tabBalk = nullptr;
     void ontkoppelDataBesturing();
+    void geefBesturingVrij();
     struct Opbouw
     {
     };

@@ -1,4 +1,5 @@
 #include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/StatusMelding.h"
 
 #include "core/Errors.h"
 
@@ -145,15 +146,20 @@ protected:
             opened.push_back(url);
             return false;
         });
+        previousOntvanger =
+            ui::setMeldingOntvanger([this](const QString& text) { meldingen << text; });
         QFile::remove(ui::helpBestandPad());
     }
     void TearDown() override
     {
         QFile::remove(ui::helpBestandPad());
+        ui::setMeldingOntvanger(previousOntvanger);
         ui::setDocumentOpener(previous);
     }
     ui::DocumentOpener previous;
+    ui::MeldingOntvanger previousOntvanger;
     std::vector<QUrl> opened;
+    QStringList meldingen;
 };
 
 // One case for both: the help file lies next to the executable, which every
@@ -162,7 +168,11 @@ protected:
 TEST_F(HelpFixture, OpensThePresentHelpFileAndNothingWhenItIsMissing)
 {
     ui::OpenHelpBestand();
-    EXPECT_TRUE(opened.empty()) << "a missing help file does nothing visible";
+    EXPECT_TRUE(opened.empty()) << "a missing help file is not opened";
+    EXPECT_EQ(meldingen,
+              QStringList{QStringLiteral("Geen helpbestand gevonden: ") + ui::helpBestandPad()})
+        << "the status bar says so";
+    meldingen.clear();
 
     QFile help(ui::helpBestandPad());
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
@@ -171,6 +181,7 @@ TEST_F(HelpFixture, OpensThePresentHelpFileAndNothingWhenItIsMissing)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(ui::helpBestandPad()));
     EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_TRUE(meldingen.isEmpty());
 }
 
 // --- Typed characters -----------------------------------------------------------------
@@ -257,6 +268,39 @@ INSTANTIATE_TEST_SUITE_P(
                     CapitalCase{"sharpS", "", 0, -1, 0, u'ß', u'S'},
                     CapitalCase{"digit", "", 0, -1, 0, u'4', u'4'},
                     CapitalCase{"alreadyCapital", "", 0, -1, 0, u'Q', u'Q'}),
+    [](const testing::TestParamInfo<CapitalCase>& info) { return std::string(info.param.name); });
+
+class IJAanBeginTest : public testing::TestWithParam<CapitalCase>
+{
+};
+
+TEST_P(IJAanBeginTest, JAfterTheCapitalIAtTheStartBecomesJ)
+{
+    const CapitalCase c = GetParam();
+    QChar key(c.typed);
+    if (!c.text) {
+        ui::IJAanBegin(nullptr, key);
+    } else {
+        QLineEdit editor(QString::fromUtf8(c.text));
+        editor.setCursorPosition(c.caret);
+        if (c.selectFrom >= 0)
+            editor.setSelection(c.selectFrom, c.selectLength);
+        ui::IJAanBegin(&editor, key);
+    }
+    EXPECT_EQ(key.unicode(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gevallen, IJAanBeginTest,
+    testing::Values(CapitalCase{"noEditorYet", nullptr, 0, -1, 0, u'j', u'j'},
+                    CapitalCase{"afterCapitalI", "I", 1, -1, 0, u'j', u'J'},
+                    CapitalCase{"afterCapitalIWithTextBehind", "Izer", 1, -1, 0, u'j', u'J'},
+                    CapitalCase{"selectionAfterCapitalI", "Ik", 2, 1, 1, u'j', u'J'},
+                    CapitalCase{"afterSmallI", "i", 1, -1, 0, u'j', u'j'},
+                    CapitalCase{"otherLetterAfterI", "I", 1, -1, 0, u'k', u'k'},
+                    CapitalCase{"atTheStart", "", 0, -1, 0, u'j', u'j'},
+                    CapitalCase{"furtherOn", "Bij", 2, -1, 0, u'j', u'j'},
+                    CapitalCase{"afterIFurtherOn", "De I", 4, -1, 0, u'j', u'j'}),
     [](const testing::TestParamInfo<CapitalCase>& info) { return std::string(info.param.name); });
 
 // --- Rounding ----------------------------------------------------------------------------

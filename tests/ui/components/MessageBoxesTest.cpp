@@ -1,7 +1,10 @@
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/Vertalingen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,6 +44,47 @@ TEST(MessageBoxes, RealDialogHasOneOkButtonAndReturnsWhenClosed)
     EXPECT_TRUE(ui::showBox(ui::BoxKind::Warning, QStringLiteral("Fout in NoEmptyRecord\nx")));
     EXPECT_EQ(texts, QStringList{QStringLiteral("Fout in NoEmptyRecord\nx")});
     EXPECT_EQ(buttons, 1);
+}
+
+// The buttons' texts as the user reads them, without the marks of their
+// shortcut keys.
+QStringList knopTeksten(const QMessageBox& box)
+{
+    QStringList texts;
+    for (QAbstractButton* button : box.buttons())
+        texts << button->text().remove(QLatin1Char('&'));
+    texts.sort();
+    return texts;
+}
+
+TEST(MessageBoxes, StandardButtonsSpeakDutchFromQtsOwnTranslations)
+{
+    ASSERT_TRUE(ui::laadQtVertalingen())
+        << "no qtbase_nl in " << ui::qtVertalingenMap().toStdString()
+        << ": the tests need qt6-translations-l10n";
+    EXPECT_TRUE(ui::laadQtVertalingen()) << "a second call finds them loaded";
+
+    for (const bool ja : {false, true}) {
+        QStringList texts;
+        QString standaard;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            texts = knopTeksten(*box);
+            standaard = box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&'))
+                                             : QString();
+            box->button(ja ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(ui::confirmBox(QStringLiteral("Regel verwijderen?")), ja);
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
+        EXPECT_EQ(standaard, QStringLiteral("Nee")) << "nothing is deleted by a hasty Enter";
+    }
+
+    // The other standard buttons the window library's boxes know.
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+                    QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Close);
+    EXPECT_EQ(knopTeksten(box), (QStringList{QStringLiteral("Annuleren"), QStringLiteral("OK"),
+                                             QStringLiteral("Sluiten")}));
 }
 
 } // namespace

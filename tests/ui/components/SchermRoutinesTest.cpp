@@ -2,6 +2,7 @@
 // routines that touch the data on every engine, and the calculator starts
 // through a recorder in place of the desktop.
 #include "ui/components/SchermRoutines.h"
+#include "ui/components/StatusMelding.h"
 
 #include "core/Errors.h"
 #include "ui/components/AdvStatusBar.h"
@@ -154,12 +155,21 @@ protected:
     {
         previous = ui::setProgrammaStarter({[this](const QString& p) { started << p; },
                                             [this](const QString& d) { opened << d; }});
+        previousOntvanger =
+            ui::setMeldingOntvanger([this](const QString& text) { meldingen << text; });
         oldPath = qgetenv("PATH");
+        oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+        qunsetenv("XDG_CURRENT_DESKTOP");
     }
     void TearDown() override
     {
+        ui::setMeldingOntvanger(previousOntvanger);
         ui::setProgrammaStarter(previous);
         qputenv("PATH", oldPath);
+        if (oldDesktop.isNull())
+            qunsetenv("XDG_CURRENT_DESKTOP");
+        else
+            qputenv("XDG_CURRENT_DESKTOP", oldDesktop);
     }
 
     // A folder on PATH holding one executable calculator.
@@ -177,9 +187,12 @@ protected:
 
     QTemporaryDir dir;
     ui::ProgrammaStarter previous;
+    ui::MeldingOntvanger previousOntvanger;
     QByteArray oldPath;
+    QByteArray oldDesktop;
     QStringList started;
     QStringList opened;
+    QStringList meldingen;
     BoxRecorder recorder;
 };
 
@@ -192,21 +205,47 @@ TEST_F(StartRekenmachine, CalculatorStartsTheSystemCalculator)
     EXPECT_TRUE(recorder.boxes.empty());
 }
 
-TEST_F(StartRekenmachine, CalculatorWithNoneInstalledDoesNothingVisible)
+TEST_F(StartRekenmachine, CalculatorWithNoneInstalledSaysSoInTheStatusBar)
 {
     qputenv("PATH", dir.path().toLocal8Bit());
     ui::StartRekenmachine(QStringLiteral("Calculator"));
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_TRUE(recorder.boxes.empty());
+    EXPECT_TRUE(recorder.boxes.empty()) << "no box";
+    EXPECT_EQ(meldingen, QStringList{QStringLiteral("Geen rekenmachine gevonden")});
+}
+
+TEST_F(StartRekenmachine, TheDesktopsOwnCalculatorGoesFirst)
+{
+    fakeCalculatorOnPath(QStringLiteral("gnome-calculator"));
+    const QString kcalc = fakeCalculatorOnPath(QStringLiteral("kcalc"));
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    ui::StartRekenmachine(QStringLiteral("Calculator"));
+    EXPECT_EQ(started, QStringList{kcalc});
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    EXPECT_EQ(ui::systeemRekenmachine(), dir.filePath(QStringLiteral("gnome-calculator")));
+    EXPECT_TRUE(meldingen.isEmpty());
 }
 
 TEST_F(StartRekenmachine, EuroCalcOpensTheCalculatorInTheCurrentDirectory)
 {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString euroCalc = QDir::currentPath() + QStringLiteral("/Calculator");
     ui::StartRekenmachine(QStringLiteral("EuroCalc"));
-    EXPECT_EQ(opened, QStringList{QDir::currentPath() + QStringLiteral("/Calculator")});
+    EXPECT_TRUE(opened.isEmpty()) << "there is none to open";
+    EXPECT_EQ(meldingen, QStringList{QStringLiteral("Geen eurocalculator gevonden: ") + euroCalc});
+
+    meldingen.clear();
+    QFile file(euroCalc);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ui::StartRekenmachine(QStringLiteral("EuroCalc"));
+    EXPECT_EQ(opened, QStringList{euroCalc});
     EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(meldingen.isEmpty());
     // Whether the desktop could open it is not looked at.
     EXPECT_TRUE(recorder.boxes.empty());
+    QDir::setCurrent(before);
 }
 
 TEST_F(StartRekenmachine, OtherTextsStartNothing)

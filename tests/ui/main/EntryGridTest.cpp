@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyPressCase,
                                            KeyCase{2, u'-', u'-'}, KeyCase{2, u'%', u'%'},
                                            KeyCase{2, u'\'', u'\''}, KeyCase{2, 8, 8},
                                            KeyCase{2, u'a', 0}, KeyCase{2, u'E', 0},
-                                           KeyCase{2, u'.', 0}, KeyCase{2, u',', 0},
+                                           // Taken, so that the amount field refuses
+                                           // "12,50" rather than it becoming 1250.
+                                           KeyCase{2, u'.', u'.'}, KeyCase{2, u',', u','},
                                            // No editor yet: the key that opens it stays as typed.
                                            KeyCase{1, u'a', u'a'}, KeyCase{1, u'3', u'3'}));
 
@@ -184,6 +186,7 @@ protected:
         grid->setDataSource(ontv.source.get());
         entry = std::make_unique<gr::EntryGrid>(
             grid, memo, [this](int panel, const QString& text) { panels[panel] = text; });
+        entry->setMeldingSetter([this](const QString& text) { melding = text; });
         // As the data module's new-record handler does.
         ontv.table->setHandler(db::DataSetEvent::NewRecord,
                                [this](db::DataSet&) { grid->setSelectedIndex(0); });
@@ -204,18 +207,22 @@ protected:
         return image.pixelColor(cell.right() - 2, cell.top() + 2);
     }
 
-    int redPixelsIn(int row, int column)
+    int pixelsIn(int row, int column, const std::function<bool(const QColor&)>& counts)
     {
         const QRect cell = grid->visualRect(grid->model()->index(row, column));
         const QImage image = grid->viewport()->grab().toImage();
         int count = 0;
         for (int y = cell.top(); y <= cell.bottom(); ++y)
-            for (int x = cell.left(); x <= cell.right(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
-                    ++count;
-            }
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                count += counts(image.pixelColor(x, y));
         return count;
+    }
+
+    int redPixelsIn(int row, int column)
+    {
+        return pixelsIn(row, column, [](const QColor& c) {
+            return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        });
     }
 
     QVariantList storedLine(qint64 nr = -1)
@@ -237,6 +244,7 @@ protected:
     QPlainTextEdit* memo = nullptr;
     std::unique_ptr<gr::EntryGrid> entry;
     std::map<int, QString> panels;
+    QString melding;
     std::vector<ui::BoxRequest> boxes;
     QStringList reported;
     bool confirmAnswer = true;
@@ -329,6 +337,13 @@ TEST_P(EntryGridSession, RowColoursWhileBrowsingAndEditing)
     EXPECT_EQ(grid->cellColors(1, 0).background, kGrijs);
     EXPECT_EQ(pixelIn(1, 1), kZilver);
     EXPECT_EQ(pixelIn(0, 1), kWit);
+    // The row being edited reads black on silver, not white (about 1.8:1).
+    EXPECT_EQ(grid->cellColors(1, 1).text, QColor(0, 0, 0));
+    EXPECT_EQ(grid->cellColors(1, 2).text, QColor(0, 0, 0));
+    EXPECT_GT(pixelsIn(1, 1, [](const QColor& c) { return c.lightness() < 60; }), 20)
+        << "the description is drawn in black";
+    EXPECT_EQ(pixelsIn(1, 1, [](const QColor& c) { return c.lightness() > 240; }), 0)
+        << "and nothing of it in white";
     // The key pressed in the grid turned the cell editor yellow.
     type(QStringLiteral("4"));
     EXPECT_EQ(grid->inplaceEditor()->color(), QColor(255, 255, 0));
@@ -381,6 +396,38 @@ TEST_P(EntryGridSession, FirstKeyBeforeAnyEditorStaysAsTyped)
     EXPECT_EQ(storedLine().value(1).toString(), QStringLiteral("Cd"));
 }
 
+// A description typed from its start with "ij" begins with the Dutch
+// capital IJ; everywhere else the letters stay as typed.
+TEST_P(EntryGridSession, DescriptionsBeginWithTheDutchCapitalIJ)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::pair<QString, QString> gevallen[] = {
+        {QStringLiteral("ijzerhandel"), QStringLiteral("IJzerhandel")},
+        {QStringLiteral("ik ijs"), QStringLiteral("Ik ijs")},
+        {QStringLiteral("bij ij"), QStringLiteral("Bij ij")},
+        {QStringLiteral("Ijssel"), QStringLiteral("IJssel")},
+    };
+    for (const auto& [typed, stored] : gevallen) {
+        SCOPED_TRACE(typed.toStdString());
+        grid->setFocus();
+        press(Qt::Key_Down);
+        if (tbl()->state() != db::DataSetState::Insert)
+            press(Qt::Key_Down);
+        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+        type(QStringLiteral("1"));
+        press(Qt::Key_Return);
+        type(typed);
+        press(Qt::Key_Return);
+        type(QStringLiteral("10"));
+        press(Qt::Key_Return);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT OMSCHRIJVING FROM Ontvangen WHERE NR = "
+                                            "(SELECT MAX(NR) FROM Ontvangen)"))
+                      .toString(),
+                  stored);
+    }
+}
+
 TEST_P(EntryGridSession, CtrlDeleteAsksFirst)
 {
     gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
@@ -390,7 +437,7 @@ TEST_P(EntryGridSession, CtrlDeleteAsksFirst)
     press(Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::BoxKind::Confirmation);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Record verwijderen?"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Regel verwijderen?"));
     EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 2);
     confirmAnswer = true;
     press(Qt::Key_Delete, Qt::ControlModifier);
@@ -659,6 +706,123 @@ TEST_P(EntryGridSession, PasteKeepsToTheColumnsKeyRule)
             }
         }
     }
+}
+
+// What the user typed, where, and why the grid refuses it; each reason stands
+// until the next key the grid takes.
+struct RefusalCase
+{
+    const char* name;
+    int column;
+    QString typed;
+    bool enter; // the refusal comes when the cell is left with Enter
+    QString reason;
+    QString nextKey; // a key the grid takes, which clears the reason; empty: Backspace
+};
+
+const RefusalCase kRefusals[] = {
+    {"LapsedCategory", 0, QStringLiteral("3"), false,
+     QStringLiteral("Categorie 3 is vervallen; kies 1, 2 of 4"), QStringLiteral("1")},
+    {"UnknownCategory", 0, QStringLiteral("7"), false,
+     QStringLiteral("Categorie 7 bestaat niet; kies 1, 2 of 4"), QStringLiteral("2")},
+    {"LetterAsCategory", 0, QStringLiteral("x"), false, QStringLiteral("Categorie: kies 1, 2 of 4"),
+     QStringLiteral("4")},
+    {"LetterInAmount", 2, QStringLiteral("a"), false,
+     QStringLiteral("Bedrag: alleen cijfers, in hele euro's"), QStringLiteral("5")},
+    {"CentsWithComma", 2, QStringLiteral("12,50"), true,
+     QStringLiteral("Alleen hele euro's, zonder komma of punt"), QStringLiteral("5")},
+    {"CentsWithFullStop", 2, QStringLiteral("12.50"), true,
+     QStringLiteral("Alleen hele euro's, zonder komma of punt"), QStringLiteral("5")},
+    {"ThousandsWithFullStop", 2, QStringLiteral("1.250"), true,
+     QStringLiteral("Alleen hele euro's, zonder komma of punt"), QStringLiteral("5")},
+    {"AmountBeyond64Bits", 2, QStringLiteral("9223372036854775808"), true,
+     QStringLiteral("Bedrag te groot"), QStringLiteral("5")},
+    {"NegativeAmountBeyond64Bits", 2, QStringLiteral("-9223372036854775809"), true,
+     QStringLiteral("Bedrag te groot"), QStringLiteral("5")},
+    {"MinusInside", 2, QStringLiteral("12-3"), true,
+     QStringLiteral("Geen geldig bedrag; typ hele euro's, zoals 1250 of -250"),
+     QStringLiteral("5")},
+    {"DescriptionBeyond50", 1, QString(51, QLatin1Char('x')), false,
+     QStringLiteral("Omschrijving: ten hoogste 50 tekens"), QString()},
+};
+
+TEST_P(EntryGridSession, RefusedInputSaysWhyUntilTheNextKey)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const RefusalCase& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        grid->setFocus();
+        press(Qt::Key_Down);
+        if (tbl()->state() != db::DataSetState::Insert)
+            press(Qt::Key_Down);
+        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+        if (c.column > 0) {
+            type(QStringLiteral("1"));
+            press(Qt::Key_Return);
+        }
+        if (c.column > 1) {
+            type(QStringLiteral("regel"));
+            press(Qt::Key_Return);
+        }
+        ASSERT_EQ(grid->selectedIndex(), c.column);
+        EXPECT_TRUE(melding.isEmpty()) << melding.toStdString();
+        type(c.typed);
+        if (c.enter)
+            press(Qt::Key_Return);
+        EXPECT_EQ(melding, c.reason);
+        EXPECT_EQ(entry->melding(), c.reason);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(boxes.empty()) << "no box for typing";
+        // Nothing stored; the line stays in edit in its column.
+        EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 0);
+        EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
+        EXPECT_EQ(grid->selectedIndex(), c.column);
+        if (c.enter) {
+            ASSERT_NE(grid->inplaceEditor(), nullptr);
+            EXPECT_EQ(grid->inplaceEditor()->color(), kRood);
+            EXPECT_TRUE(grid->inplaceEditor()->text().isEmpty());
+        }
+        // Shift alone is no key the grid takes.
+        press(Qt::Key_Shift);
+        EXPECT_EQ(melding, c.reason);
+        if (c.nextKey.isEmpty())
+            press(Qt::Key_Backspace);
+        else
+            type(c.nextKey);
+        EXPECT_TRUE(melding.isEmpty()) << melding.toStdString();
+        // The first Escape takes back the cell, the second the line.
+        press(Qt::Key_Escape);
+        press(Qt::Key_Escape);
+        ASSERT_EQ(tbl()->state(), db::DataSetState::Browse);
+    }
+}
+
+TEST_P(EntryGridSession, AnEmptyListSaysHowToStart)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const QString hint = QStringLiteral("Druk op Insert voor een nieuwe regel");
+    EXPECT_EQ(melding, hint);
+    press(Qt::Key_Down); // a new line: the hint has done its work
+    ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+    EXPECT_TRUE(melding.isEmpty()) << melding.toStdString();
+    press(Qt::Key_Escape);
+    ASSERT_EQ(tbl()->state(), db::DataSetState::Browse);
+    EXPECT_EQ(melding, hint) << "the line was dropped: the list is empty again";
+    // A refusal's reason goes before the hint, and the hint comes back after.
+    press(Qt::Key_Down);
+    type(QStringLiteral("3"));
+    EXPECT_EQ(melding, QStringLiteral("Categorie 3 is vervallen; kies 1, 2 of 4"));
+    type(QStringLiteral("1"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("alimentatie"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("100"));
+    press(Qt::Key_Return); // stored; a new line starts
+    press(Qt::Key_Escape);
+    ASSERT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
+    EXPECT_TRUE(melding.isEmpty()) << melding.toStdString();
+    tbl()->close();
+    EXPECT_TRUE(melding.isEmpty()) << "a closed table is no empty list";
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(EntryGridSession);
