@@ -2,6 +2,7 @@
 
 #include "config/ConnectionSetup.h"
 #include "core/Errors.h"
+#include "data/Fill.h"
 #include "data/ModuleState.h"
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
@@ -232,9 +233,67 @@ void TDataModule1::ZetBeginstand()
         detail->setMasterSource(DtSrc_Belastingplichtige);
         detail->setMasterFields(QStringLiteral("ID"));
     }
-    Tbl_Belastingplichtige->setCursorKind(db::CursorKind::Default);
     if (first)
         std::rethrow_exception(first);
+}
+
+bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
+{
+    ZetBeginstand();
+    const bool partner = aangever == 2;
+    gr::TotalenTabelNaam =
+        partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
+    bool gevonden = true;
+
+    try {
+        Tbl_Belastingplichtige->open();
+        Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(aangever));
+        Tbl_Ontv->setFiltered(true);
+        Tbl_Ontv->open();
+        Tbl_B_EindTotalen->open();
+        Tbl_P_EindTotalen->open();
+    } catch (const std::exception& e) {
+        gr::showErrorMessage(QStringLiteral("Fout: Openen tabellen \n\r") +
+                             QString::fromStdString(core::innermostMessage(e)));
+    }
+
+    Tbl_Belastingplichtige->setKey();
+    Tbl_BelastingplichtigeID->setValue(aangifteId);
+    if (!Tbl_Belastingplichtige->gotoKey()) {
+        gr::showErrorMessage(QStringLiteral("Kan record niet vinden"));
+        gevonden = false;
+    }
+
+    Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
+                                      : QStringLiteral("TotOntvangen"));
+    Tbl_Totalen->open();
+    // Without the declaration there is no ID to give a totals row.
+    if (gevonden)
+        gr::Fill(Tbl_Totalen, std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong()));
+
+    try {
+        const std::pair<db::Table*, QString> indexen[] = {
+            {Tbl_Ontv, QStringLiteral("Index_Ontvangen")},
+            {Tbl_Totalen, partner ? QStringLiteral("INDEX_P_TOTONTVANGEN")
+                                  : QStringLiteral("INDEX_TOTONTVANGEN")},
+            {Tbl_B_EindTotalen, QStringLiteral("INDEX_B_TOTALEN")},
+            {Tbl_P_EindTotalen, QStringLiteral("INDEX_P_TOTALEN")}};
+        for (const auto& [detail, index] : indexen) {
+            detail->setIndexName(index);
+            detail->setMasterSource(DtSrc_Belastingplichtige);
+            detail->setMasterFields(QStringLiteral("ID"));
+        }
+    } catch (const std::exception& e) {
+        gr::showErrorMessage(QStringLiteral("Fout in relatie \n\r") +
+                             QString::fromStdString(core::innermostMessage(e)));
+        gevonden = false;
+    }
+    // A declaration that was not found or not linked shows no lines and
+    // takes none: nothing of another declaration may be shown or changed.
+    if (!gevonden)
+        for (db::Table* table : {Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen})
+            table->close();
+    return gevonden;
 }
 
 void TDataModule1::guarded(const std::function<void()>& handler)
@@ -271,7 +330,6 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
             table->setConnection(connection);
             table->setFetchMode(db::FetchMode::All);
             table->setUpdatePersistent(true);
-            table->setCursorKind(db::CursorKind::Default);
         } else if (auto* query = qobject_cast<db::Query*>(child)) {
             query->setConnection(connection);
             query->setFetchMode(db::FetchMode::All);

@@ -96,12 +96,24 @@ public:
     // Throws what the configuration throws, before linking anything.
     void InitDatabaseComponenten(std::uint16_t jaar);
 
+    // Opens the tables of declaration `aangifteId` for declarant `aangever`
+    // (1 or 2), starting from ZetBeginstand: the declaration's row, the
+    // declarant's lines, the end totals and the declarant's totals table
+    // (TotOntvangen or P_TotOntvangen, whose name also goes to
+    // gr::TotalenTabelNaam), with its row made sure of by Fill; then the
+    // indexes and the master links of the details. Each failure is shown in
+    // its box ("Fout: Openen tabellen", "Kan record niet vinden", "Fout in
+    // relatie") and the next step still runs. Returns false when the
+    // declaration's row was not found or the links failed: the detail tables
+    // are closed then, so nothing of another declaration is shown or changed.
+    bool OpenAangifte(std::int32_t aangever, std::int32_t aangifteId);
+
     // Closes Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen and
     // Tbl_Belastingplichtige, in that order, each one whatever the others
     // did; a pending row is dropped. Throws the first failure afterwards.
     void SluitAlleTabellen();
     // Every table and the query closed, and every setting a call gives them
-    // (filter, table name, index, master link, cursor) back as the data
+    // (filter, table name, index, master link) back as the data
     // module made them: nothing of one call reaches the next.
     void ZetBeginstand();
 
