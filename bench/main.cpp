@@ -292,13 +292,13 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
     alternate(
         repeat, r.ours, r.baseline,
         [&] {
-            gr::GeenWijzigingen = false;
-            gr::BerekenTotalen();
+            data::GeenWijzigingen = false;
+            data::BerekenTotalen();
         },
         [&] {
             for (int c = 1; c <= 4; ++c) {
                 QSqlQuery q =
-                    prepared(plain, gr::totalenStatement(QStringLiteral(" TotOntvangen "), c)
+                    prepared(plain, data::totalenStatement(QStringLiteral(" TotOntvangen "), c)
                                         .join(QLatin1Char('\n')));
                 q.bindValue(QStringLiteral(":IDD"), qint64(declaration));
                 q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
@@ -321,7 +321,7 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
     session.call(
         1, BenchDatabase::kMeasured, [](TFrm_Hoofd&) {},
         [&](TFrm_Hoofd&) {
-            TDataModule1& dm = *gr::DataModule1;
+            TDataModule1& dm = *data::DataModule1;
             const QString name = QStringLiteral("bench_plain");
             {
                 QSqlDatabase plain = db.open(name);

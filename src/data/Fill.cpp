@@ -5,7 +5,7 @@
 #include "db/Field.h"
 #include "db/Table.h"
 
-namespace gr {
+namespace data {
 
 void Fill(db::Table* table, std::int32_t id)
 {
@@ -36,4 +36,4 @@ void Fill(db::Table* table, std::int32_t id)
     }
 }
 
-} // namespace gr
+} // namespace data

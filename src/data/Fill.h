@@ -7,7 +7,7 @@ namespace db {
 class Table;
 }
 
-namespace gr {
+namespace data {
 
 // Makes sure `table` holds a row whose "ID" is `id`: looks it up through the
 // index "INDEX_" + the table name (opening the table when needed) and appends
@@ -16,4 +16,4 @@ namespace gr {
 // (through the window hooks' errorMessage).
 void Fill(db::Table* table, std::int32_t id);
 
-} // namespace gr
+} // namespace data

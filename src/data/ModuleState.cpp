@@ -1,6 +1,6 @@
 #include "data/ModuleState.h"
 
-namespace gr {
+namespace data {
 
 std::int32_t HuidigeAangever = 1;
 std::int32_t AangifteID = 0;
@@ -23,4 +23,4 @@ void resetModuleState()
     Frm_Hoofd.clear();
 }
 
-} // namespace gr
+} // namespace data

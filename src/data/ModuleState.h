@@ -14,7 +14,7 @@
 
 class TDataModule1;
 
-namespace gr {
+namespace data {
 
 struct TVensterPositie
 {
@@ -45,4 +45,4 @@ extern QPointer<QObject> Frm_Hoofd;
 // Puts everything back as a freshly loaded library has it.
 void resetModuleState();
 
-} // namespace gr
+} // namespace data

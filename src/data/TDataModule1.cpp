@@ -153,7 +153,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     }
     // The declaration row only: its details then never start on another one.
     Tbl_Belastingplichtige->setHandler(db::DataSetEvent::BeforeOpen, [](db::DataSet& ds) {
-        ds.setRange(QStringLiteral("ID"), QVariant(qint64(gr::AangifteID)));
+        ds.setRange(QStringLiteral("ID"), QVariant(qint64(data::AangifteID)));
     });
     for (db::DataSet* ds :
          {static_cast<db::DataSet*>(Tbl_Ontv), static_cast<db::DataSet*>(Tbl_Belastingplichtige),
@@ -188,7 +188,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     try {
         DataModuleCreate();
     } catch (...) {
-        gr::reportEscapedFailure(std::current_exception());
+        data::reportEscapedFailure(std::current_exception());
     }
 }
 
@@ -241,7 +241,7 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
 {
     ZetBeginstand();
     const bool partner = aangever == 2;
-    gr::TotalenTabelNaam =
+    data::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
     bool gevonden = true;
 
@@ -253,14 +253,14 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
         Tbl_B_EindTotalen->open();
         Tbl_P_EindTotalen->open();
     } catch (const std::exception& e) {
-        gr::showErrorMessage(QStringLiteral("Fout: Openen tabellen \n\r") +
-                             QString::fromStdString(core::innermostMessage(e)));
+        data::showErrorMessage(QStringLiteral("Fout: Openen tabellen \n\r") +
+                               QString::fromStdString(core::innermostMessage(e)));
     }
 
     Tbl_Belastingplichtige->setKey();
     Tbl_BelastingplichtigeID->setValue(aangifteId);
     if (!Tbl_Belastingplichtige->gotoKey()) {
-        gr::showErrorMessage(QStringLiteral("Kan record niet vinden"));
+        data::showErrorMessage(QStringLiteral("Kan record niet vinden"));
         gevonden = false;
     }
 
@@ -269,7 +269,7 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
     Tbl_Totalen->open();
     // Without the declaration there is no ID to give a totals row.
     if (gevonden)
-        gr::Fill(Tbl_Totalen, std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong()));
+        data::Fill(Tbl_Totalen, std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong()));
 
     try {
         const std::pair<db::Table*, QString> indexen[] = {
@@ -284,8 +284,8 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
             detail->setMasterFields(QStringLiteral("ID"));
         }
     } catch (const std::exception& e) {
-        gr::showErrorMessage(QStringLiteral("Fout in relatie \n\r") +
-                             QString::fromStdString(core::innermostMessage(e)));
+        data::showErrorMessage(QStringLiteral("Fout in relatie \n\r") +
+                               QString::fromStdString(core::innermostMessage(e)));
         gevonden = false;
     }
     // A declaration that was not found or not linked shows no lines and
@@ -301,7 +301,7 @@ void TDataModule1::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        gr::reportEscapedFailure(std::current_exception());
+        data::reportEscapedFailure(std::current_exception());
     }
 }
 
@@ -344,31 +344,31 @@ QObject* TDataModule1::windowChild(QPointer<QObject>& found, const QString& name
 {
     // The component found last still counts while it lives in the current
     // window under the same name; a new window is searched again.
-    if (!found || found->objectName() != name || !liesIn(found, gr::Frm_Hoofd))
-        found = gr::Frm_Hoofd->findChild<QObject*>(name);
+    if (!found || found->objectName() != name || !liesIn(found, data::Frm_Hoofd))
+        found = data::Frm_Hoofd->findChild<QObject*>(name);
     return found;
 }
 
 void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
 {
-    if (!gr::Frm_Hoofd || !gr::windowHooks().gridToFirstColumn)
+    if (!data::Frm_Hoofd || !data::windowHooks().gridToFirstColumn)
         return;
     if (QObject* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
-        gr::windowHooks().gridToFirstColumn(grid);
+        data::windowHooks().gridToFirstColumn(grid);
 }
 
 void TDataModule1::DtSrc_OntvRenteStateChange()
 {
-    if (!gr::Frm_Hoofd || !gr::windowHooks().statusTekst)
+    if (!data::Frm_Hoofd || !data::windowHooks().statusTekst)
         return;
     // Always the lines table, also when the totals table changed state.
     if (QObject* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
-        gr::windowHooks().statusTekst(bar, *Tbl_Ontv);
+        data::windowHooks().statusTekst(bar, *Tbl_Ontv);
 }
 
 void TDataModule1::Tbl_OntvBeforePost(db::DataSet&)
 {
-    Tbl_OntvAANGEVER->setValue(QString::number(gr::HuidigeAangever));
+    Tbl_OntvAANGEVER->setValue(QString::number(data::HuidigeAangever));
 }
 
 void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
@@ -377,7 +377,7 @@ void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
     // total rather than a wrapped one; the recomputation and the end-total
     // step report it.
     try {
-        Tbl_TotalenCALC_TOTAAL->setValue(QVariant(gr::SomVanCategorieen(
+        Tbl_TotalenCALC_TOTAAL->setValue(QVariant(data::SomVanCategorieen(
             Tbl_TotalenT_CAT1->asLargeInt(), Tbl_TotalenT_CAT2->asLargeInt(),
             Tbl_TotalenT_CAT3->asLargeInt(), Tbl_TotalenT_CAT4->asLargeInt())));
     } catch (const core::RangeError&) {
@@ -387,22 +387,22 @@ void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
 
 void TDataModule1::Tbl_OntvAfterDelete(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
     m_regelsGewijzigd = true;
 }
 
 void TDataModule1::Tbl_OntvAfterEdit(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
 }
 
 void TDataModule1::Tbl_OntvAfterInsert(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
 }
 
 void TDataModule1::Tbl_OntvAfterPost(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
     m_regelsGewijzigd = true;
 }

@@ -1,6 +1,6 @@
 // The data module: the connection, every table and the query of the module,
 // with their persistent fields and the rules that run when a line changes.
-// One instance, gr::DataModule1, lives from load to unload.
+// One instance, data::DataModule1, lives from load to unload.
 //
 // Its components are QObject children in the order the module declares them,
 // each with its name as objectName; a field's objectName is its field
@@ -9,7 +9,7 @@
 // The detail tables (Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen,
 // Tbl_P_EindTotalen) hang under DtSrc_Belastingplichtige with master field
 // "ID" from the start, and Tbl_Belastingplichtige reads only the declaration
-// gr::AangifteID: so no table ever fetches or shows rows of another
+// data::AangifteID: so no table ever fetches or shows rows of another
 // declaration, whatever the order in which the window opens and links them.
 #pragma once
 
@@ -100,7 +100,7 @@ public:
     // (1 or 2), starting from ZetBeginstand: the declaration's row, the
     // declarant's lines, the end totals and the declarant's totals table
     // (TotOntvangen or P_TotOntvangen, whose name also goes to
-    // gr::TotalenTabelNaam), with its row made sure of by Fill; then the
+    // data::TotalenTabelNaam), with its row made sure of by Fill; then the
     // indexes and the master links of the details. Each failure is shown in
     // its box ("Fout: Openen tabellen", "Kan record niet vinden", "Fout in
     // relatie") and the next step still runs. Returns false when the

@@ -5,7 +5,7 @@
 #include "data/TDataModule1.h"
 #include "data/WindowHooks.h"
 
-namespace gr {
+namespace data {
 namespace {
 
 TDataModule1& dataModule()
@@ -173,4 +173,4 @@ void EindTotalen()
     }
 }
 
-} // namespace gr
+} // namespace data

@@ -1,6 +1,6 @@
 // The totals: the category totals recomputed by the database, the saving of
 // pending edits, and the end total copied into the host's end-totals row.
-// Each routine works on gr::DataModule1 and the module-wide state, reports
+// Each routine works on data::DataModule1 and the module-wide state, reports
 // its own failure in an error box (the fixed text, then the failure's
 // message, through the window hooks' errorMessage) and returns normally. The
 // recomputation moves the window's progress bar through the hooks' progress.
@@ -11,7 +11,7 @@
 
 class QObject;
 
-namespace gr {
+namespace data {
 
 // Recomputes T_CAT1 to T_CAT4 of the declarant's totals row with one UPDATE
 // per category (skipped while GeenWijzigingen is true), then refreshes
@@ -43,4 +43,4 @@ qint64 SomVanCategorieen(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4);
 // Throws core::Exception for any other table name: it is spliced into SQL.
 QStringList totalenStatement(const QString& totalenTabelNaam, int categorie);
 
-} // namespace gr
+} // namespace data

@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-namespace gr {
+namespace data {
 
 WindowHooks& windowHooks()
 {
@@ -48,4 +48,4 @@ void showProgress(int value, int maximum)
         windowHooks().progress(value, maximum);
 }
 
-} // namespace gr
+} // namespace data

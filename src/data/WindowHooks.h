@@ -1,7 +1,7 @@
 // What the data layer asks of the layers above it. The data layer may not
 // reach upwards, so the window layer installs these routines once, when the
-// module loads (gr::installWindowWiring); the handlers find the window's
-// components through gr::Frm_Hoofd by their object names and hand them to
+// module loads (ui::installWindowWiring); the handlers find the window's
+// components through data::Frm_Hoofd by their object names and hand them to
 // the routine. While a routine is not installed, or there is no window, the
 // handlers do nothing with the window; a message or failure without its
 // routine is written with qCritical, never dropped without a word.
@@ -16,7 +16,7 @@
 
 class QObject;
 
-namespace gr {
+namespace data {
 
 struct WindowHooks
 {
@@ -50,4 +50,4 @@ void reportEscapedFailure(std::exception_ptr failure) noexcept;
 // progress, when installed.
 void showProgress(int value, int maximum = -1);
 
-} // namespace gr
+} // namespace data

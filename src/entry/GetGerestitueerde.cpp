@@ -50,10 +50,10 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     std::int32_t record[4] = {0, 0, 0, 0};
     if (position)
         std::memcpy(record, position, sizeof record);
-    gr::AangifteID = declaration;
-    gr::HuidigeAangever = declarant;
-    gr::AanroeperVenster = hostWindow;
-    gr::VensterPositie = {record[0], record[1]};
+    data::AangifteID = declaration;
+    data::HuidigeAangever = declarant;
+    data::AanroeperVenster = hostWindow;
+    data::VensterPositie = {record[0], record[1]};
 
     entry::ensureLoaded();
     // A call that comes before the host's event loop ran again does first
@@ -61,11 +61,11 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     naDeAanroep();
     TFrm_Hoofd* window = TFrm_Hoofd::nieuw();
     entry::adoptWindow(window);
-    gr::Frm_Hoofd = window;
+    data::Frm_Hoofd = window;
     window->exec();
 
     if (result)
-        *result = gr::HuidigeAangever;
+        *result = data::HuidigeAangever;
 
     // The host's window stands again. Giving back the closed window's
     // controls and building the next call's (about 3 ms) wait for the host's

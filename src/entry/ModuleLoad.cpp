@@ -35,9 +35,9 @@ void releaseWindowsAndDataModule()
     for (const QPointer<QDialog>& window : g_windows)
         delete window.data();
     g_windows.clear();
-    gr::Frm_Hoofd.clear();
-    delete gr::DataModule1;
-    gr::DataModule1 = nullptr;
+    data::Frm_Hoofd.clear();
+    delete data::DataModule1;
+    data::DataModule1 = nullptr;
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void ensureLoaded()
     g_windowsReleased = false;
 
     // 1. The module's own state starts empty; GeenWijzigingen starts true.
-    gr::resetModuleState();
+    data::resetModuleState();
 
     // 2. The application object: the host's when it has one.
     if (!QCoreApplication::instance())
@@ -59,12 +59,12 @@ void ensureLoaded()
 
     // 3. The one failure route and what the data layer asks of the window,
     // before anything can fail.
-    gr::installWindowWiring();
+    ui::installWindowWiring();
 
     // 4. The data module. Its creation handler sets up the connection from
     // the host's configuration; a failure there is reported and loading goes
     // on with the data module in place.
-    gr::DataModule1 = new TDataModule1();
+    data::DataModule1 = new TDataModule1();
 }
 
 void adoptWindow(QDialog* window)
@@ -85,7 +85,7 @@ void unload()
         releaseWindowsAndDataModule();
     }
     config::VrijgevenApplicatieConfiguratie();
-    gr::TotalenTabelNaam.clear();
+    data::TotalenTabelNaam.clear();
     delete g_ownApplication;
     g_ownApplication = nullptr;
     g_loaded = false;

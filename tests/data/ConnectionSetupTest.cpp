@@ -43,7 +43,7 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
     }
     fake.folders.addFile("/host/QorIB2017Config.ini", ini);
 
-    gr::installWindowWiring();
+    ui::installWindowWiring();
     std::vector<ui::BoxRequest> boxes;
     ui::setBoxHook([&boxes](const ui::BoxRequest& r) {
         boxes.push_back(r);
@@ -53,7 +53,7 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         [](config::ConnectionTarget& target, std::uint16_t jaar) {
             config::ConfigureerConnectie(target, jaar, fake.services());
         });
-    gr::resetModuleState();
+    data::resetModuleState();
     {
         TDataModule1 dm;
         for (const ui::BoxRequest& b : boxes)
@@ -63,14 +63,14 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         EXPECT_FALSE(dm.QorIBConnection->loginPrompt());
         const qint64 id = db->insertReturningKey(QStringLiteral("Belplichtige"),
                                                  {{QStringLiteral("CORRESP_NAAM"), "Jansen"}});
-        gr::AangifteID = int(id);
+        data::AangifteID = int(id);
         dm.QorIBConnection->open();
         dm.Tbl_Belastingplichtige->open();
         EXPECT_EQ(dm.Tbl_BelastingplichtigeCORRESP_NAAM->asString(), QStringLiteral("Jansen"));
     }
     TDataModule1::setConnectionConfigurer(previous);
     ui::setBoxHook({});
-    gr::resetModuleState();
+    data::resetModuleState();
 }
 
 // The host's file for the test database, each key spelt as `spelling` gives it.

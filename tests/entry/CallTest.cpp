@@ -95,7 +95,7 @@ TEST_P(Call, DeclarantShownLastIsHandedBack)
             QTest::mouseClick(c.pressPartner ? w.SpeedButtonWisselVrouw : w.SpeedButtonWisselMan,
                               Qt::LeftButton);
             waitForEvents();
-            EXPECT_EQ(gr::HuidigeAangever, c.handedBack);
+            EXPECT_EQ(data::HuidigeAangever, c.handedBack);
             pressKey(Qt::Key_F12);
         });
         EXPECT_EQ(returned, c.handedBack);
@@ -293,14 +293,14 @@ TEST_P(Call, UnloadingDestroysTheWindowsAndTheDataModuleButNotTheHostsApplicatio
             pressKey(Qt::Key_F12);
         });
         EXPECT_FALSE(window.isNull()) << "a closed window is hidden, not destroyed";
-        EXPECT_NE(gr::DataModule1, nullptr);
+        EXPECT_NE(data::DataModule1, nullptr);
         held = heldWindows();
         EXPECT_EQ(held.size(), 2u) << "the call's window and the next call's";
     } // the harness unloads the module here
     EXPECT_TRUE(window.isNull());
     for (const QPointer<TFrm_Hoofd>& w : held)
         EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(gr::DataModule1, nullptr);
+    EXPECT_EQ(data::DataModule1, nullptr);
     EXPECT_NE(QCoreApplication::instance(), nullptr);
 }
 
@@ -316,18 +316,18 @@ TEST_P(Call, TwoCallsInARowGiveFreshWindowsAndKeepTheChangeFlag)
         pressKey(Qt::Key_Escape);
         pressKey(Qt::Key_F12);
     });
-    EXPECT_FALSE(gr::GeenWijzigingen);
+    EXPECT_FALSE(data::GeenWijzigingen);
     module.call(
         2, 1,
         [&](TFrm_Hoofd& w) {
             EXPECT_NE(&w, first.data()) << "each call shows a new window";
             EXPECT_FALSE(first.isNull()) << "the earlier window stays until unload";
             EXPECT_EQ(w.pos(), QPoint(30, 40));
-            EXPECT_EQ(gr::HuidigeAangever, 2);
+            EXPECT_EQ(data::HuidigeAangever, 2);
             pressKey(Qt::Key_F12);
         },
         QPoint(30, 40));
-    EXPECT_FALSE(gr::GeenWijzigingen);
+    EXPECT_FALSE(data::GeenWijzigingen);
 }
 
 TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
@@ -477,7 +477,7 @@ TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
         }
     ASSERT_TRUE(ahead);
     EXPECT_FALSE(ahead->isVisible());
-    EXPECT_EQ(gr::Frm_Hoofd.data(), first.data());
+    EXPECT_EQ(data::Frm_Hoofd.data(), first.data());
     EXPECT_EQ(ahead->DBGrid_OntvRente->dataSource(), nullptr);
     for (const ui::DBEdit* edit : ahead->findChildren<ui::DBEdit*>())
         EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();
@@ -486,7 +486,7 @@ TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
         2, 1,
         [&](TFrm_Hoofd& w) {
             EXPECT_EQ(&w, ahead.data());
-            EXPECT_EQ(w.DBGrid_OntvRente->dataSource(), gr::DataModule1->DtSrc_OntvRente);
+            EXPECT_EQ(w.DBGrid_OntvRente->dataSource(), data::DataModule1->DtSrc_OntvRente);
             EXPECT_EQ(w.pos(), QPoint(30, 40)) << "its creation ran for this call";
             EXPECT_EQ(w.DBEdit5->text(), w.DBEdit5->field()->displayText());
             w.DBGrid_OntvRente->setFocus();

@@ -90,7 +90,8 @@ public:
         module.clearBoxes();
         module.call(2, 1, [&](TFrm_Hoofd& w) {
             EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
-            EXPECT_EQ(gr::DataModule1->Tbl_Totalen->tableName(), QStringLiteral("P_TotOntvangen"));
+            EXPECT_EQ(data::DataModule1->Tbl_Totalen->tableName(),
+                      QStringLiteral("P_TotOntvangen"));
             w.DBGrid_OntvRente->setFocus();
             pressKey(Qt::Key_Insert);
             typeLine(QStringLiteral("4"), QStringLiteral("partner"), QStringLiteral("50"));
@@ -129,7 +130,7 @@ public:
     // index or master link of its own.
     static void expectCleanState()
     {
-        TDataModule1& dm = *gr::DataModule1;
+        TDataModule1& dm = *data::DataModule1;
         for (db::Table* t : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
                              dm.Tbl_P_EindTotalen, dm.Tbl_Belastingplichtige})
             EXPECT_FALSE(t->active()) << t->objectName().toStdString();
@@ -174,7 +175,7 @@ void closeBy(TFrm_Hoofd& w, CloseWay way)
     case CloseWay::Switch:
         QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
         waitForEvents();
-        if (gr::HuidigeAangever == 2)
+        if (data::HuidigeAangever == 2)
             pressKey(Qt::Key_F12);
         break;
     }
@@ -224,9 +225,9 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
         typeText(QString::fromLatin1(c.amount));
         closeBy(w, way);
         EXPECT_TRUE(w.isVisible()) << "the window stays open";
-        EXPECT_EQ(gr::HuidigeAangever, 1) << "on its declarant";
+        EXPECT_EQ(data::HuidigeAangever, 1) << "on its declarant";
         EXPECT_TRUE(module.hostWindow().isHidden());
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert)
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert)
             << "the line is still in edit";
         EXPECT_TRUE(anyStartsWith(module.boxTexts(), QStringLiteral("Fout: Opslaan regel\n")))
             << joined(module.boxTexts()).toStdString();
@@ -361,7 +362,7 @@ TEST_P(EndTotal, WithoutAStoredTotalsRowNothingIsWritten)
     db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 777 WHERE ID = 3"));
     ModuleHarness module(*db);
     module.call(1, 3, [&](TFrm_Hoofd& w) {
-        EXPECT_NE(gr::DataModule1->Tbl_Totalen->state(), db::DataSetState::Insert)
+        EXPECT_NE(data::DataModule1->Tbl_Totalen->state(), db::DataSetState::Insert)
             << "no unsaved row stands in for the totals row";
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
@@ -552,9 +553,9 @@ TEST_P(InsertThenReadBackFails, TheLineIsStoredOnceAndBrowsed)
         EXPECT_EQ(fault.hits(), 1);
         EXPECT_TRUE(joined(module.boxTexts()).contains(QStringLiteral("reading it back failed")))
             << joined(module.boxTexts()).toStdString();
-        db::Table& ontv = *gr::DataModule1->Tbl_Ontv;
+        db::Table& ontv = *data::DataModule1->Tbl_Ontv;
         EXPECT_EQ(ontv.state(), db::DataSetState::Browse) << "the stored line is browsed";
-        EXPECT_FALSE(gr::DataModule1->Tbl_OntvNR->isNull()) << "with its key";
+        EXPECT_FALSE(data::DataModule1->Tbl_OntvNR->isNull()) << "with its key";
         EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")), 1);
         module.clearBoxes();
         c.act(w);
@@ -617,7 +618,7 @@ TEST_P(CommandWithTheGridActive, RecomputesAlsoWithAnEmptyList)
     db->exec(QStringLiteral("INSERT INTO TotOntvangen (ID, T_CAT1) VALUES (3, 999)"));
     ModuleHarness module(*db);
     module.call(1, 3, [&](TFrm_Hoofd& w) {
-        EXPECT_TRUE(gr::GeenWijzigingen);
+        EXPECT_TRUE(data::GeenWijzigingen);
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
@@ -824,7 +825,7 @@ TEST_P(StatusBarAfterASwitch, ShowsTheNewDeclarantAtOnce)
         QTest::mouseClick(c.from == 1 ? w.SpeedButtonWisselVrouw : w.SpeedButtonWisselMan,
                           Qt::LeftButton);
         waitForEvents(50);
-        EXPECT_EQ(gr::HuidigeAangever, 3 - c.from);
+        EXPECT_EQ(data::HuidigeAangever, 3 - c.from);
         expectShownAsPaintedNow(w, bar);
         pressKey(Qt::Key_F12);
     });
@@ -876,8 +877,8 @@ TEST_P(UnknownDeclarant, IsRefusedWithoutOpeningOrWritingAnything)
                              "(partner) is mogelijk.")
                   .arg(declarant));
     EXPECT_EQ(snapshot(), afterFirst) << "nothing written";
-    EXPECT_FALSE(gr::DataModule1->Tbl_Ontv->active());
-    EXPECT_FALSE(gr::DataModule1->Tbl_Belastingplichtige->active());
+    EXPECT_FALSE(data::DataModule1->Tbl_Ontv->active());
+    EXPECT_FALSE(data::DataModule1->Tbl_Belastingplichtige->active());
 
     // An ordinary call afterwards hands the host the right total.
     module.clearBoxes();

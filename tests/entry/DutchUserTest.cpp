@@ -112,7 +112,7 @@ TEST_P(AsADutchUser, CentsAreRefusedWithTheirReasonAndNothingIsStored)
         pressKey(Qt::Key_Return);
         EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Alleen hele euro's, zonder komma of punt"));
         EXPECT_EQ(editor->color(), ui::TOwnError::Rood);
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
         EXPECT_EQ(w.DBGrid_OntvRente->selectedIndex(), 2);
         EXPECT_TRUE(regels(*db, 3).isEmpty())
             << regels(*db, 3).join(QLatin1Char(' ')).toStdString();

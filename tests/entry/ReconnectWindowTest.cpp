@@ -152,7 +152,7 @@ TEST_F(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBa
         server.stop();
         stoppedCleanly = true;
         pressKey(Qt::Key_Return); // posts the line: the server is gone
-        db::DataSet* lines = gr::DataModule1->Tbl_Ontv;
+        db::DataSet* lines = data::DataModule1->Tbl_Ontv;
         EXPECT_FALSE(module.boxes().empty()) << "the failed post is reported";
         EXPECT_EQ(lines->state(), db::DataSetState::Insert) << "the line stays in edit";
         EXPECT_EQ(lines->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 321);
@@ -205,13 +205,13 @@ TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCal
     });
     EXPECT_FALSE(module.boxes().empty()) << "what failed is reported";
     EXPECT_TRUE(module.hostWindow().isVisible());
-    for (db::DataSet* t : {static_cast<db::DataSet*>(gr::DataModule1->Tbl_Ontv),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_Totalen),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_B_EindTotalen),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_P_EindTotalen),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_Belastingplichtige)})
+    for (db::DataSet* t : {static_cast<db::DataSet*>(data::DataModule1->Tbl_Ontv),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_Totalen),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_B_EindTotalen),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_P_EindTotalen),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_Belastingplichtige)})
         EXPECT_FALSE(t->active()) << t->objectName().toStdString();
-    EXPECT_FALSE(gr::DataModule1->QorIBConnection->connected());
+    EXPECT_FALSE(data::DataModule1->QorIBConnection->connected());
 
     ASSERT_TRUE(server.start() && answersOverTcp(server.port()))
         << server.serverLog().toStdString();

@@ -329,7 +329,7 @@ TEST_P(DeclarantLayout, ToolbarHeaderAndStatusPanelsShowTheDeclarant)
             QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
             waitForEvents();
         }
-        ASSERT_EQ(gr::HuidigeAangever, c.aangever);
+        ASSERT_EQ(data::HuidigeAangever, c.aangever);
         w.repaint();
         verwachtToolBar(*w.ToolBar, c.kleur, QString::fromLatin1(c.caption), Wit);
         verwachtNaamEnRol(*w.StatusBar_Ontv, naam, QString::fromLatin1(c.rol));
@@ -400,7 +400,7 @@ TEST_P(WindowLayout, PanelZeroFollowsTheLinesTableAndTheOverviewsStaysEmpty)
         waitForEvents();
         w.DBGrid_OntvRente->setSelectedIndex(1);
         typeText(QStringLiteral("x"));
-        ASSERT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Edit);
+        ASSERT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Edit);
         verwachtPaneel0(bar, QStringLiteral("Wijzigen"));
         // The column's name goes into panel 1, which keeps showing the name.
         verwachtNaamEnRol(bar, QLatin1Char(' ') + NaamBelastingplichtige,
@@ -409,11 +409,11 @@ TEST_P(WindowLayout, PanelZeroFollowsTheLinesTableAndTheOverviewsStaysEmpty)
         pressKey(Qt::Key_PageDown);
         verwachtPaneel0(*w.StatusBar_Overzicht, QString());
         pressKey(Qt::Key_PageUp);
-        ASSERT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse);
+        ASSERT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse);
         verwachtPaneel0(bar, QStringLiteral("Bladeren"));
 
         pressKey(Qt::Key_Insert);
-        ASSERT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
+        ASSERT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
         verwachtPaneel0(bar, QStringLiteral("Invoegen"));
         pressKey(Qt::Key_Escape);
         verwachtPaneel0(bar, QStringLiteral("Bladeren"));
@@ -432,7 +432,7 @@ TEST_P(WindowLayout, ClosedLinesTableShowsNietActief)
     // An unknown declaration: the lines table stays closed.
     ModuleHarness module(*db);
     module.call(1, 999, [&](TFrm_Hoofd& w) {
-        ASSERT_FALSE(gr::DataModule1->Tbl_Ontv->active());
+        ASSERT_FALSE(data::DataModule1->Tbl_Ontv->active());
         verwachtPaneel0(*w.StatusBar_Ontv, QStringLiteral("Niet Actief"));
         pressKey(Qt::Key_PageDown);
         verwachtPaneel0(*w.StatusBar_Overzicht, QString());
@@ -528,14 +528,14 @@ TEST_P(WindowLayout, InsertWithTheMenuClosedRunsNieuwOnTheEntryPageOnly)
         pressKey(Qt::Key_PageDown);
         pressKey(Qt::Key_Insert);
         EXPECT_EQ(nieuw.count(), 1) << "Insert is the shortcut of Nieuw";
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse)
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse)
             << "ignored on the overview page";
 
         pressKey(Qt::Key_PageUp);
         ASSERT_EQ(w.PageControl1->currentWidget(), w.TabSheet_OntvRente);
         pressKey(Qt::Key_Insert);
         EXPECT_EQ(nieuw.count(), 2);
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), regels + 1);
         verwachtPaneel0(*w.StatusBar_Ontv, QStringLiteral("Invoegen"));
         pressKey(Qt::Key_Escape);

@@ -5,7 +5,7 @@
 // What the guard catches:
 //  - core::Abort (and classes derived from it): dropped without a word;
 //  - any other core::Exception: handed to the application-wide handler the
-//    module installs when it loads (gr::installWindowWiring), or shown with
+//    module installs when it loads (ui::installWindowWiring), or shown with
 //    the standard report when none is installed;
 //  - a std::exception outside that family, or anything else: shown with the
 //    standard report directly, as the window library reports failure objects

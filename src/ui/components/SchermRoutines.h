@@ -25,7 +25,7 @@ namespace ui {
 class DBGrid;
 
 // Fill lives with the data module, which opens a declaration's tables.
-using gr::Fill;
+using data::Fill;
 
 // When `control` is a data-aware grid whose current line has no value in any
 // of its columns, drops the pending change of that line (a new line is

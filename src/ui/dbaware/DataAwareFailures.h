@@ -1,7 +1,7 @@
 // Where the data-aware widgets send a failure that escapes their event
 // handlers. Qt must never see an exception leave a handler, so each handler
 // of these widgets catches everything and passes it here; the module's
-// wiring (gr::installWindowWiring, above this layer) installs the handler
+// wiring (ui::installWindowWiring, above this layer) installs the handler
 // guard's ui::reportFailure as the reporter when the module loads, so that
 // such failures reach the window's application-wide handler like any other.
 #pragma once

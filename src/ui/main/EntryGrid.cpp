@@ -15,7 +15,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 
-namespace gr {
+namespace ui {
 namespace {
 
 const QString kBedrag = QStringLiteral("BEDRAG");
@@ -405,4 +405,4 @@ QString EntryGrid::kolomNaam(int column)
     }
 }
 
-} // namespace gr
+} // namespace ui

@@ -18,7 +18,7 @@
 #include <array>
 #include <functional>
 
-namespace gr {
+namespace ui {
 
 class EntryGrid : public QObject
 {
@@ -119,4 +119,4 @@ private:
     QString m_getoond;
 };
 
-} // namespace gr
+} // namespace ui

@@ -57,8 +57,8 @@
 using ui::GradientToolBar;
 using ui::TAdvStatusBar;
 
-using gr::opbouw::kleur;
-using gr::opbouw::zetAchtergrond;
+using ui::opbouw::kleur;
+using ui::opbouw::zetAchtergrond;
 
 namespace {
 
@@ -68,7 +68,7 @@ constexpr int PaginaOverzicht = 1;
 // The declaration's row as the drawn status panels read it.
 QString leesBelastingplichtigeVeld(const QString& veldNaam)
 {
-    db::Table* table = gr::DataModule1 ? gr::DataModule1->Tbl_Belastingplichtige : nullptr;
+    db::Table* table = data::DataModule1 ? data::DataModule1->Tbl_Belastingplichtige : nullptr;
     if (!table || !table->active() || table->isEmpty())
         return {};
     return table->fieldByName(veldNaam)->asString().trimmed();
@@ -76,7 +76,7 @@ QString leesBelastingplichtigeVeld(const QString& veldNaam)
 
 db::Table* tabel(db::Table* TDataModule1::*member)
 {
-    return gr::DataModule1 ? gr::DataModule1->*member : nullptr;
+    return data::DataModule1 ? data::DataModule1->*member : nullptr;
 }
 
 } // namespace
@@ -171,16 +171,16 @@ void TFrm_Hoofd::geefBesturingVrij()
 
 void TFrm_Hoofd::koppelGegevens()
 {
-    if (!gr::DataModule1)
+    if (!data::DataModule1)
         return;
-    DBGrid_OntvRente->setDataSource(gr::DataModule1->DtSrc_OntvRente);
+    DBGrid_OntvRente->setDataSource(data::DataModule1->DtSrc_OntvRente);
     const std::pair<ui::DBEdit*, const char*> velden[] = {{DBEdit1, "T_CAT1"},
                                                           {DBEdit2, "T_CAT2"},
                                                           {DBEdit6, "T_CAT3"},
                                                           {DBLineEdit1, "T_CAT4"},
                                                           {DBEdit5, "CALC_TOTAAL"}};
     for (const auto& [edit, veld] : velden) {
-        edit->setDataSource(gr::DataModule1->DtSrc_Totalen);
+        edit->setDataSource(data::DataModule1->DtSrc_Totalen);
         edit->setDataField(QString::fromLatin1(veld));
     }
 }
@@ -227,14 +227,14 @@ void TFrm_Hoofd::verbindHandlers()
     StatusBar_Ontv->setDrawPanelHandler([this](TAdvStatusBar& bar, int panel, const QRect& rect) {
         ui::runGuardedInPaint(&bar, [&] {
             ui::StatusBar_OntvDrawPanel(bar, panel, rect, *ProgressBar_Ontvangen,
-                                        gr::HuidigeAangever, leesBelastingplichtigeVeld);
+                                        data::HuidigeAangever, leesBelastingplichtigeVeld);
         });
     });
     StatusBar_Overzicht->setDrawPanelHandler(
         [this](TAdvStatusBar& bar, int panel, const QRect& rect) {
             ui::runGuardedInPaint(&bar, [&] {
                 ui::StatusBar_OverzichtDrawPanel(bar, panel, rect, *ProgressBar1,
-                                                 gr::HuidigeAangever, leesBelastingplichtigeVeld);
+                                                 data::HuidigeAangever, leesBelastingplichtigeVeld);
             });
         });
 
@@ -249,7 +249,7 @@ void TFrm_Hoofd::FormCreate()
     ui::ZetFormatSettings();
     ui::laadQtVertalingen();
     // Failures that escape a handler come to the newest window through the
-    // route the module installed when it loaded (gr::installWindowWiring).
+    // route the module installed when it loaded (ui::installWindowWiring).
     // What a routine could not do (no calculator, no help file) is said in
     // the status bar of the page shown.
     ui::setMeldingOntvanger([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
@@ -286,7 +286,7 @@ void TFrm_Hoofd::zetMenuStijl()
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
 {
-    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(gr::Frm_Hoofd.data())))
+    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
         ui::ToonStandaardFoutmelding(e);
 }
 
@@ -322,8 +322,8 @@ TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
 
 void TFrm_Hoofd::FormShow()
 {
-    ui::verbergHostVenster(gr::AanroeperVenster);
-    gr::DataModule1->QorIBConnection->open();
+    ui::verbergHostVenster(data::AanroeperVenster);
+    data::DataModule1->QorIBConnection->open();
     m_changingPage = true;
     PageControl1->setCurrentIndex(PaginaInvoer);
     m_currentPage = PaginaInvoer;
@@ -343,7 +343,8 @@ void TFrm_Hoofd::FormShow()
 
 void TFrm_Hoofd::OpenTabellen()
 {
-    m_declaratieOntbreekt = !gr::DataModule1->OpenAangifte(gr::HuidigeAangever, gr::AangifteID);
+    m_declaratieOntbreekt =
+        !data::DataModule1->OpenAangifte(data::HuidigeAangever, data::AangifteID);
     ui::DBGrid::Options options = DBGrid_OntvRente->options();
     options.setFlag(ui::DBGrid::Editing, !m_declaratieOntbreekt);
     DBGrid_OntvRente->setOptions(options);
@@ -351,25 +352,25 @@ void TFrm_Hoofd::OpenTabellen()
 
 void TFrm_Hoofd::ToonAangever()
 {
-    ui::KleurToolBar(*ToolBar, gr::HuidigeAangever, true);
-    zetAchtergrond(Panel_Header, gr::HuidigeAangever == 2 ? kleur(ui::KleurPartner)
-                                                          : kleur(ui::KleurBelastingplichtige));
+    ui::KleurToolBar(*ToolBar, data::HuidigeAangever, true);
+    zetAchtergrond(Panel_Header, data::HuidigeAangever == 2 ? kleur(ui::KleurPartner)
+                                                            : kleur(ui::KleurBelastingplichtige));
 }
 
 void TFrm_Hoofd::SluitTabellen()
 {
-    TDataModule1& dm = *gr::DataModule1;
+    TDataModule1& dm = *data::DataModule1;
     // Each step reports its own failure and the next one still runs: the
     // tables are closed whatever happened before.
     ui::runGuarded([&] {
         if (dm.Tbl_Ontv->active())
             dm.Tbl_Ontv->refresh();
     });
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
     if (!m_declaratieOntbreekt)
-        gr::EindTotalen();
+        data::EindTotalen();
     ui::runGuarded([&] { dm.SluitAlleTabellen(); });
 }
 
@@ -466,15 +467,15 @@ void TFrm_Hoofd::FormClose()
     // pending row, nothing of this call's filters, names or links.
     ui::runGuarded([this] { SluitTabellen(); });
     ui::runGuarded([] {
-        if (gr::DataModule1)
-            gr::DataModule1->ZetBeginstand();
+        if (data::DataModule1)
+            data::DataModule1->ZetBeginstand();
     });
     ui::runGuarded([] {
-        if (gr::DataModule1)
-            gr::DataModule1->QorIBConnection->close();
+        if (data::DataModule1)
+            data::DataModule1->QorIBConnection->close();
     });
     qApp->removeEventFilter(this);
-    ui::runGuarded([] { ui::herstelHostVenster(gr::AanroeperVenster); });
+    ui::runGuarded([] { ui::herstelHostVenster(data::AanroeperVenster); });
 }
 
 QWidget* TFrm_Hoofd::ActiveControl()
@@ -498,9 +499,9 @@ void TFrm_Hoofd::WisselAangever(int aangever)
     if (!BewaarRegel())
         return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    gr::BewaarEnBereken(ActiveControl());
+    data::BewaarEnBereken(ActiveControl());
     SluitTabellen();
-    gr::HuidigeAangever = aangever;
+    data::HuidigeAangever = aangever;
     OpenTabellen();
     ToonAangever();
     // The drawn panels show the declarant's name and role: painted again
@@ -525,14 +526,14 @@ void TFrm_Hoofd::SpeedButtonWisselVrouwClick()
 void TFrm_Hoofd::PageControl1Changing(int leaving)
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     if (leaving == PaginaInvoer)
-        gr::BerekenTotalen();
+        data::BerekenTotalen();
 }
 
 void TFrm_Hoofd::PageControl1Change()
 {
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     try {
         if (PageControl1->currentIndex() == PaginaInvoer) {
             setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
@@ -546,7 +547,7 @@ void TFrm_Hoofd::PageControl1Change()
             // recomputation said so): it is not shown as 0.
             db::Table* totalen = tabel(&TDataModule1::Tbl_Totalen);
             const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
-                                    gr::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
+                                    data::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
                  {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2),
                   static_cast<QLineEdit*>(DBEdit6), static_cast<QLineEdit*>(DBLineEdit1),
@@ -621,13 +622,13 @@ void TFrm_Hoofd::SpeedButton3Click()
 
 bool TFrm_Hoofd::WMSysCommand()
 {
-    if (m_inSysCommand || !gr::DataModule1)
+    if (m_inSysCommand || !data::DataModule1)
         return true;
     m_inSysCommand = true;
     bool goOn = true;
     try {
         ui::NoEmptyRecord(DBGrid_OntvRente);
-        gr::BewaarEnBereken(ActiveControl());
+        data::BewaarEnBereken(ActiveControl());
     } catch (const core::Abort&) {
         goOn = false;
     } catch (...) {
@@ -643,7 +644,7 @@ bool TFrm_Hoofd::WMSysCommand()
 void TFrm_Hoofd::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    const QPoint held(gr::VensterPositie.Left, gr::VensterPositie.Top);
+    const QPoint held(data::VensterPositie.Left, data::VensterPositie.Top);
     if (pos() != held) {
         if (event->spontaneous())
             ui::runGuarded([this] { WMSysCommand(); });
@@ -659,7 +660,7 @@ void TFrm_Hoofd::resizeEvent(QResizeEvent* event)
 
 void TFrm_Hoofd::FormResize()
 {
-    gr::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
+    ui::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
     // The window's outer width, as for the status panels: each whole tab.

@@ -26,7 +26,7 @@ class QTabWidget;
 class QToolButton;
 class QFrame;
 
-namespace gr {
+namespace ui {
 class EntryGrid;
 }
 namespace ui {
@@ -178,7 +178,7 @@ private:
     void DBEdit1Enter();
     void Memo_GerestitueerdeEnter();
 
-    gr::EntryGrid* m_entryGrid = nullptr;
+    ui::EntryGrid* m_entryGrid = nullptr;
     bool m_shown = false;
     bool m_inClose = false;
     bool m_sluitDoorVenster = false;

@@ -44,7 +44,7 @@
 using ui::GradientToolBar;
 using ui::TAdvStatusBar;
 
-namespace gr::opbouw {
+namespace ui::opbouw {
 
 QColor kleur(std::uint32_t waarde)
 {
@@ -68,11 +68,11 @@ void zetTekstkleur(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-} // namespace gr::opbouw
+} // namespace ui::opbouw
 
-using gr::opbouw::kleur;
-using gr::opbouw::zetAchtergrond;
-using gr::opbouw::zetTekstkleur;
+using ui::opbouw::kleur;
+using ui::opbouw::zetAchtergrond;
+using ui::opbouw::zetTekstkleur;
 
 namespace {
 
@@ -132,7 +132,7 @@ void TFrm_Hoofd::bouwVenster()
     bouwOverzichtPagina();
 
     setTabOrder(PageControl1, ToolBar);
-    setMinimumSize(gr::minimaleVenstergrootte(*this));
+    setMinimumSize(ui::minimaleVenstergrootte(*this));
     resize(784, 502 + MainMenu1->sizeHint().height());
 }
 
@@ -203,10 +203,10 @@ void TFrm_Hoofd::bouwInvoerPagina()
     layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
     layout->setSpacing(0);
 
-    DBGrid_OntvRente = gr::EntryGrid::createGrid(TabSheet_OntvRente);
+    DBGrid_OntvRente = ui::EntryGrid::createGrid(TabSheet_OntvRente);
     layout->addWidget(DBGrid_OntvRente, 1);
 
-    Memo_Gerestitueerde = gr::EntryGrid::createMemo(TabSheet_OntvRente);
+    Memo_Gerestitueerde = ui::EntryGrid::createMemo(TabSheet_OntvRente);
     Memo_Gerestitueerde->setFixedHeight(105);
     layout->addWidget(Memo_Gerestitueerde);
 
@@ -225,7 +225,7 @@ void TFrm_Hoofd::bouwInvoerPagina()
     ProgressBar_Ontvangen->setTextVisible(false);
 
     // Panel 1 takes the column name while typing; a drawn panel does not show it.
-    m_entryGrid = new gr::EntryGrid(
+    m_entryGrid = new ui::EntryGrid(
         DBGrid_OntvRente, Memo_Gerestitueerde,
         [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
         this);
@@ -355,7 +355,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         ->setObjectName(QStringLiteral("Melding_Overzicht"));
     // A category 4 total its field refuses says why, as the grid does.
     DBLineEdit1->onRefused = [](const QString& text) {
-        ui::meldInStatusbalk(gr::EntryGrid::redenGeweigerdBedrag(text));
+        ui::meldInStatusbalk(ui::EntryGrid::redenGeweigerdBedrag(text));
     };
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace gr::opbouw {
+namespace ui::opbouw {
 
 // A stored colour number as a QColor (ui::kleurVanWaarde).
 QColor kleur(std::uint32_t waarde);
@@ -17,4 +17,4 @@ void zetAchtergrond(QWidget* widget, const QColor& colour);
 // The widget's text (window text and text) in `colour`.
 void zetTekstkleur(QWidget* widget, const QColor& colour);
 
-} // namespace gr::opbouw
+} // namespace ui::opbouw

@@ -8,9 +8,9 @@
 
 class TFrm_Hoofd;
 
-namespace gr {
+namespace ui {
 
 // Measured in the window's own fonts; the window sets it as its minimum.
 QSize minimaleVenstergrootte(const TFrm_Hoofd& window);
 
-} // namespace gr
+} // namespace ui

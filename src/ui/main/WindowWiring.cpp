@@ -15,13 +15,13 @@
 
 #include <QProgressBar>
 
-namespace gr {
+namespace ui {
 namespace {
 
 // The application-wide handler: failures come to the newest window.
 void toWindow(const std::exception& e)
 {
-    if (auto* window = qobject_cast<TFrm_Hoofd*>(Frm_Hoofd.data()))
+    if (auto* window = qobject_cast<TFrm_Hoofd*>(data::Frm_Hoofd.data()))
         window->OwnException(e);
     else
         ui::ToonStandaardFoutmelding(e);
@@ -29,7 +29,7 @@ void toWindow(const std::exception& e)
 
 void installWindowHooks()
 {
-    WindowHooks& hooks = windowHooks();
+    data::WindowHooks& hooks = data::windowHooks();
     hooks.gridToFirstColumn = [](QObject* grid) {
         if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid))
             dbGrid->setSelectedIndex(0);
@@ -44,8 +44,9 @@ void installWindowHooks()
     // Looked up at each step: the window may go while the totals are computed.
     hooks.progress = [](int value, int maximum) {
         QProgressBar* bar =
-            Frm_Hoofd ? Frm_Hoofd->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Ontvangen"))
-                      : nullptr;
+            data::Frm_Hoofd
+                ? data::Frm_Hoofd->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Ontvangen"))
+                : nullptr;
         if (!bar)
             return;
         if (maximum >= 0)
@@ -66,4 +67,4 @@ void installWindowWiring()
     installWindowHooks();
 }
 
-} // namespace gr
+} // namespace ui

@@ -13,8 +13,8 @@
 //    the status text, PostActiveControl, the progress bar, error boxes).
 #pragma once
 
-namespace gr {
+namespace ui {
 
 void installWindowWiring();
 
-} // namespace gr
+} // namespace ui

@@ -284,7 +284,7 @@ protected:
     {
         EngineTest::SetUp();
         // Fill reports through the window hooks, as the module wires them.
-        gr::installWindowWiring();
+        ui::installWindowWiring();
     }
 
     qint64 totalsRows(qint64 id)
