@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-class TDataModule1;
-
 namespace data {
+
+class TDataModule1;
 
 struct TVensterPositie
 {

@@ -7,6 +7,8 @@
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
 
+namespace data {
+
 namespace {
 
 constexpr std::uint16_t kAangifteJaar = 2017;
@@ -406,3 +408,5 @@ void TDataModule1::Tbl_OntvAfterPost(db::DataSet&)
     data::GeenWijzigingen = false;
     m_regelsGewijzigd = true;
 }
+
+} // namespace data

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace data {
+
 class TDataModule1 : public QObject
 {
     Q_OBJECT
@@ -135,3 +137,5 @@ private:
     QPointer<QObject> m_gridOntvRente;
     QPointer<QObject> m_statusBarOntv;
 };
+
+} // namespace data

@@ -64,7 +64,7 @@ void ensureLoaded()
     // 4. The data module. Its creation handler sets up the connection from
     // the host's configuration; a failure there is reported and loading goes
     // on with the data module in place.
-    data::DataModule1 = new TDataModule1();
+    data::DataModule1 = new data::TDataModule1();
 }
 
 void adoptWindow(QDialog* window)

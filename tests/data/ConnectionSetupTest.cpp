@@ -49,13 +49,13 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         boxes.push_back(r);
         return true;
     });
-    auto previous = TDataModule1::setConnectionConfigurer(
+    auto previous = data::TDataModule1::setConnectionConfigurer(
         [](config::ConnectionTarget& target, std::uint16_t jaar) {
             config::ConfigureerConnectie(target, jaar, fake.services());
         });
     data::resetModuleState();
     {
-        TDataModule1 dm;
+        data::TDataModule1 dm;
         for (const ui::BoxRequest& b : boxes)
             ADD_FAILURE() << b.text.toStdString();
         EXPECT_EQ(dm.QorIBConnection->param(QStringLiteral("MonitorBy")), QStringLiteral("Remote"));
@@ -68,7 +68,7 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         dm.Tbl_Belastingplichtige->open();
         EXPECT_EQ(dm.Tbl_BelastingplichtigeCORRESP_NAAM->asString(), QStringLiteral("Jansen"));
     }
-    TDataModule1::setConnectionConfigurer(previous);
+    data::TDataModule1::setConnectionConfigurer(previous);
     ui::setBoxHook({});
     data::resetModuleState();
 }
@@ -88,7 +88,7 @@ std::string hostFile(const testsupport::TestDatabase& db,
 }
 
 // The connection filled from the file in /host, as the set-up fills it, opened.
-void openFromFile(platform::fake::FakePlatform& fake, QorConnection& connection)
+void openFromFile(platform::fake::FakePlatform& fake, data::QorConnection& connection)
 {
     config::TApplicatieConfiguratie c("Qor", "QorIB", 2017, false, "/host", "test",
                                       fake.services());
@@ -117,7 +117,7 @@ TEST_P(ConnectionSetupTest, AConfigurationSavedUntouchedStillConnects)
         EXPECT_NE(inhoud(fake).find("\r\nPort=0\r\n"), std::string::npos) << inhoud(fake);
     }
 
-    QorConnection connection;
+    data::QorConnection connection;
     ASSERT_NO_THROW(openFromFile(fake, connection));
     // Port 0 leaves the driver's default; a port in the file reaches the driver.
     const QString port = connection.param(QStringLiteral("Port"));
@@ -142,7 +142,7 @@ TEST_P(ConnectionSetupTest, KeysInLowerCaseReachTheConnection)
                                  ch = char(std::tolower(static_cast<unsigned char>(ch)));
                              return lower;
                          }));
-    QorConnection connection;
+    data::QorConnection connection;
     ASSERT_NO_THROW(openFromFile(fake, connection));
     const auto wanted = db->connectionParameters();
     for (const auto& [key, value] : wanted) {

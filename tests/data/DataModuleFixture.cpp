@@ -21,7 +21,7 @@ void DataModuleFixture::SetUp()
         return true;
     });
     const testsupport::ConnectionParameters params = db->connectionParameters();
-    previousConfigurer = TDataModule1::setConnectionConfigurer(
+    previousConfigurer = data::TDataModule1::setConnectionConfigurer(
         [this, params](config::ConnectionTarget& target, std::uint16_t jaar) {
             configuredYears.push_back(jaar);
             target.params().clear();
@@ -29,7 +29,7 @@ void DataModuleFixture::SetUp()
                 target.params().push_back((key + QLatin1Char('=') + value).toStdString());
             target.setLoginPrompt(false);
         });
-    dm = std::make_unique<TDataModule1>();
+    dm = std::make_unique<data::TDataModule1>();
     data::DataModule1 = dm.get();
 }
 
@@ -37,7 +37,7 @@ void DataModuleFixture::TearDown()
 {
     data::DataModule1 = nullptr;
     dm.reset();
-    TDataModule1::setConnectionConfigurer(previousConfigurer);
+    data::TDataModule1::setConnectionConfigurer(previousConfigurer);
     ui::setBoxHook({});
     data::windowHooks() = {};
     data::resetModuleState();

@@ -53,11 +53,11 @@ TEST_P(DataModuleTest, CreationConfiguresTheConnectionAndLinksEveryDataset)
 TEST_P(DataModuleTest, AFailedSetUpIsReportedAndLeavesTheDesignLinks)
 {
     auto failing =
-        TDataModule1::setConnectionConfigurer([](config::ConnectionTarget&, std::uint16_t) {
+        data::TDataModule1::setConnectionConfigurer([](config::ConnectionTarget&, std::uint16_t) {
             throw core::Exception("Configuratiebestand niet gevonden: ");
         });
-    TDataModule1 other;
-    TDataModule1::setConnectionConfigurer(failing);
+    data::TDataModule1 other;
+    data::TDataModule1::setConnectionConfigurer(failing);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::BoxKind::Error);
     // Ending in a space, the message gets no full stop.

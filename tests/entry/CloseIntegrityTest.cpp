@@ -88,7 +88,7 @@ public:
     void nextCallsStartClean(ModuleHarness& module)
     {
         module.clearBoxes();
-        module.call(2, 1, [&](TFrm_Hoofd& w) {
+        module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
             EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
             EXPECT_EQ(data::DataModule1->Tbl_Totalen->tableName(),
                       QStringLiteral("P_TotOntvangen"));
@@ -106,7 +106,7 @@ public:
         EXPECT_EQ(count(QStringLiteral("SELECT T_CAT4 FROM P_TotOntvangen WHERE ID = 1")), 925);
         EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 925);
 
-        module.call(1, 2, [&](TFrm_Hoofd& w) {
+        module.call(1, 2, [&](ui::TFrm_Hoofd& w) {
             EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2) << "declaration 2's lines";
             w.DBGrid_OntvRente->setFocus();
             pressKey(Qt::Key_Insert);
@@ -130,7 +130,7 @@ public:
     // index or master link of its own.
     static void expectCleanState()
     {
-        TDataModule1& dm = *data::DataModule1;
+        data::TDataModule1& dm = *data::DataModule1;
         for (db::Table* t : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
                              dm.Tbl_P_EindTotalen, dm.Tbl_Belastingplichtige})
             EXPECT_FALSE(t->active()) << t->objectName().toStdString();
@@ -157,7 +157,7 @@ private:
 // partner (then F12 once the switch went through).
 enum class CloseWay { F12, Afsluiten, TitleBar, Switch };
 
-void closeBy(TFrm_Hoofd& w, CloseWay way)
+void closeBy(ui::TFrm_Hoofd& w, CloseWay way)
 {
     switch (way) {
     case CloseWay::F12:
@@ -214,7 +214,7 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
     const qint64 lines = check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
 
     ModuleHarness module(*db);
-    const GR_Aangever returned = module.call(1, 1, [&](TFrm_Hoofd& w) {
+    const GR_Aangever returned = module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         pressKey(Qt::Key_Insert);
@@ -273,7 +273,7 @@ struct LaterFailure
     const char* name;
     const char* constraint;
     // What the user does before F12.
-    void (*act)(TFrm_Hoofd& w);
+    void (*act)(ui::TFrm_Hoofd& w);
     QStringList boxes; // the start of each box, in order
     qint64 linesKept;
     qint64 tCat1;
@@ -284,7 +284,7 @@ void PrintTo(const LaterFailure& c, std::ostream* os)
     *os << c.name;
 }
 
-void typeALine(TFrm_Hoofd& w)
+void typeALine(ui::TFrm_Hoofd& w)
 {
     w.DBGrid_OntvRente->setFocus();
     pressKey(Qt::Key_Insert);
@@ -292,7 +292,7 @@ void typeALine(TFrm_Hoofd& w)
     pressKey(Qt::Key_Escape);
 }
 
-void typeAnOwnTotal(TFrm_Hoofd& w)
+void typeAnOwnTotal(ui::TFrm_Hoofd& w)
 {
     pressKey(Qt::Key_PageDown);
     QTest::mouseClick(w.DBLineEdit1, Qt::LeftButton);
@@ -324,7 +324,7 @@ TEST_P(LaterStepOfTheClose, IsReportedAndTheCloseGoesOn)
     Checks check(*db);
     db->exec(QString::fromLatin1(c.constraint));
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         c.act(w);
         pressKey(Qt::Key_F12);
         EXPECT_FALSE(w.isVisible()) << "the close goes on";
@@ -361,7 +361,7 @@ TEST_P(EndTotal, WithoutAStoredTotalsRowNothingIsWritten)
     db->exec(QStringLiteral("ALTER TABLE TotOntvangen ADD CONSTRAINT CK_GEEN3 CHECK (ID <> 3)"));
     db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 777 WHERE ID = 3"));
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         EXPECT_NE(data::DataModule1->Tbl_Totalen->state(), db::DataSetState::Insert)
             << "no unsaved row stands in for the totals row";
         w.DBGrid_OntvRente->setFocus();
@@ -390,7 +390,7 @@ TEST_P(EndTotal, IsTheStoredTotalWhenAnotherHostRecomputedMeanwhile)
 {
     Checks check(*db);
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeLine(QStringLiteral("1"), QStringLiteral("host a"), QStringLiteral("100"));
@@ -455,7 +455,7 @@ TEST_P(SumBeyond64Bits, IsReportedAndNothingIsWrittenOverTheEndTotal)
     Checks check(*db);
     db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 777 WHERE ID = 3"));
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         for (const auto& [category, amount] : c.lines)
@@ -515,7 +515,7 @@ struct AfterReadBack
 {
     const char* name;
     // What the user does once the failure was shown.
-    void (*act)(TFrm_Hoofd& w);
+    void (*act)(ui::TFrm_Hoofd& w);
     qint64 amount; // stored in the end
 };
 
@@ -525,10 +525,10 @@ void PrintTo(const AfterReadBack& c, std::ostream* os)
 }
 
 const AfterReadBack afterReadBacks[] = {
-    {"ClosedWithF12", [](TFrm_Hoofd&) { pressKey(Qt::Key_F12); }, 25},
-    {"ClosedFromTheTitleBar", [](TFrm_Hoofd& w) { w.close(); }, 25},
+    {"ClosedWithF12", [](ui::TFrm_Hoofd&) { pressKey(Qt::Key_F12); }, 25},
+    {"ClosedFromTheTitleBar", [](ui::TFrm_Hoofd& w) { w.close(); }, 25},
     {"ChangedAndPostedAgain",
-     [](TFrm_Hoofd& w) {
+     [](ui::TFrm_Hoofd& w) {
          w.DBGrid_OntvRente->setSelectedIndex(2);
          typeText(QStringLiteral("30"));
          pressKey(Qt::Key_PageDown); // leaving the page posts the line
@@ -545,7 +545,7 @@ TEST_P(InsertThenReadBackFails, TheLineIsStoredOnceAndBrowsed)
     Checks check(*db);
     ReadBackFault fault;
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         fault.arm();
@@ -580,7 +580,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, InsertThenReadBackFails,
 struct GridCommand
 {
     const char* name;
-    void (*act)(TFrm_Hoofd& w);
+    void (*act)(ui::TFrm_Hoofd& w);
 };
 
 void PrintTo(const GridCommand& c, std::ostream* os)
@@ -589,15 +589,15 @@ void PrintTo(const GridCommand& c, std::ostream* os)
 }
 
 const GridCommand gridCommands[] = {
-    {"TitleBarClose", [](TFrm_Hoofd& w) { w.close(); }},
+    {"TitleBarClose", [](ui::TFrm_Hoofd& w) { w.close(); }},
     {"SwitchButton",
-     [](TFrm_Hoofd& w) {
+     [](ui::TFrm_Hoofd& w) {
          QTest::mouseClick(w.SpeedButtonWisselMan, Qt::LeftButton);
          waitForEvents();
          pressKey(Qt::Key_F12);
      }},
     {"MenuOpened",
-     [](TFrm_Hoofd& w) {
+     [](ui::TFrm_Hoofd& w) {
          w.Aangifte1->popup(w.mapToGlobal(QPoint(10, 10)));
          waitForEvents();
          w.Aangifte1->close();
@@ -617,7 +617,7 @@ TEST_P(CommandWithTheGridActive, RecomputesAlsoWithAnEmptyList)
     Checks check(*db);
     db->exec(QStringLiteral("INSERT INTO TotOntvangen (ID, T_CAT1) VALUES (3, 999)"));
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         EXPECT_TRUE(data::GeenWijzigingen);
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
         w.DBGrid_OntvRente->setFocus();
@@ -668,7 +668,7 @@ TEST_P(DeleteButton, EndsTheCellEditorFirstAndDeletesTheCurrentLine)
     const TypedBeforeDelete& c = std::get<1>(GetParam());
     Checks check(*db);
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         if (c.newLine) {
@@ -754,7 +754,7 @@ TEST_P(KeysTypedAhead, AreEachHandledOnce)
     const KeyBurst& c = std::get<1>(GetParam());
     ModuleHarness module(*db);
     bool closed = false;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         if (c.fromTheOverview) {
@@ -780,7 +780,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, KeysTypedAhead,
 
 // What the window shows on the screen now (the offscreen platform's screen
 // hands out the window's backing store) against what the bar paints now.
-void expectShownAsPaintedNow(TFrm_Hoofd& w, ui::TAdvStatusBar& bar)
+void expectShownAsPaintedNow(ui::TFrm_Hoofd& w, ui::TAdvStatusBar& bar)
 {
     const QImage screen = w.screen()->grabWindow(w.winId()).toImage();
     const QRect area(bar.mapTo(&w, QPoint(0, 0)), bar.size());
@@ -816,7 +816,7 @@ TEST_P(StatusBarAfterASwitch, ShowsTheNewDeclarantAtOnce)
 {
     const SwitchedOn& c = std::get<1>(GetParam());
     ModuleHarness module(*db);
-    module.call(c.from, 1, [&](TFrm_Hoofd& w) {
+    module.call(c.from, 1, [&](ui::TFrm_Hoofd& w) {
         if (c.overview)
             pressKey(Qt::Key_PageDown);
         ui::TAdvStatusBar& bar = c.overview ? *w.StatusBar_Overzicht : *w.StatusBar_Ontv;
@@ -858,7 +858,7 @@ TEST_P(UnknownDeclarant, IsRefusedWithoutOpeningOrWritingAnything)
     const QString before = snapshot();
     ModuleHarness module(*db);
     // A change first, so that a recomputation would run if anything tried.
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeLine(QStringLiteral("1"), QStringLiteral("eerst"), QStringLiteral("0"));
@@ -883,7 +883,7 @@ TEST_P(UnknownDeclarant, IsRefusedWithoutOpeningOrWritingAnything)
     // An ordinary call afterwards hands the host the right total.
     module.clearBoxes();
     EXPECT_EQ(module.call(1, 1,
-                          [&](TFrm_Hoofd& w) {
+                          [&](ui::TFrm_Hoofd& w) {
                               w.close(); // a system command: recomputes
                           }),
               1);

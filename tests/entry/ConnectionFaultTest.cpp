@@ -231,7 +231,7 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
     const QByteArray before = existed ? fileHash(watched) : QByteArray();
 
     bool shown = false;
-    const GR_Aangever returned = module.call(2, 1, [&](TFrm_Hoofd& w) {
+    const GR_Aangever returned = module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
         shown = w.isVisible();
         EXPECT_FALSE(module.hostWindow().isVisible());
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);

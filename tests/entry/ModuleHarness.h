@@ -17,7 +17,9 @@
 #include <memory>
 #include <vector>
 
+namespace ui {
 class TFrm_Hoofd;
+}
 
 namespace testsupport {
 
@@ -51,8 +53,8 @@ public:
     // a host returns to it, unless `hostLoopAfter` is false. Returns the
     // declarant handed back.
     GR_Aangever call(GR_Aangever declarant, qint32 declaration,
-                     const std::function<void(TFrm_Hoofd&)>& script, QPoint position = {120, 80},
-                     bool hostLoopAfter = true);
+                     const std::function<void(ui::TFrm_Hoofd&)>& script,
+                     QPoint position = {120, 80}, bool hostLoopAfter = true);
 
     // Calls the export for a call that must show no window; the result
     // argument holds `resultBefore` when the call starts.

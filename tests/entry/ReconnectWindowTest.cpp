@@ -135,7 +135,7 @@ TEST_F(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBa
 
     bool stoppedCleanly = false;
     bool startedAgain = false;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         ASSERT_TRUE(module.boxes().empty())
             << module.boxTexts().join(QLatin1Char('|')).toStdString() << "\n"
             << server.serverLog().toStdString();
@@ -197,7 +197,7 @@ TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCal
 {
     ModuleHarness& module = *harness;
 
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
         server.stop();
         pressKey(Qt::Key_F12);
@@ -216,7 +216,7 @@ TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCal
     ASSERT_TRUE(server.start() && answersOverTcp(server.port()))
         << server.serverLog().toStdString();
     module.clearBoxes();
-    module.call(2, 1, [&](TFrm_Hoofd& w) {
+    module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);

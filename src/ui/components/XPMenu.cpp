@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QPalette>
 
+namespace ui {
+
 TXPMenu::TXPMenu(QObject* parent)
     : QObject(parent), Font(ui::lettertype(QStringLiteral("Tahoma"), 11, true))
 {
@@ -54,3 +56,5 @@ void TXPMenu::apply(QMenuBar* menuBar) const
     for (QMenu* menu : menuBar->findChildren<QMenu*>())
         menu->setFont(Font);
 }
+
+} // namespace ui

@@ -8,6 +8,8 @@
 
 class QMenuBar;
 
+namespace ui {
+
 // The menu drawing settings the window gives its menus: the menu bar and
 // every menu under it are drawn in these colours and this font, with an
 // icon column of IconWidth pixels in IconBackColor at the left of a menu.
@@ -23,3 +25,5 @@ public:
     // Applies the colours and font to `menuBar` and its menus.
     void apply(QMenuBar* menuBar) const;
 };
+
+} // namespace ui

@@ -54,11 +54,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using ui::GradientToolBar;
-using ui::TAdvStatusBar;
+namespace ui {
 
-using ui::opbouw::kleur;
-using ui::opbouw::zetAchtergrond;
+using opbouw::kleur;
+using opbouw::zetAchtergrond;
 
 namespace {
 
@@ -74,7 +73,7 @@ QString leesBelastingplichtigeVeld(const QString& veldNaam)
     return table->fieldByName(veldNaam)->asString().trimmed();
 }
 
-db::Table* tabel(db::Table* TDataModule1::*member)
+db::Table* tabel(db::Table* data::TDataModule1::*member)
 {
     return data::DataModule1 ? data::DataModule1->*member : nullptr;
 }
@@ -330,7 +329,7 @@ void TFrm_Hoofd::FormShow()
     m_changingPage = false;
     OpenTabellen();
     ToonAangever();
-    db::Table* belastingplichtige = tabel(&TDataModule1::Tbl_Belastingplichtige);
+    db::Table* belastingplichtige = tabel(&data::TDataModule1::Tbl_Belastingplichtige);
     const bool partner =
         !m_declaratieOntbreekt && belastingplichtige && belastingplichtige->active() &&
         belastingplichtige->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
@@ -359,7 +358,7 @@ void TFrm_Hoofd::ToonAangever()
 
 void TFrm_Hoofd::SluitTabellen()
 {
-    TDataModule1& dm = *data::DataModule1;
+    data::TDataModule1& dm = *data::DataModule1;
     // Each step reports its own failure and the next one still runs: the
     // tables are closed whatever happened before.
     ui::runGuarded([&] {
@@ -376,7 +375,7 @@ void TFrm_Hoofd::SluitTabellen()
 
 bool TFrm_Hoofd::BewaarRegel()
 {
-    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (!ontv || !ontv->active())
         return true;
     try {
@@ -538,14 +537,14 @@ void TFrm_Hoofd::PageControl1Change()
         if (PageControl1->currentIndex() == PaginaInvoer) {
             setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
             DBGrid_OntvRente->setFocus();
-            if (db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv); ontv && ontv->active())
+            if (db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
                 ontv->last();
         } else {
             setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
             PageControl1->setFocus();
             // A totals row whose sum does not fit 64 bits has no total (the
             // recomputation said so): it is not shown as 0.
-            db::Table* totalen = tabel(&TDataModule1::Tbl_Totalen);
+            db::Table* totalen = tabel(&data::TDataModule1::Tbl_Totalen);
             const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
                                     data::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
@@ -579,7 +578,7 @@ void TFrm_Hoofd::KiesPagina(int target)
 
 void TFrm_Hoofd::Nieuw1Click()
 {
-    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->editing() || m_declaratieOntbreekt)
         return;
@@ -604,7 +603,7 @@ void TFrm_Hoofd::SpeedButton1Click()
 
 void TFrm_Hoofd::SpeedButton2Click()
 {
-    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->recordCount() == 0 || m_declaratieOntbreekt)
         return;
@@ -772,3 +771,5 @@ void TFrm_Hoofd::Memo_GerestitueerdeEnter()
 {
     DBGrid_OntvRente->setFocus();
 }
+
+} // namespace ui

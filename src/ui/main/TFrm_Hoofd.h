@@ -38,6 +38,8 @@ class TAdvStatusBar;
 class TDBLineEdit;
 } // namespace ui
 
+namespace ui {
+
 class TFrm_Hoofd : public QDialog
 {
     Q_OBJECT
@@ -193,3 +195,5 @@ private:
     // another declaration may be shown, changed or written.
     bool m_declaratieOntbreekt = false;
 };
+
+} // namespace ui

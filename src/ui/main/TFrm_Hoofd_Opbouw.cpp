@@ -41,10 +41,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using ui::GradientToolBar;
-using ui::TAdvStatusBar;
+namespace ui {
 
-namespace ui::opbouw {
+namespace opbouw {
 
 QColor kleur(std::uint32_t waarde)
 {
@@ -68,11 +67,11 @@ void zetTekstkleur(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-} // namespace ui::opbouw
+} // namespace opbouw
 
-using ui::opbouw::kleur;
-using ui::opbouw::zetAchtergrond;
-using ui::opbouw::zetTekstkleur;
+using opbouw::kleur;
+using opbouw::zetAchtergrond;
+using opbouw::zetTekstkleur;
 
 namespace {
 
@@ -360,3 +359,5 @@ void TFrm_Hoofd::bouwOverzichtPagina()
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
 }
+
+} // namespace ui

@@ -6,9 +6,9 @@
 
 #include <QSize>
 
-class TFrm_Hoofd;
-
 namespace ui {
+
+class TFrm_Hoofd;
 
 // Measured in the window's own fonts; the window sets it as its minimum.
 QSize minimaleVenstergrootte(const TFrm_Hoofd& window);
