@@ -122,30 +122,31 @@ void ModuleSession::call(int declarant, int declaration, const Script& atShown,
     // Nothing may leave a Qt event handler: a failure of a script is
     // carried out of the call, the window closed all the same.
     std::exception_ptr failure;
-    TFrm_Hoofd::FormShowHook previous = TFrm_Hoofd::setFormShowHook([&](TFrm_Hoofd& window) {
-        try {
-            atShown(window);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QTimer::singleShot(0, &window, [&window, &whileOpen, &failure, close] {
+    ui::TFrm_Hoofd::FormShowHook previous =
+        ui::TFrm_Hoofd::setFormShowHook([&](ui::TFrm_Hoofd& window) {
             try {
-                if (whileOpen && !failure)
-                    whileOpen(window);
+                atShown(window);
             } catch (...) {
                 failure = std::current_exception();
             }
-            if (close == Close::ByF12 && !failure)
-                QTest::keyClick(&window, Qt::Key_F12);
-            else
-                window.close();
+            QTimer::singleShot(0, &window, [&window, &whileOpen, &failure, close] {
+                try {
+                    if (whileOpen && !failure)
+                        whileOpen(window);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                if (close == Close::ByF12 && !failure)
+                    QTest::keyClick(&window, Qt::Key_F12);
+                else
+                    window.close();
+            });
         });
-    });
     const GR_Positie position{120, 80, 0, 0};
     GR_Aangever result = -1;
     GetGerestitueerde(declarant, declaration, static_cast<GR_Venster>(m_host->winId()), &position,
                       &result);
-    TFrm_Hoofd::setFormShowHook(std::move(previous));
+    ui::TFrm_Hoofd::setFormShowHook(std::move(previous));
     // Back in the host's event loop, as a host returns to it after a call:
     // what the call left for it runs here, timed apart.
     const Clock::time_point back = Clock::now();

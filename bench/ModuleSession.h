@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+namespace ui {
 class TFrm_Hoofd;
+}
 
 namespace bench {
 
@@ -37,7 +39,7 @@ public:
     // Calls the export for `declaration`. `atShown` runs at the end of
     // FormShow; `whileOpen`, when given, once the modal loop runs; then the
     // window is closed: directly, or by F12 as a user closes it.
-    using Script = std::function<void(TFrm_Hoofd&)>;
+    using Script = std::function<void(ui::TFrm_Hoofd&)>;
     enum class Close { Directly, ByF12 };
     void call(int declarant, int declaration, const Script& atShown, const Script& whileOpen = {},
               Close close = Close::Directly);

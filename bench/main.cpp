@@ -136,10 +136,10 @@ OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool 
     std::optional<double> painted;
     session.call(
         declarant, declaration,
-        [&](TFrm_Hoofd& w) {
+        [&](ui::TFrm_Hoofd& w) {
             watch = std::make_unique<PaintWatch>(w.DBGrid_OntvRente->viewport());
         },
-        [&](TFrm_Hoofd& w) {
+        [&](ui::TFrm_Hoofd& w) {
             watch->wait();
             if (scroll) {
                 watch->reset();
@@ -292,13 +292,13 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
     alternate(
         repeat, r.ours, r.baseline,
         [&] {
-            gr::GeenWijzigingen = false;
-            gr::BerekenTotalen();
+            data::GeenWijzigingen = false;
+            data::BerekenTotalen();
         },
         [&] {
             for (int c = 1; c <= 4; ++c) {
                 QSqlQuery q =
-                    prepared(plain, gr::totalenStatement(QStringLiteral(" TotOntvangen "), c)
+                    prepared(plain, data::totalenStatement(QStringLiteral(" TotOntvangen "), c)
                                         .join(QLatin1Char('\n')));
                 q.bindValue(QStringLiteral(":IDD"), qint64(declaration));
                 q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
@@ -319,9 +319,9 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
     Result post{QStringLiteral("post a line"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     Result recompute{QStringLiteral("recompute"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     session.call(
-        1, BenchDatabase::kMeasured, [](TFrm_Hoofd&) {},
-        [&](TFrm_Hoofd&) {
-            TDataModule1& dm = *gr::DataModule1;
+        1, BenchDatabase::kMeasured, [](ui::TFrm_Hoofd&) {},
+        [&](ui::TFrm_Hoofd&) {
+            data::TDataModule1& dm = *data::DataModule1;
             const QString name = QStringLiteral("bench_plain");
             {
                 QSqlDatabase plain = db.open(name);
@@ -374,8 +374,8 @@ void measureLargeRecompute(const BenchDatabase& db, ModuleSession& session, int 
 {
     Result r{QStringLiteral("recompute 10^4"), db.engine(), db.lines(), {}, {}, 1.3, {}};
     session.call(
-        1, BenchDatabase::kLongList, [](TFrm_Hoofd&) {},
-        [&](TFrm_Hoofd&) {
+        1, BenchDatabase::kLongList, [](ui::TFrm_Hoofd&) {},
+        [&](ui::TFrm_Hoofd&) {
             const QString name = QStringLiteral("bench_plain");
             {
                 QSqlDatabase plain = db.open(name);

@@ -12,6 +12,7 @@
 #include "config/ApplicatieConfiguratie.h"
 #include "config/ConnectionSetup.h"
 #include "config/Wachtwoord.h"
+#include "config/fake/FakeConnectionTarget.h"
 #include "core/Errors.h"
 #include "platform/Utf.h"
 #include "platform/fake/FakePlatform.h"
@@ -21,18 +22,7 @@
 
 namespace {
 
-class Target : public config::ConnectionTarget
-{
-public:
-    std::vector<std::string>& params() override { return m_params; }
-    void setLoginPrompt(bool on) override { loginPrompt = on; }
-    void setAutoReconnect(bool on) override { autoReconnect = on; }
-    bool loginPrompt = true;
-    bool autoReconnect = false;
-
-private:
-    std::vector<std::string> m_params;
-};
+using Target = config::fake::FakeConnectionTarget;
 
 bool isSurrogate(char16_t c)
 {

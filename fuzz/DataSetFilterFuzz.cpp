@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "db/fake/MemoryDataSet.h"
 #include "dbtools/HostDatabase.h"
 
 #include <QCoreApplication>
@@ -18,76 +19,7 @@
 
 namespace {
 
-struct Rows
-{
-    std::vector<QVariantList> values;
-};
-
-class MemoryDataSet : public db::DataSet
-{
-public:
-    explicit MemoryDataSet(const Rows& rows) : m_rows(rows)
-    {
-        setObjectName(QStringLiteral("Tbl_Fuzz"));
-        new db::Field(this, QStringLiteral("NR"), db::FieldType::Integer);
-        new db::Field(this, QStringLiteral("CAT"), db::FieldType::String, 1);
-        new db::Field(this, QStringLiteral("OMSCHRIJVING"), db::FieldType::String, 50);
-        new db::Field(this, QStringLiteral("BEDRAG"), db::FieldType::Integer);
-        new db::Field(this, QStringLiteral("FACTOR"), db::FieldType::Float);
-    }
-
-protected:
-    void prepareOpen() override {}
-    std::vector<Row> fetchRows(const FetchRequest&) override
-    {
-        std::vector<Row> rows;
-        for (std::size_t i = 0; i < m_rows.values.size(); ++i)
-            rows.push_back(Row{m_rows.values[i], QVariantList{qint64(i)}});
-        return rows;
-    }
-    QStringList indexColumns(const QString&) override { return {}; }
-    bool canModify() const override { return false; }
-    void insertRow(Row&) override {}
-    void updateRow(const Row&, Row&) override {}
-    void deleteRow(const Row&) override {}
-
-private:
-    const Rows& m_rows;
-};
-
 db::Connection* connection = nullptr;
-
-QString rightTrimmed(QString s)
-{
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
-
-// A row of five values from a line "nr|cat|text|amount|factor"; an empty part
-// is null. A number with a point or an exponent comes as a double even for an
-// integer column, as MariaDB hands over a sum.
-QVariantList rowFrom(const std::string& line)
-{
-    const QStringList parts = QString::fromStdString(line).split(QLatin1Char('|'));
-    QVariantList row;
-    for (int i = 0; i < 5; ++i) {
-        const QString part = parts.value(i);
-        if (part.isEmpty()) {
-            row << QVariant();
-        } else if ((i == 0 || i == 3) && (part.contains(QLatin1Char('.')) ||
-                                          part.contains(QLatin1Char('e'), Qt::CaseInsensitive))) {
-            row << QVariant(part.toDouble());
-        } else if (i == 0 || i == 3) {
-            row << QVariant(part.toLongLong());
-        } else if (i == 4) {
-            row << QVariant(part.toDouble());
-        } else {
-            row << QVariant(part);
-        }
-    }
-    return row;
-}
 
 } // namespace
 
@@ -109,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::vector<std::string> lines = fuzzsupport::lines(fuzzsupport::asText(data, size));
     const QString filter = QString::fromStdString(lines.front());
-    Rows rows;
+    QStringList rows;
     for (std::size_t i = 1; i < lines.size() && i <= 16; ++i)
-        rows.values.push_back(rowFrom(lines[i]));
+        rows << QString::fromStdString(lines[i]);
 
-    MemoryDataSet dataSet(rows);
+    db::fake::MemoryDataSet dataSet(rows, QStringLiteral("Tbl_Fuzz"));
     dataSet.setConnection(connection);
     try {
         dataSet.setFilter(filter);
@@ -134,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!dataSet.active());
         return 0;
     }
-    FUZZ_CHECK(dataSet.recordCount() <= int(rows.values.size()));
+    FUZZ_CHECK(dataSet.recordCount() <= int(rows.size()));
     for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
         for (db::Field* f : dataSet.fields())
             (void)f->displayText();
     }
     const int shown = dataSet.recordCount();
     dataSet.setFiltered(false);
-    FUZZ_CHECK(dataSet.recordCount() == int(rows.values.size()));
+    FUZZ_CHECK(dataSet.recordCount() == int(rows.size()));
     FUZZ_CHECK(shown <= dataSet.recordCount());
 
     // Filters made from the rows' own values, on the open dataset.
@@ -180,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (field == QLatin1String("NR"))
                 FUZZ_CHECK(shownValue == value);
             else
-                FUZZ_CHECK(rightTrimmed(shownValue) == rightTrimmed(value));
+                FUZZ_CHECK(db::rightTrimmed(shownValue) == db::rightTrimmed(value));
         }
     }
     dataSet.close();

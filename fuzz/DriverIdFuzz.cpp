@@ -6,21 +6,13 @@
 
 #include "config/ApplicatieConfiguratie.h"
 #include "config/ConnectionSetup.h"
+#include "config/fake/FakeConnectionTarget.h"
 #include "core/Errors.h"
 #include "platform/fake/FakePlatform.h"
 
 namespace {
 
-class Target : public config::ConnectionTarget
-{
-public:
-    std::vector<std::string>& params() override { return m_params; }
-    void setLoginPrompt(bool) override {}
-    void setAutoReconnect(bool) override {}
-
-private:
-    std::vector<std::string> m_params;
-};
+using Target = config::fake::FakeConnectionTarget;
 
 std::string lower(std::string s)
 {

@@ -1,6 +1,6 @@
 #include "data/ModuleState.h"
 
-namespace gr {
+namespace data {
 
 std::int32_t HuidigeAangever = 1;
 std::int32_t AangifteID = 0;
@@ -9,7 +9,7 @@ TVensterPositie VensterPositie;
 QString TotalenTabelNaam;
 bool GeenWijzigingen = true;
 TDataModule1* DataModule1 = nullptr;
-QPointer<QWidget> Frm_Hoofd;
+QPointer<QObject> Frm_Hoofd;
 
 void resetModuleState()
 {
@@ -23,4 +23,4 @@ void resetModuleState()
     Frm_Hoofd.clear();
 }
 
-} // namespace gr
+} // namespace data

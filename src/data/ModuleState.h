@@ -6,15 +6,15 @@
 // module's handlers and the totals read it, and no layer reaches upwards.
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 
-class TDataModule1;
+namespace data {
 
-namespace gr {
+class TDataModule1;
 
 struct TVensterPositie
 {
@@ -38,10 +38,11 @@ extern bool GeenWijzigingen;
 // The data module, from load to unload.
 extern TDataModule1* DataModule1;
 // The window of the running call; null before the first call. Routines below
-// the window layer find its named components through it.
-extern QPointer<QWidget> Frm_Hoofd;
+// the window layer find its named components through it, as objects: what
+// they are is the business of the window layer's hooks.
+extern QPointer<QObject> Frm_Hoofd;
 
 // Puts everything back as a freshly loaded library has it.
 void resetModuleState();
 
-} // namespace gr
+} // namespace data

@@ -6,6 +6,8 @@
 #include "config/ConnectionTarget.h"
 #include "db/Connection.h"
 
+namespace data {
+
 class QorConnection : public db::Connection, public config::ConnectionTarget
 {
     Q_OBJECT
@@ -18,3 +20,5 @@ public:
     void setLoginPrompt(bool on) override { db::Connection::setLoginPrompt(on); }
     void setAutoReconnect(bool on) override { db::Connection::setAutoReconnect(on); }
 };
+
+} // namespace data

@@ -2,12 +2,12 @@
 
 #include "config/ConnectionSetup.h"
 #include "core/Errors.h"
+#include "data/Fill.h"
 #include "data/ModuleState.h"
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
-#include "ui/components/MessageBoxes.h"
 
-#include <QWidget>
+namespace data {
 
 namespace {
 
@@ -23,15 +23,13 @@ TDataModule1::ConnectionConfigurer& configurer()
     return c;
 }
 
-// The application's standard report of a failure: its innermost message,
-// with a full stop unless it already ends in one or in another character up
-// to "." (a comma, a space).
-QString standardReport(const std::exception& e)
+// Whether `child` lies inside `ancestor`, at any depth.
+bool liesIn(const QObject* child, const QObject* ancestor)
 {
-    QString text = QString::fromStdString(core::innermostMessage(e));
-    if (text.isEmpty() || text.back().unicode() > 46)
-        text += QLatin1Char('.');
-    return text;
+    for (const QObject* o = child; o; o = o->parent())
+        if (o == ancestor)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -157,7 +155,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     }
     // The declaration row only: its details then never start on another one.
     Tbl_Belastingplichtige->setHandler(db::DataSetEvent::BeforeOpen, [](db::DataSet& ds) {
-        ds.setRange(QStringLiteral("ID"), QVariant(qint64(gr::AangifteID)));
+        ds.setRange(QStringLiteral("ID"), QVariant(qint64(data::AangifteID)));
     });
     for (db::DataSet* ds :
          {static_cast<db::DataSet*>(Tbl_Ontv), static_cast<db::DataSet*>(Tbl_Belastingplichtige),
@@ -191,8 +189,8 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
 
     try {
         DataModuleCreate();
-    } catch (const std::exception& e) {
-        ui::errorBox(standardReport(e));
+    } catch (...) {
+        data::reportEscapedFailure(std::current_exception());
     }
 }
 
@@ -237,20 +235,75 @@ void TDataModule1::ZetBeginstand()
         detail->setMasterSource(DtSrc_Belastingplichtige);
         detail->setMasterFields(QStringLiteral("ID"));
     }
-    Tbl_Belastingplichtige->setCursorKind(db::CursorKind::Default);
     if (first)
         std::rethrow_exception(first);
+}
+
+bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
+{
+    ZetBeginstand();
+    const bool partner = aangever == 2;
+    data::TotalenTabelNaam =
+        partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
+    bool gevonden = true;
+
+    try {
+        Tbl_Belastingplichtige->open();
+        Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(aangever));
+        Tbl_Ontv->setFiltered(true);
+        Tbl_Ontv->open();
+        Tbl_B_EindTotalen->open();
+        Tbl_P_EindTotalen->open();
+    } catch (const std::exception& e) {
+        data::showErrorMessage(QStringLiteral("Fout: Openen tabellen \n\r") +
+                               QString::fromStdString(core::innermostMessage(e)));
+    }
+
+    Tbl_Belastingplichtige->setKey();
+    Tbl_BelastingplichtigeID->setValue(aangifteId);
+    if (!Tbl_Belastingplichtige->gotoKey()) {
+        data::showErrorMessage(QStringLiteral("Kan record niet vinden"));
+        gevonden = false;
+    }
+
+    Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
+                                      : QStringLiteral("TotOntvangen"));
+    Tbl_Totalen->open();
+    // Without the declaration there is no ID to give a totals row.
+    if (gevonden)
+        data::Fill(Tbl_Totalen, std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong()));
+
+    try {
+        const std::pair<db::Table*, QString> indexen[] = {
+            {Tbl_Ontv, QStringLiteral("Index_Ontvangen")},
+            {Tbl_Totalen, partner ? QStringLiteral("INDEX_P_TOTONTVANGEN")
+                                  : QStringLiteral("INDEX_TOTONTVANGEN")},
+            {Tbl_B_EindTotalen, QStringLiteral("INDEX_B_TOTALEN")},
+            {Tbl_P_EindTotalen, QStringLiteral("INDEX_P_TOTALEN")}};
+        for (const auto& [detail, index] : indexen) {
+            detail->setIndexName(index);
+            detail->setMasterSource(DtSrc_Belastingplichtige);
+            detail->setMasterFields(QStringLiteral("ID"));
+        }
+    } catch (const std::exception& e) {
+        data::showErrorMessage(QStringLiteral("Fout in relatie \n\r") +
+                               QString::fromStdString(core::innermostMessage(e)));
+        gevonden = false;
+    }
+    // A declaration that was not found or not linked shows no lines and
+    // takes none: nothing of another declaration may be shown or changed.
+    if (!gevonden)
+        for (db::Table* table : {Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen})
+            table->close();
+    return gevonden;
 }
 
 void TDataModule1::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const std::exception& e) {
-        if (gr::windowHooks().escapedFailure)
-            gr::windowHooks().escapedFailure(e);
-        else
-            ui::errorBox(standardReport(e));
+    } catch (...) {
+        data::reportEscapedFailure(std::current_exception());
     }
 }
 
@@ -279,7 +332,6 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
             table->setConnection(connection);
             table->setFetchMode(db::FetchMode::All);
             table->setUpdatePersistent(true);
-            table->setCursorKind(db::CursorKind::Default);
         } else if (auto* query = qobject_cast<db::Query*>(child)) {
             query->setConnection(connection);
             query->setFetchMode(db::FetchMode::All);
@@ -290,35 +342,35 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
         connection->addCatalogTables(tables);
 }
 
-QWidget* TDataModule1::windowChild(QPointer<QWidget>& found, const QString& name)
+QObject* TDataModule1::windowChild(QPointer<QObject>& found, const QString& name)
 {
-    // The widget found last still counts while it lives in the current
+    // The component found last still counts while it lives in the current
     // window under the same name; a new window is searched again.
-    if (!found || found->objectName() != name || !gr::Frm_Hoofd->isAncestorOf(found))
-        found = gr::Frm_Hoofd->findChild<QWidget*>(name);
+    if (!found || found->objectName() != name || !liesIn(found, data::Frm_Hoofd))
+        found = data::Frm_Hoofd->findChild<QObject*>(name);
     return found;
 }
 
 void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
 {
-    if (!gr::Frm_Hoofd || !gr::windowHooks().gridToFirstColumn)
+    if (!data::Frm_Hoofd || !data::windowHooks().gridToFirstColumn)
         return;
-    if (QWidget* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
-        gr::windowHooks().gridToFirstColumn(grid);
+    if (QObject* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
+        data::windowHooks().gridToFirstColumn(grid);
 }
 
 void TDataModule1::DtSrc_OntvRenteStateChange()
 {
-    if (!gr::Frm_Hoofd || !gr::windowHooks().statusTekst)
+    if (!data::Frm_Hoofd || !data::windowHooks().statusTekst)
         return;
     // Always the lines table, also when the totals table changed state.
-    if (QWidget* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
-        gr::windowHooks().statusTekst(bar, *Tbl_Ontv);
+    if (QObject* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
+        data::windowHooks().statusTekst(bar, *Tbl_Ontv);
 }
 
 void TDataModule1::Tbl_OntvBeforePost(db::DataSet&)
 {
-    Tbl_OntvAANGEVER->setValue(QString::number(gr::HuidigeAangever));
+    Tbl_OntvAANGEVER->setValue(QString::number(data::HuidigeAangever));
 }
 
 void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
@@ -327,7 +379,7 @@ void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
     // total rather than a wrapped one; the recomputation and the end-total
     // step report it.
     try {
-        Tbl_TotalenCALC_TOTAAL->setValue(QVariant(gr::SomVanCategorieen(
+        Tbl_TotalenCALC_TOTAAL->setValue(QVariant(data::SomVanCategorieen(
             Tbl_TotalenT_CAT1->asLargeInt(), Tbl_TotalenT_CAT2->asLargeInt(),
             Tbl_TotalenT_CAT3->asLargeInt(), Tbl_TotalenT_CAT4->asLargeInt())));
     } catch (const core::RangeError&) {
@@ -337,22 +389,24 @@ void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
 
 void TDataModule1::Tbl_OntvAfterDelete(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
     m_regelsGewijzigd = true;
 }
 
 void TDataModule1::Tbl_OntvAfterEdit(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
 }
 
 void TDataModule1::Tbl_OntvAfterInsert(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
 }
 
 void TDataModule1::Tbl_OntvAfterPost(db::DataSet&)
 {
-    gr::GeenWijzigingen = false;
+    data::GeenWijzigingen = false;
     m_regelsGewijzigd = true;
 }
+
+} // namespace data

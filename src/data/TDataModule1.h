@@ -1,6 +1,6 @@
 // The data module: the connection, every table and the query of the module,
 // with their persistent fields and the rules that run when a line changes.
-// One instance, gr::DataModule1, lives from load to unload.
+// One instance, data::DataModule1, lives from load to unload.
 //
 // Its components are QObject children in the order the module declares them,
 // each with its name as objectName; a field's objectName is its field
@@ -9,7 +9,7 @@
 // The detail tables (Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen,
 // Tbl_P_EindTotalen) hang under DtSrc_Belastingplichtige with master field
 // "ID" from the start, and Tbl_Belastingplichtige reads only the declaration
-// gr::AangifteID: so no table ever fetches or shows rows of another
+// data::AangifteID: so no table ever fetches or shows rows of another
 // declaration, whatever the order in which the window opens and links them.
 #pragma once
 
@@ -21,10 +21,11 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
+
+namespace data {
 
 class TDataModule1 : public QObject
 {
@@ -35,9 +36,9 @@ public:
     using ConnectionConfigurer = std::function<void(config::ConnectionTarget&, std::uint16_t)>;
     static ConnectionConfigurer setConnectionConfigurer(ConnectionConfigurer configurer);
 
-    // Builds the components and runs DataModuleCreate. A failure there is
-    // shown as the application's standard error report, and the data module
-    // is there all the same.
+    // Builds the components and runs DataModuleCreate. A failure there goes
+    // the module's failure route (the application's standard error report),
+    // and the data module is there all the same.
     explicit TDataModule1(QObject* parent = nullptr);
     ~TDataModule1() override;
 
@@ -97,12 +98,24 @@ public:
     // Throws what the configuration throws, before linking anything.
     void InitDatabaseComponenten(std::uint16_t jaar);
 
+    // Opens the tables of declaration `aangifteId` for declarant `aangever`
+    // (1 or 2), starting from ZetBeginstand: the declaration's row, the
+    // declarant's lines, the end totals and the declarant's totals table
+    // (TotOntvangen or P_TotOntvangen, whose name also goes to
+    // data::TotalenTabelNaam), with its row made sure of by Fill; then the
+    // indexes and the master links of the details. Each failure is shown in
+    // its box ("Fout: Openen tabellen", "Kan record niet vinden", "Fout in
+    // relatie") and the next step still runs. Returns false when the
+    // declaration's row was not found or the links failed: the detail tables
+    // are closed then, so nothing of another declaration is shown or changed.
+    bool OpenAangifte(std::int32_t aangever, std::int32_t aangifteId);
+
     // Closes Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen and
     // Tbl_Belastingplichtige, in that order, each one whatever the others
     // did; a pending row is dropped. Throws the first failure afterwards.
     void SluitAlleTabellen();
     // Every table and the query closed, and every setting a call gives them
-    // (filter, table name, index, master link, cursor) back as the data
+    // (filter, table name, index, master link) back as the data
     // module made them: nothing of one call reaches the next.
     void ZetBeginstand();
 
@@ -115,12 +128,14 @@ private:
     db::Field* field(db::DataSet* dataSet, const char* component, const char* column,
                      db::FieldType type, int size = 0, const char* format = nullptr);
     void guarded(const std::function<void()>& handler);
-    QWidget* windowChild(QPointer<QWidget>& found, const QString& name);
+    QObject* windowChild(QPointer<QObject>& found, const QString& name);
 
     bool m_regelsGewijzigd = false;
     // The main window's lines grid and status bar, looked up once per window:
     // the handlers run at every new line and state change, and a search
     // through the whole window costs more than the rest of such a step.
-    QPointer<QWidget> m_gridOntvRente;
-    QPointer<QWidget> m_statusBarOntv;
+    QPointer<QObject> m_gridOntvRente;
+    QPointer<QObject> m_statusBarOntv;
 };
+
+} // namespace data

@@ -4,20 +4,9 @@
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "data/WindowHooks.h"
-#include "ui/components/MessageBoxes.h"
 
-#include <QProgressBar>
-#include <QWidget>
-
-namespace gr {
+namespace data {
 namespace {
-
-QProgressBar* voortgangsbalk()
-{
-    if (!Frm_Hoofd)
-        return nullptr;
-    return Frm_Hoofd->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Ontvangen"));
-}
 
 TDataModule1& dataModule()
 {
@@ -35,18 +24,13 @@ QString message(const std::exception& e)
 bool berekenTotalen()
 {
     bool gelukt = true;
-    QProgressBar* balk = nullptr;
     try {
         TDataModule1& dm = dataModule();
         if (!GeenWijzigingen) {
             // The three lists of the statement, in category order.
             const QStringList doelen{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
                                      QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
-            balk = voortgangsbalk();
-            if (balk) {
-                balk->setMaximum(int(doelen.size()));
-                balk->setValue(0);
-            }
+            showProgress(0, int(doelen.size()));
             for (int categorie = 1; categorie <= int(doelen.size()); ++categorie) {
                 db::Query& q = *dm.Qry_Totalen;
                 q.clearSql();
@@ -55,14 +39,14 @@ bool berekenTotalen()
                 q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
                 q.setParam(QStringLiteral("IDNR"), QString::number(HuidigeAangever));
                 q.execute();
-                if ((balk = voortgangsbalk()))
-                    balk->setValue(balk->value() + 1);
+                showProgress(categorie);
             }
             dm.setRegelsGewijzigdSindsBerekening(false);
         }
     } catch (const std::exception& e) {
         gelukt = false;
-        ui::errorBox(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") + message(e));
+        showErrorMessage(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
+                         message(e));
     }
     // In every case: the refreshed totals row recomputes CALC_TOTAAL, and a
     // sum it cannot hold is said at once.
@@ -76,10 +60,10 @@ bool berekenTotalen()
                     dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
         }
     } catch (const std::exception& e) {
-        ui::errorBox(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") + message(e));
+        showErrorMessage(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
+                         message(e));
     }
-    if ((balk = voortgangsbalk()))
-        balk->setValue(0);
+    showProgress(0);
     return gelukt;
 }
 
@@ -131,11 +115,11 @@ void OpslaanTabellen()
             }
         }
     } catch (const std::exception& e) {
-        ui::errorBox(QStringLiteral("Fout: Opslaan tabellen\n") + message(e));
+        showErrorMessage(QStringLiteral("Fout: Opslaan tabellen\n") + message(e));
     }
 }
 
-void BewaarEnBereken(QWidget* activeControl)
+void BewaarEnBereken(QObject* activeControl)
 {
     QString tabelNaam;
     if (windowHooks().postActiveControl)
@@ -185,8 +169,8 @@ void EindTotalen()
         eind->post();
         eind->refresh();
     } catch (const std::exception& e) {
-        ui::errorBox(QStringLiteral("Fout: EindTotalen\n") + message(e));
+        showErrorMessage(QStringLiteral("Fout: EindTotalen\n") + message(e));
     }
 }
 
-} // namespace gr
+} // namespace data

@@ -1,17 +1,17 @@
 // The totals: the category totals recomputed by the database, the saving of
 // pending edits, and the end total copied into the host's end-totals row.
-// Each routine works on gr::DataModule1 and the module-wide state, reports
+// Each routine works on data::DataModule1 and the module-wide state, reports
 // its own failure in an error box (the fixed text, then the failure's
-// message) and returns normally. The progress bar "ProgressBar_Ontvangen"
-// is found on gr::Frm_Hoofd; without a window there is none to move.
+// message, through the window hooks' errorMessage) and returns normally. The
+// recomputation moves the window's progress bar through the hooks' progress.
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 
-class QWidget;
+class QObject;
 
-namespace gr {
+namespace data {
 
 // Recomputes T_CAT1 to T_CAT4 of the declarant's totals row with one UPDATE
 // per category (skipped while GeenWijzigingen is true), then refreshes
@@ -23,7 +23,7 @@ void OpslaanTabellen();
 // PostActiveControl on `activeControl` (through the window's hook); when
 // that named Tbl_Ontv (the entry grid was active, also with an empty list)
 // the recomputation runs, GeenWijzigingen or not.
-void BewaarEnBereken(QWidget* activeControl);
+void BewaarEnBereken(QObject* activeControl);
 // The end-total step of closing the tables: GERESTITUEERDE of the
 // declarant's end-totals row (B_Totalen or P_Totalen) := CALC_TOTAAL. A line
 // changed since the last recomputation is recomputed first, so the total
@@ -43,4 +43,4 @@ qint64 SomVanCategorieen(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4);
 // Throws core::Exception for any other table name: it is spliced into SQL.
 QStringList totalenStatement(const QString& totalenTabelNaam, int categorie);
 
-} // namespace gr
+} // namespace data

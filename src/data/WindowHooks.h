@@ -1,8 +1,10 @@
-// What the data module's handlers ask of the main window. The data layer may
-// not reach upwards, so the window layer installs these routines when it is
-// built; the handlers find the window's components through gr::Frm_Hoofd by
-// their object names and hand them to the routine. While a routine is not
-// installed, or there is no window, the handlers do nothing with the window.
+// What the data layer asks of the layers above it. The data layer may not
+// reach upwards, so the window layer installs these routines once, when the
+// module loads (ui::installWindowWiring); the handlers find the window's
+// components through data::Frm_Hoofd by their object names and hand them to
+// the routine. While a routine is not installed, or there is no window, the
+// handlers do nothing with the window; a message or failure without its
+// routine is written with qCritical, never dropped without a word.
 #pragma once
 
 #include "db/DataSet.h"
@@ -12,27 +14,40 @@
 #include <exception>
 #include <functional>
 
-class QWidget;
+class QObject;
 
-namespace gr {
+namespace data {
 
 struct WindowHooks
 {
     // Puts the grid's cursor on its first column (the category). Called by
     // Tbl_OntvNewRecord with the window's "DBGrid_OntvRente".
-    std::function<void(QWidget* grid)> gridToFirstColumn;
+    std::function<void(QObject* grid)> gridToFirstColumn;
     // StatusTekst: shows the state of `dataSet` in panel 0 of `statusBar`.
     // Called by DtSrc_OntvRenteStateChange with "StatusBar_Ontv" and Tbl_Ontv.
-    std::function<void(QWidget* statusBar, db::DataSet& dataSet)> statusTekst;
+    std::function<void(QObject* statusBar, db::DataSet& dataSet)> statusTekst;
     // PostActiveControl: posts what `control` edits when `postWanted`, and
     // sets `tableName` to the component name of its dataset. Used by
     // BewaarEnBereken.
-    std::function<void(QWidget* control, bool postWanted, QString& tableName)> postActiveControl;
-    // The application-wide handler for a failure that escaped a handler
-    // run from a signal. Without it, the failure is shown in an error box.
-    std::function<void(const std::exception& failure)> escapedFailure;
+    std::function<void(QObject* control, bool postWanted, QString& tableName)> postActiveControl;
+    // Moves the window's progress bar to `value`, and to the new `maximum`
+    // unless that is negative. Used by the recomputation of the totals.
+    std::function<void(int value, int maximum)> progress;
+    // Shows the text in an error box: the data layer's own reports, a fixed
+    // text followed by the failure's message.
+    std::function<void(const QString& text)> errorMessage;
+    // The module's one failure route, for a failure that escaped a handler
+    // run from a signal or the data module's creation.
+    std::function<void(std::exception_ptr failure)> escapedFailure;
 };
 
 WindowHooks& windowHooks();
 
-} // namespace gr
+// errorMessage, or qCritical without it.
+void showErrorMessage(const QString& text) noexcept;
+// escapedFailure, or qCritical of the failure's innermost message without it.
+void reportEscapedFailure(std::exception_ptr failure) noexcept;
+// progress, when installed.
+void showProgress(int value, int maximum = -1);
+
+} // namespace data

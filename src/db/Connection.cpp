@@ -2,8 +2,8 @@
 
 #include "core/Errors.h"
 #include "core/Text.h"
+#include "db/Engine.h"
 #include "db/FirebirdInsert.h"
-#include "db/MySqlSession.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -20,29 +20,12 @@ namespace {
 
 std::atomic<int> g_serial{0};
 
-// MariaDB Connector/C: the server went away before the statement was sent,
-// or the connection broke while waiting for its answer.
-constexpr int kServerGone = 2006;
-constexpr int kServerLost = 2013;
-
-// ASCII digits only: QChar::isDigit also takes the digits of other scripts
-// (Arabic-Indic, fullwidth), which are no number to a driver.
-bool isDigits(const QString& s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // A TCP port: 1 to 65535, leading zeros allowed. A longer run of digits
 // would overflow to a port nobody meant. 0 (the host's own saves write
 // Port=0 when no port is set) stands for the driver's default.
 bool isPort(const QString& s, uint& port)
 {
-    if (!isDigits(s))
+    if (!isAsciiDigits(s))
         return false;
     if (s.count(QLatin1Char('0')) == s.size()) {
         port = 0;
@@ -51,12 +34,6 @@ bool isPort(const QString& s, uint& port)
     bool ok = false;
     port = s.toUInt(&ok);
     return ok && port >= 1 && port <= 65535;
-}
-
-bool isTrue(const QString& s)
-{
-    return s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1") ||
-           s.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
 }
 
 void bindAll(QSqlQuery& query, const QVariantList& binds)
@@ -145,51 +122,17 @@ void Connection::open()
     if (connected())
         return;
     const QString driver = driverId();
-    QString qtDriver;
-    Kind kind = Kind::None;
-    if (driver == QLatin1String("FB")) {
-        qtDriver = QStringLiteral("QIBASE");
-        kind = Kind::Firebird;
-    } else if (driver == QLatin1String("MySQL")) {
-        qtDriver = QStringLiteral("QMYSQL");
-        kind = Kind::MySql;
-    } else {
+    std::unique_ptr<Engine> engine = Engine::forDriverId(driver);
+    if (!engine)
         fail(QStringLiteral("Unknown database driver \"%1\"").arg(driver), {});
-    }
+    const QString qtDriver = engine->qtDriver();
 
     // The keys with a meaning of their own. Every other key is kept in the
-    // list untouched; those below with a matching driver option are passed
+    // list untouched; those the engine matches to a driver option are passed
     // on, as far as their value is of the expected form (a value is never
     // allowed to add options of its own: ";" and "=" are refused).
-    //   Firebird: RoleName -> ISC_DPB_SQL_ROLE_NAME. CharacterSet is not
-    //     passed: Qt reads and writes text as UTF8 and the module's
-    //     databases are UTF8.
-    //   MySQL: LoginTimeout -> MYSQL_OPT_CONNECT_TIMEOUT, ReadTimeout ->
-    //     MYSQL_OPT_READ_TIMEOUT, WriteTimeout -> MYSQL_OPT_WRITE_TIMEOUT
-    //     (seconds), Compress=True -> CLIENT_COMPRESS.
-    QStringList options;
-    if (kind == Kind::Firebird) {
-        const QString role = param(QStringLiteral("RoleName"));
-        if (!role.isEmpty() && isPlainIdentifier(role))
-            options << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + role;
-    } else {
-        // Changed rows count the rows found, so that an update that writes
-        // the same values still reports its row.
-        options << QStringLiteral("CLIENT_FOUND_ROWS");
-        if (m_autoReconnect)
-            options << QStringLiteral("MYSQL_OPT_RECONNECT=1");
-        const std::pair<const char*, const char*> timeouts[] = {
-            {"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT"},
-            {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT"},
-            {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT"}};
-        for (const auto& [key, option] : timeouts) {
-            const QString v = param(QLatin1String(key));
-            if (isDigits(v))
-                options << QLatin1String(option) + QLatin1Char('=') + v;
-        }
-        if (isTrue(param(QStringLiteral("Compress"))))
-            options << QStringLiteral("CLIENT_COMPRESS");
-    }
+    const QStringList options =
+        engine->connectOptions([this](const QString& key) { return param(key); }, m_autoReconnect);
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_connectionName);
@@ -224,7 +167,7 @@ void Connection::open()
                  text);
         }
     }
-    m_kind = kind;
+    m_engine = std::move(engine);
     if (m_catalogParams != m_params) {
         m_columnsCache.clear();
         m_primaryKeyCache.clear();
@@ -239,8 +182,8 @@ QString Connection::catalogKey(const QString& table, const QString& index) const
 {
     // As the catalog queries compare: Firebird's names without case,
     // MariaDB's table names with case and index names without.
-    return (m_kind == Kind::Firebird ? table.toUpper() : table) + QLatin1Char('\n') +
-           index.toUpper();
+    return (m_engine && m_engine->tableNamesWithCase() ? table : table.toUpper()) +
+           QLatin1Char('\n') + index.toUpper();
 }
 
 void Connection::close()
@@ -250,20 +193,20 @@ void Connection::close()
     // Prepared statements belong to the attachment: freed before it ends.
     m_firebirdInserts.clear();
     m_insertsViaQt.clear();
-    m_mysqlStatements.clear();
+    m_keptStatements.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
-    m_kind = Kind::None;
+    m_engine.reset();
     m_password.clear();
     emit connectedChanged(false);
 }
 
 bool Connection::connected() const
 {
-    return m_kind != Kind::None && QSqlDatabase::contains(m_connectionName) &&
+    return m_engine && QSqlDatabase::contains(m_connectionName) &&
            QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
@@ -282,7 +225,7 @@ void Connection::checkOpen() const
 
 bool Connection::lostConnection(int nativeCode) const
 {
-    return m_kind == Kind::MySql && (nativeCode == kServerGone || nativeCode == kServerLost);
+    return m_engine && m_engine->lostConnection(nativeCode);
 }
 
 // A MySQL connection that was lost stays "open" for Qt. With automatic
@@ -291,11 +234,12 @@ bool Connection::lostConnection(int nativeCode) const
 // next one reconnects. The statement proper is then sent once only.
 void Connection::ensureAlive()
 {
-    if (m_kind != Kind::MySql || !m_autoReconnect)
+    const QString alive = m_engine ? m_engine->aliveProbe() : QString();
+    if (alive.isEmpty() || !m_autoReconnect)
         return;
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery probe(database());
-        if (probe.exec(QStringLiteral("DO 1")))
+        if (probe.exec(alive))
             return;
         if (!lostConnection(probe.lastError().nativeErrorCode().toInt()))
             return; // not a lost connection: the statement reports its own error
@@ -310,8 +254,7 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
     // ran: the probe opens it again, and preparing once more sends nothing
     // twice. A live connection is never probed, so a statement costs no
     // extra round trip.
-    if (m_kind != Kind::MySql || !m_autoReconnect ||
-        !lostConnection(query.lastError().nativeErrorCode().toInt()))
+    if (!m_autoReconnect || !lostConnection(query.lastError().nativeErrorCode().toInt()))
         return false;
     ensureAlive();
     return query.prepare(sql);
@@ -320,9 +263,9 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
 bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
                           const std::function<bool(QSqlQuery&)>& read, StatementError& error)
 {
-    // MySQL: the statement kept prepared on the connection, run again; its
+    // The statement kept prepared on the connection (MySQL), run again; its
     // rows are read here and let go, so the connection is idle afterwards.
-    if (QSqlQuery* kept = mysqlStatement(sql)) {
+    if (QSqlQuery* kept = keptStatement(sql)) {
         bindAll(*kept, binds);
         const bool ok = kept->exec() && read(*kept);
         if (ok) {
@@ -332,7 +275,7 @@ bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool fo
         error.text = kept->lastError().text();
         error.nativeCode = kept->lastError().nativeErrorCode().toInt();
         // Sent, or maybe sent: a later statement prepares anew.
-        m_mysqlStatements.erase(sql);
+        m_keptStatements.erase(sql);
         return false;
     }
     // A statement's own query object lives only inside this call, so that
@@ -387,9 +330,10 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
     for (int attempt = 0;; ++attempt) {
         std::vector<QVariantList> rows;
         StatementError error;
-        // Firebird: a transaction of its own, committed when all rows are
-        // read, so that every read sees what was committed before it.
-        const bool own = m_kind == Kind::Firebird && database().transaction();
+        // Where the engine asks for it, a transaction of its own, committed
+        // when all rows are read, so that every read sees what was
+        // committed before it.
+        const bool own = m_engine->transactionPerStatement() && database().transaction();
         bool ok = runQuery(
             sql, binds, true,
             [&](QSqlQuery& query) {
@@ -424,7 +368,7 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
 int Connection::execute(const QString& sql, const QVariantList& binds)
 {
     checkOpen();
-    const bool own = m_kind == Kind::Firebird && database().transaction();
+    const bool own = m_engine->transactionPerStatement() && database().transaction();
     int affected = 0;
     StatementError error;
     bool ok = runQuery(
@@ -450,7 +394,9 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     QVariant key;
     StatementError error;
     bool ok = true;
-    if (m_kind == Kind::Firebird) {
+    // Without the driver's last inserted key (QIBASE) the statement returns
+    // the key itself.
+    if (!database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
         const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
         if (FirebirdInsert* prepared = firebirdInsert(returning)) {
             if (prepared->run(binds, key, error.text))
@@ -493,33 +439,31 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
 // and a socket the server closed while idle means the next command would
 // meet a lost connection. Either way nothing kept is used: the statement
 // goes through the path that notices the loss before anything is sent.
-QSqlQuery* Connection::mysqlStatement(const QString& sql)
+QSqlQuery* Connection::keptStatement(const QString& sql)
 {
-    if (m_kind != Kind::MySql)
-        return nullptr;
-    const MySqlSession session(database());
-    const unsigned long id = session.id();
+    const QSqlDatabase db = database();
+    const unsigned long id = m_engine->sessionId(db);
     if (id == 0)
         return nullptr;
-    const bool ended = session.endedByServer();
-    if (const auto it = m_mysqlStatements.find(sql); it != m_mysqlStatements.end()) {
+    const bool ended = m_engine->sessionEndedByServer(db);
+    if (const auto it = m_keptStatements.find(sql); it != m_keptStatements.end()) {
         if (it->second.session == id && !ended)
             return it->second.query.get();
-        m_mysqlStatements.erase(it);
+        m_keptStatements.erase(it);
     }
     if (ended)
         return nullptr;
     // The window's statements differ only in their tables and columns: a
     // few dozen cover them all.
-    if (m_mysqlStatements.size() >= 64)
-        m_mysqlStatements.clear();
+    if (m_keptStatements.size() >= 64)
+        m_keptStatements.clear();
     auto query = std::make_unique<QSqlQuery>(database());
     query->setForwardOnly(true);
     if (!prepareStatement(*query, sql))
         return nullptr; // the plain path prepares again and reports the error
-    MySqlStatement& kept = m_mysqlStatements[sql];
+    KeptStatement& kept = m_keptStatements[sql];
     kept.query = std::move(query);
-    kept.session = session.id();
+    kept.session = id;
     return kept.query.get();
 }
 
@@ -533,103 +477,13 @@ FirebirdInsert* Connection::firebirdInsert(const QString& sql)
     // statements cover every table a window posts to.
     if (m_firebirdInserts.size() >= 64)
         m_firebirdInserts.clear();
-    std::unique_ptr<FirebirdInsert> prepared = FirebirdInsert::prepare(database(), sql);
+    std::unique_ptr<FirebirdInsert> prepared = m_engine->prepareInsert(database(), sql);
     if (!prepared) {
         m_insertsViaQt.insert(sql);
         return nullptr;
     }
     return m_firebirdInserts.emplace(sql, std::move(prepared)).first->second.get();
 }
-
-namespace {
-
-// A column of RDB$RELATION_FIELDS / RDB$FIELDS: name, field type, character
-// length, scale and sub-type. Field types: 7 smallint,
-// 8 integer, 16 bigint (or numeric with a scale), 10 float, 27 double,
-// 12 date, 13 time, 35 timestamp, 14 char, 37 varchar, 261 blob.
-ColumnInfo firebirdColumn(const QVariantList& r)
-{
-    ColumnInfo c;
-    c.name = r.at(0).toString().trimmed();
-    const int type = r.at(1).toInt();
-    const int scale = r.at(3).toInt();
-    switch (type) {
-    case 7:
-    case 8:
-    case 16:
-        if (scale == 0) {
-            c.isInteger = true;
-            c.typeName = type == 16 ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
-        } else {
-            c.isFloat = true;
-            c.typeName = QStringLiteral("NUMERIC");
-        }
-        break;
-    case 10:
-    case 27:
-        c.isFloat = true;
-        c.typeName = QStringLiteral("DOUBLE PRECISION");
-        break;
-    case 12:
-        c.isDate = true;
-        c.typeName = QStringLiteral("DATE");
-        break;
-    case 35:
-        c.isDateTime = true;
-        c.typeName = QStringLiteral("TIMESTAMP");
-        break;
-    case 14:
-    case 37:
-        c.isText = true;
-        c.length = r.at(2).toInt();
-        c.typeName = type == 14 ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR");
-        break;
-    case 261:
-        if (r.at(4).toInt() == 1) {
-            c.isText = true;
-            c.typeName = QStringLiteral("BLOB SUB_TYPE TEXT");
-        } else {
-            c.isBlob = true;
-            c.typeName = QStringLiteral("BLOB");
-        }
-        break;
-    default:
-        c.typeName = QStringLiteral("OTHER");
-        break;
-    }
-    return c;
-}
-
-// A column of information_schema.COLUMNS: name, data type and character
-// length.
-ColumnInfo mySqlColumn(const QVariantList& r)
-{
-    ColumnInfo c;
-    c.name = r.at(0).toString();
-    c.typeName = r.at(1).toString().toUpper();
-    const QString t = c.typeName;
-    if (t == QLatin1String("TINYINT") || t == QLatin1String("SMALLINT") ||
-        t == QLatin1String("MEDIUMINT") || t == QLatin1String("INT") ||
-        t == QLatin1String("BIGINT")) {
-        c.isInteger = true;
-    } else if (t == QLatin1String("FLOAT") || t == QLatin1String("DOUBLE") ||
-               t == QLatin1String("DECIMAL")) {
-        c.isFloat = true;
-    } else if (t == QLatin1String("DATE")) {
-        c.isDate = true;
-    } else if (t == QLatin1String("DATETIME") || t == QLatin1String("TIMESTAMP")) {
-        c.isDateTime = true;
-    } else if (t == QLatin1String("CHAR") || t == QLatin1String("VARCHAR") ||
-               t.endsWith(QLatin1String("TEXT"))) {
-        c.isText = true;
-        c.length = int(qMin<qint64>(r.at(2).toLongLong(), 1 << 30));
-    } else if (t.endsWith(QLatin1String("BLOB")) || t.endsWith(QLatin1String("BINARY"))) {
-        c.isBlob = true;
-    }
-    return c;
-}
-
-} // namespace
 
 std::vector<ColumnInfo> Connection::columns(const QString& table)
 {
@@ -641,27 +495,8 @@ std::vector<ColumnInfo> Connection::columns(const QString& table)
     readCatalogTogether(table);
     if (const auto it = m_columnsCache.find(key); it != m_columnsCache.end())
         return it->second;
-    if (m_kind == Kind::Firebird) {
-        const auto rows = select(
-            QStringLiteral("SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
-                           "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE "
-                           "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
-                           "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                           "WHERE UPPER(rf.RDB$RELATION_NAME) = UPPER(?) "
-                           "ORDER BY rf.RDB$FIELD_POSITION"),
-            {table});
-        for (const QVariantList& r : rows)
-            result.push_back(firebirdColumn(r));
-    } else {
-        const auto rows =
-            select(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH "
-                                  "FROM information_schema.COLUMNS "
-                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
-                                  "ORDER BY ORDINAL_POSITION"),
-                   {table});
-        for (const QVariantList& r : rows)
-            result.push_back(mySqlColumn(r));
-    }
+    for (const QVariantList& r : select(m_engine->columnsSql(), {table}))
+        result.push_back(m_engine->column(r));
     if (result.empty())
         fail(QStringLiteral("Table \"%1\" does not exist").arg(table), {});
     m_columnsCache[key] = result;
@@ -677,21 +512,7 @@ QStringList Connection::primaryKey(const QString& table)
     readCatalogTogether(table);
     if (const auto it = m_primaryKeyCache.find(cacheKey); it != m_primaryKeyCache.end())
         return it->second;
-    std::vector<QVariantList> rows;
-    if (m_kind == Kind::Firebird) {
-        rows = select(
-            QStringLiteral("SELECT s.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS c "
-                           "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
-                           "WHERE c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-                           "AND UPPER(c.RDB$RELATION_NAME) = UPPER(?) "
-                           "ORDER BY s.RDB$FIELD_POSITION"),
-            {table});
-    } else {
-        rows = select(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS "
-                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
-                                     "AND INDEX_NAME = 'PRIMARY' ORDER BY SEQ_IN_INDEX"),
-                      {table});
-    }
+    const std::vector<QVariantList> rows = select(m_engine->primaryKeySql(), {table});
     QStringList key;
     for (const QVariantList& r : rows)
         key << r.at(0).toString().trimmed();
@@ -710,21 +531,7 @@ QStringList Connection::indexColumns(const QString& table, const QString& index)
     readCatalogTogether(table);
     if (const auto it = m_indexCache.find(key); it != m_indexCache.end())
         return it->second;
-    std::vector<QVariantList> rows;
-    if (m_kind == Kind::Firebird) {
-        rows = select(
-            QStringLiteral("SELECT s.RDB$FIELD_NAME FROM RDB$INDICES i "
-                           "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-                           "WHERE UPPER(i.RDB$RELATION_NAME) = UPPER(?) "
-                           "AND UPPER(i.RDB$INDEX_NAME) = UPPER(?) "
-                           "ORDER BY s.RDB$FIELD_POSITION"),
-            {table, index});
-    } else {
-        rows = select(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS "
-                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
-                                     "AND UPPER(INDEX_NAME) = UPPER(?) ORDER BY SEQ_IN_INDEX"),
-                      {table, index});
-    }
+    const std::vector<QVariantList> rows = select(m_engine->indexSql(), {table, index});
     QStringList cols;
     for (const QVariantList& r : rows)
         cols << r.at(0).toString().trimmed();
@@ -761,7 +568,7 @@ void Connection::readCatalogTogether(const QString& table)
     QStringList marks;
     QVariantList names;
     for (const QString& t : std::as_const(m_catalogTables)) {
-        marks << (m_kind == Kind::Firebird ? QStringLiteral("UPPER(?)") : QStringLiteral("?"));
+        marks << m_engine->tableMark();
         names << t;
     }
     const QString in = marks.join(QStringLiteral(", "));
@@ -769,7 +576,8 @@ void Connection::readCatalogTogether(const QString& table)
     auto keyOf = [&](const QVariant& stored) {
         const QString name = stored.toString().trimmed();
         for (const QString& t : std::as_const(m_catalogTables))
-            if (m_kind == Kind::Firebird ? t.compare(name, Qt::CaseInsensitive) == 0 : t == name)
+            if (m_engine->tableNamesWithCase() ? t == name
+                                               : t.compare(name, Qt::CaseInsensitive) == 0)
                 return catalogKey(t);
         return QString();
     };
@@ -777,65 +585,18 @@ void Connection::readCatalogTogether(const QString& table)
         std::map<QString, std::vector<ColumnInfo>> columns;
         std::map<QString, QStringList> keys;
         std::map<QString, QStringList> indexes;
-        if (m_kind == Kind::Firebird) {
-            for (const QVariantList& r :
-                 select(QStringLiteral(
-                            "SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
-                            "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE, rf.RDB$RELATION_NAME "
-                            "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
-                            "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-                            "WHERE UPPER(rf.RDB$RELATION_NAME) IN (%1) "
-                            "ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION")
-                            .arg(in),
-                        names))
-                if (const QString k = keyOf(r.value(5)); !k.isEmpty())
-                    columns[k].push_back(firebirdColumn(r));
-            for (const QVariantList& r :
-                 select(QStringLiteral(
-                            "SELECT i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, "
-                            "s.RDB$FIELD_NAME, c.RDB$CONSTRAINT_TYPE FROM RDB$INDICES i "
-                            "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-                            "LEFT JOIN RDB$RELATION_CONSTRAINTS c "
-                            "ON c.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
-                            "WHERE UPPER(i.RDB$RELATION_NAME) IN (%1) "
-                            "ORDER BY i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, "
-                            "s.RDB$FIELD_POSITION")
-                            .arg(in),
-                        names)) {
-                const QString k = keyOf(r.value(0));
-                if (k.isEmpty())
-                    continue;
-                const QString column = r.value(2).toString().trimmed();
-                indexes[k + r.value(1).toString().trimmed().toUpper()] << column;
-                if (r.value(3).toString().trimmed() == QLatin1String("PRIMARY KEY"))
-                    keys[k] << column;
-            }
-        } else {
-            for (const QVariantList& r :
-                 select(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, "
-                                       "TABLE_NAME FROM information_schema.COLUMNS "
-                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
-                                       "ORDER BY TABLE_NAME, ORDINAL_POSITION")
-                            .arg(in),
-                        names))
-                if (const QString k = keyOf(r.value(3)); !k.isEmpty())
-                    columns[k].push_back(mySqlColumn(r));
-            for (const QVariantList& r :
-                 select(QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME "
-                                       "FROM information_schema.STATISTICS "
-                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
-                                       "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")
-                            .arg(in),
-                        names)) {
-                const QString k = keyOf(r.value(0));
-                if (k.isEmpty())
-                    continue;
-                const QString index = r.value(1).toString();
-                const QString column = r.value(2).toString();
-                indexes[k + index.toUpper()] << column;
-                if (index == QLatin1String("PRIMARY"))
-                    keys[k] << column;
-            }
+        const int tableAt = m_engine->tableOfColumnRow();
+        for (const QVariantList& r : select(m_engine->columnsOfTablesSql(in), names))
+            if (const QString k = keyOf(r.value(tableAt)); !k.isEmpty())
+                columns[k].push_back(m_engine->column(r));
+        for (const QVariantList& r : select(m_engine->indexesOfTablesSql(in), names)) {
+            const QString k = keyOf(r.value(0));
+            if (k.isEmpty())
+                continue;
+            const QString column = r.value(2).toString().trimmed();
+            indexes[k + r.value(1).toString().trimmed().toUpper()] << column;
+            if (m_engine->isPrimaryIndexRow(r))
+                keys[k] << column;
         }
         // catalogKey(table) ends with the line break an index name follows.
         for (auto& [k, c] : columns)

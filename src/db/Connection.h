@@ -1,7 +1,8 @@
 // A connection to the host's database, set up from an ordered list of
 // "key=value" parameters exactly as it is handed over.
 //
-// DriverID "FB" uses Qt's QIBASE driver, "MySQL" uses QMYSQL. "Server",
+// DriverID "FB" uses Qt's QIBASE driver, "MySQL" uses QMYSQL; what differs
+// between the two lives behind db::Engine (Engine.h), chosen at open. "Server",
 // "Port", "Database", "User_Name" and "Password" map onto the Qt connection;
 // keys compare without regard to the letter case of A to Z. A Port that is
 // absent, empty or 0 leaves the driver's default port; one that is not a
@@ -17,12 +18,14 @@
 // connection that was lost (a server restart) is opened again on the next
 // use before the statement runs, and a reading statement that still meets a
 // lost connection is retried once; a writing statement is never sent twice.
-// On MySQL a statement is prepared once per connection and run again while
-// the client library's session lasts; on Firebird the inserts are (see
-// FirebirdInsert).
+// Where the engine keeps a session (MySQL) a statement is prepared once per
+// connection and run again while the client library's session lasts; on
+// Firebird the inserts are (see FirebirdInsert).
 //
 // No error text of the connection holds the password.
 #pragma once
+
+#include "db/Engine.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -42,20 +45,6 @@ class QSqlQuery;
 namespace db {
 
 class FirebirdInsert;
-
-// A column as the database's catalog describes it.
-struct ColumnInfo
-{
-    QString name;     // as the catalog stores it (trimmed)
-    QString typeName; // the catalog's own type name, upper case
-    bool isText = false;
-    bool isInteger = false;
-    bool isFloat = false;
-    bool isDate = false;     // date only
-    bool isDateTime = false; // timestamp / datetime
-    bool isBlob = false;
-    int length = 0; // characters of a text column
-};
 
 class Connection : public QObject
 {
@@ -90,8 +79,8 @@ public:
     bool connected() const;
     void setConnected(bool on) { on ? open() : close(); }
 
-    bool isFirebird() const { return m_kind == Kind::Firebird; }
-    bool isMySql() const { return m_kind == Kind::MySql; }
+    // The engine of the open connection; null while closed.
+    const Engine* engine() const { return m_engine.get(); }
     // The Qt driver option string that open() used (without the password).
     QString driverOptions() const { return m_options; }
     // The Qt connection, for the dataset layer; invalid while closed.
@@ -140,7 +129,6 @@ signals:
     void connectedChanged(bool connected);
 
 private:
-    enum class Kind { None, Firebird, MySql };
     void checkOpen() const;
     void ensureAlive();
     bool prepareStatement(QSqlQuery& query, const QString& sql);
@@ -166,7 +154,7 @@ private:
     std::vector<std::string> m_params;
     bool m_loginPrompt = false;
     bool m_autoReconnect = false;
-    Kind m_kind = Kind::None;
+    std::unique_ptr<Engine> m_engine;
     QString m_options;
     QString m_connectionName;
     QString m_password; // of the open connection, only to keep it out of messages
@@ -184,16 +172,17 @@ private:
     std::map<QString, std::unique_ptr<FirebirdInsert>> m_firebirdInserts;
     std::set<QString> m_insertsViaQt;
     FirebirdInsert* firebirdInsert(const QString& sql);
-    // MySQL: the statements prepared on this connection, by statement text,
-    // with the session they were prepared in. A reconnect by the client
-    // library starts a new session without them, so they are prepared again then.
-    struct MySqlStatement
+    // The statements prepared on this connection, by statement text, with
+    // the engine's session they were prepared in (MySQL; an engine without a
+    // session keeps none). A reconnect by the client library starts a new
+    // session without them, so they are prepared again then.
+    struct KeptStatement
     {
         std::unique_ptr<QSqlQuery> query;
         unsigned long session = 0;
     };
-    std::map<QString, MySqlStatement> m_mysqlStatements;
-    QSqlQuery* mysqlStatement(const QString& sql);
+    std::map<QString, KeptStatement> m_keptStatements;
+    QSqlQuery* keptStatement(const QString& sql);
 };
 
 } // namespace db

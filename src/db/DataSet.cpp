@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
+#include "db/Unreported.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -19,14 +20,6 @@ constexpr int kEventCount = int(DataSetEvent::CalcFields) + 1;
 [[noreturn]] void dbError(const QString& message)
 {
     throw core::DatabaseError(message.toStdString());
-}
-
-QString rightTrimmed(const QString& s)
-{
-    qsizetype end = s.size();
-    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return s.left(end);
 }
 
 bool isNumeric(const QVariant& v)
@@ -907,13 +900,21 @@ DataSet::FailureReporter& failureReporter()
     return reporter;
 }
 
+// Without a reporter, or when the reporter itself fails, the failure is
+// written with qCritical: it is never dropped without a word.
 void reportFailure(std::exception_ptr failure) noexcept
 {
     try {
-        if (failureReporter())
-            failureReporter()(failure);
+        // Copied: the reporter may install another one while it runs.
+        const DataSet::FailureReporter reporter = failureReporter();
+        if (reporter) {
+            reporter(failure);
+            return;
+        }
     } catch (...) {
+        writeUnreported(std::current_exception());
     }
+    writeUnreported(failure);
 }
 
 } // namespace

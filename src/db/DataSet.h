@@ -70,7 +70,6 @@ enum class DataSetEvent {
 // Options the program sets for every dataset; all rows are fetched on open
 // whatever the fetch mode says.
 enum class FetchMode { All, OnDemand };
-enum class CursorKind { Default, Dynamic, Static, ForwardOnly };
 
 class DataSet : public QObject
 {
@@ -87,8 +86,6 @@ public:
 
     FetchMode fetchMode() const { return m_fetchMode; }
     void setFetchMode(FetchMode mode) { m_fetchMode = mode; }
-    CursorKind cursorKind() const { return m_cursorKind; }
-    void setCursorKind(CursorKind kind) { m_cursorKind = kind; }
     // Kept as the program sets it; the layer treats declared (persistent)
     // fields the same either way: they are checked against the catalog on
     // open, and a field the table lacks fails the open.
@@ -199,7 +196,8 @@ public:
 
     // ---- failures of work a dataset does on a signal, where nothing may be
     // thrown (a detail following its master): handed to the reporter the
-    // program installs, else dropped. Returns the reporter installed before.
+    // program installs (the module's failure route), else written with
+    // qCritical. Returns the reporter installed before.
     using FailureReporter = std::function<void(std::exception_ptr failure)>;
     static FailureReporter setFailureReporter(FailureReporter reporter);
 
@@ -294,7 +292,6 @@ private:
 
     Connection* m_connection = nullptr;
     FetchMode m_fetchMode = FetchMode::All;
-    CursorKind m_cursorKind = CursorKind::Default;
     bool m_updatePersistent = false;
 
     DataSetState m_state = DataSetState::Inactive;

@@ -10,6 +10,15 @@
 #include <limits>
 
 namespace db {
+
+QString rightTrimmed(const QString& s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return s.left(end);
+}
+
 namespace {
 
 NumberFormat g_numberFormat;
@@ -263,11 +272,7 @@ QVariant Field::convert(const QVariant& v) const
     }
     case FieldType::String: {
         // CHAR columns come back padded from Firebird: trim on the right.
-        QString s = v.toString();
-        qsizetype end = s.size();
-        while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
-            --end;
-        s.truncate(end);
+        const QString s = rightTrimmed(v.toString());
         if (m_size > 0 && s.size() > m_size)
             throw core::RangeError(
                 QStringLiteral("Text of %1 characters is too long for field '%2' "

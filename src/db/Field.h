@@ -26,6 +26,10 @@ enum class FieldType {
     Blob,     // QByteArray
 };
 
+// `s` without its trailing spaces: how a CHAR column's value is read and
+// compared (Firebird pads it to its length, MariaDB does not).
+QString rightTrimmed(const QString& s);
+
 enum class FieldKind {
     Data,       // a column of the table or query
     Calculated, // not stored; set by the dataset's calc-fields handler

@@ -15,19 +15,7 @@ namespace {
 
 FieldType typeOf(const ColumnInfo& c)
 {
-    if (c.isInteger)
-        return FieldType::Integer;
-    if (c.isFloat)
-        return FieldType::Float;
-    if (c.isText)
-        return FieldType::String;
-    if (c.isDate)
-        return FieldType::Date;
-    if (c.isDateTime)
-        return FieldType::DateTime;
-    if (c.isBlob)
-        return FieldType::Blob;
-    return FieldType::Unknown;
+    return c.type;
 }
 
 bool identical(const QVariant& a, const QVariant& b)
@@ -75,7 +63,7 @@ void Table::prepareOpen()
         // No fields declared: one for every column, dropped again on close.
         for (const ColumnInfo& c : columns)
             if (Connection::isPlainIdentifier(c.name))
-                new Field(this, c.name, typeOf(c), c.isText ? c.length : 0);
+                new Field(this, c.name, typeOf(c), c.type == FieldType::String ? c.length : 0);
         m_defaultFields = true;
     } else {
         for (const Field* f : fields()) {
@@ -223,9 +211,10 @@ QString Table::narrowingCondition(const QString& fieldName, const QVariant& valu
     if (column == m_columns.end() || !Connection::isPlainIdentifier(column->name))
         return {};
     const qint64 number = value.toLongLong();
-    if (column->isInteger) {
+    if (column->type == FieldType::Integer) {
         bind = number;
-    } else if (column->isText && column->length == 1 && number >= 0 && number <= 9) {
+    } else if (column->type == FieldType::String && column->length == 1 && number >= 0 &&
+               number <= 9) {
         bind = QString::number(number);
     } else {
         return {};
@@ -254,8 +243,7 @@ void Table::insertRow(Row& row)
     }
     QString sql;
     if (columns.isEmpty())
-        sql = conn->isMySql() ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(m_tableName)
-                              : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_tableName);
+        sql = conn->engine()->emptyInsert(m_tableName);
     else
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(m_tableName, columns.join(QStringLiteral(", ")),

@@ -18,7 +18,7 @@ namespace {
 
 // What a call leaves for the host's event loop: the closed window, whose
 // controls are given back, and the next call's window, built ahead.
-QPointer<TFrm_Hoofd> g_gesloten;
+QPointer<ui::TFrm_Hoofd> g_gesloten;
 bool g_naWerkWacht = false;
 
 void naDeAanroep()
@@ -26,10 +26,10 @@ void naDeAanroep()
     if (!g_naWerkWacht)
         return;
     g_naWerkWacht = false;
-    if (TFrm_Hoofd* gesloten = g_gesloten.data())
+    if (ui::TFrm_Hoofd* gesloten = g_gesloten.data())
         gesloten->geefSchermbronnenVrij();
     g_gesloten.clear();
-    if (TFrm_Hoofd* reserve = TFrm_Hoofd::bouwReserve())
+    if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::bouwReserve())
         entry::adoptWindow(reserve);
 }
 
@@ -55,21 +55,21 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     std::int32_t record[4] = {0, 0, 0, 0};
     if (position)
         std::memcpy(record, position, sizeof record);
-    gr::AangifteID = declaration;
-    gr::HuidigeAangever = declarant;
-    gr::AanroeperVenster = hostWindow;
-    gr::VensterPositie = {record[0], record[1]};
+    data::AangifteID = declaration;
+    data::HuidigeAangever = declarant;
+    data::AanroeperVenster = hostWindow;
+    data::VensterPositie = {record[0], record[1]};
 
     // A call that comes before the host's event loop ran again does first
     // what the previous call left for it.
     naDeAanroep();
-    TFrm_Hoofd* window = TFrm_Hoofd::nieuw();
+    ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::nieuw();
     entry::adoptWindow(window);
-    gr::Frm_Hoofd = window;
+    data::Frm_Hoofd = window;
     window->exec();
 
     if (result)
-        *result = gr::HuidigeAangever;
+        *result = data::HuidigeAangever;
 
     // The host's window stands again. Giving back the closed window's
     // controls and building the next call's (about 3 ms) wait for the host's

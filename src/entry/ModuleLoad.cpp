@@ -3,7 +3,7 @@
 #include "config/ModuleConfiguratie.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
-#include "ui/components/Guard.h"
+#include "ui/main/WindowWiring.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -39,9 +39,9 @@ void releaseWindowsAndDataModule()
     for (const QPointer<QDialog>& window : g_windows)
         delete window.data();
     g_windows.clear();
-    gr::Frm_Hoofd.clear();
-    delete gr::DataModule1;
-    gr::DataModule1 = nullptr;
+    data::Frm_Hoofd.clear();
+    delete data::DataModule1;
+    data::DataModule1 = nullptr;
 }
 
 // Windows: an application object the module made outlives the module. Its
@@ -63,7 +63,7 @@ void keepOwnApplicationLoaded()
 
 void attach()
 {
-    gr::resetModuleState();
+    data::resetModuleState();
 }
 
 void ensureLoaded()
@@ -74,7 +74,7 @@ void ensureLoaded()
     g_windowsReleased = false;
 
     // 1. The module's own state starts empty; GeenWijzigingen starts true.
-    gr::resetModuleState();
+    data::resetModuleState();
 
     // 2. The application object: the host's when it has one.
     if (!QCoreApplication::instance()) {
@@ -83,10 +83,14 @@ void ensureLoaded()
     }
     qAddPostRoutine(releaseWindowsAndDataModule);
 
-    // 3. The data module. Its creation handler sets up the connection from
+    // 3. The one failure route and what the data layer asks of the window,
+    // before anything can fail.
+    ui::installWindowWiring();
+
+    // 4. The data module. Its creation handler sets up the connection from
     // the host's configuration; a failure there is reported and loading goes
     // on with the data module in place.
-    gr::DataModule1 = new TDataModule1();
+    data::DataModule1 = new data::TDataModule1();
 }
 
 void adoptWindow(QDialog* window)
@@ -107,7 +111,7 @@ void unload()
         releaseWindowsAndDataModule();
     }
     config::VrijgevenApplicatieConfiguratie();
-    gr::TotalenTabelNaam.clear();
+    data::TotalenTabelNaam.clear();
 #if !defined(_WIN32)
     delete g_ownApplication;
 #endif

@@ -7,6 +7,7 @@
 #include "config/ConnectionSetup.h"
 #include "config/ModuleConfiguratie.h"
 #include "config/Wachtwoord.h"
+#include "config/fake/FakeConnectionTarget.h"
 #include "core/Errors.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/posix/PosixRegistry.h"
@@ -63,16 +64,7 @@ const std::string goed = "[QorIB]\nNetwerk=J\n[DBConnection]\nDriverID=FB\nDatab
                          "User_Name=SYSDBA\nPassword=" +
                          config::VerhulWachtwoord(std::string("geheim")) + "\n";
 
-class Target : public config::ConnectionTarget
-{
-public:
-    std::vector<std::string>& params() override { return m_params; }
-    void setLoginPrompt(bool on) override { loginPrompt = on; }
-    void setAutoReconnect(bool on) override { autoReconnect = on; }
-    bool loginPrompt = true;
-    bool autoReconnect = false;
-    std::vector<std::string> m_params;
-};
+using Target = config::fake::FakeConnectionTarget;
 
 struct Geval
 {

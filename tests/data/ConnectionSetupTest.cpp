@@ -10,6 +10,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "support/TestDatabase.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/main/WindowWiring.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,18 +50,19 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
     }
     fake.folders.addFile(hostFolder + "QorIB2017Config.ini", ini);
 
+    ui::installWindowWiring();
     std::vector<ui::BoxRequest> boxes;
     ui::setBoxHook([&boxes](const ui::BoxRequest& r) {
         boxes.push_back(r);
         return true;
     });
-    auto previous = TDataModule1::setConnectionConfigurer(
+    auto previous = data::TDataModule1::setConnectionConfigurer(
         [](config::ConnectionTarget& target, std::uint16_t jaar) {
             config::ConfigureerConnectie(target, jaar, fake.services());
         });
-    gr::resetModuleState();
+    data::resetModuleState();
     {
-        TDataModule1 dm;
+        data::TDataModule1 dm;
         for (const ui::BoxRequest& b : boxes)
             ADD_FAILURE() << b.text.toStdString();
         EXPECT_EQ(dm.QorIBConnection->param(QStringLiteral("MonitorBy")), QStringLiteral("Remote"));
@@ -68,14 +70,14 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         EXPECT_FALSE(dm.QorIBConnection->loginPrompt());
         const qint64 id = db->insertReturningKey(QStringLiteral("Belplichtige"),
                                                  {{QStringLiteral("CORRESP_NAAM"), "Jansen"}});
-        gr::AangifteID = int(id);
+        data::AangifteID = int(id);
         dm.QorIBConnection->open();
         dm.Tbl_Belastingplichtige->open();
         EXPECT_EQ(dm.Tbl_BelastingplichtigeCORRESP_NAAM->asString(), QStringLiteral("Jansen"));
     }
-    TDataModule1::setConnectionConfigurer(previous);
+    data::TDataModule1::setConnectionConfigurer(previous);
     ui::setBoxHook({});
-    gr::resetModuleState();
+    data::resetModuleState();
 }
 
 // The host's file for the test database, each key spelt as `spelling` gives it.
@@ -93,7 +95,7 @@ std::string hostFile(const testsupport::TestDatabase& db,
 }
 
 // The connection filled from the file in /host, as the set-up fills it, opened.
-void openFromFile(platform::fake::FakePlatform& fake, QorConnection& connection)
+void openFromFile(platform::fake::FakePlatform& fake, data::QorConnection& connection)
 {
     config::TApplicatieConfiguratie c("Qor", "QorIB", 2017, false,
                                       hostFolder.substr(0, hostFolder.size() - 1), "test",
@@ -124,7 +126,7 @@ TEST_P(ConnectionSetupTest, AConfigurationSavedUntouchedStillConnects)
         EXPECT_NE(inhoud(fake).find("\r\nPort=0\r\n"), std::string::npos) << inhoud(fake);
     }
 
-    QorConnection connection;
+    data::QorConnection connection;
     ASSERT_NO_THROW(openFromFile(fake, connection));
     // Port 0 leaves the driver's default; a port in the file reaches the driver.
     const QString port = connection.param(QStringLiteral("Port"));
@@ -150,7 +152,7 @@ TEST_P(ConnectionSetupTest, KeysInLowerCaseReachTheConnection)
                                  ch = char(std::tolower(static_cast<unsigned char>(ch)));
                              return lower;
                          }));
-    QorConnection connection;
+    data::QorConnection connection;
     ASSERT_NO_THROW(openFromFile(fake, connection));
     const auto wanted = db->connectionParameters();
     for (const auto& [key, value] : wanted) {

@@ -3,6 +3,7 @@
 #include "data/ModuleState.h"
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
+#include "ui/main/WindowWiring.h"
 
 namespace datatest {
 
@@ -11,14 +12,16 @@ void DataModuleFixture::SetUp()
     EngineTest::SetUp();
     if (HasFatalFailure())
         return;
-    gr::resetModuleState();
-    gr::windowHooks() = {};
+    data::resetModuleState();
+    // The module's wiring as loading installs it: the data module's boxes,
+    // progress and escaped failures take the production route.
+    ui::installWindowWiring();
     ui::setBoxHook([this](const ui::BoxRequest& r) {
         boxes.push_back(r);
         return true;
     });
     const testsupport::ConnectionParameters params = db->connectionParameters();
-    previousConfigurer = TDataModule1::setConnectionConfigurer(
+    previousConfigurer = data::TDataModule1::setConnectionConfigurer(
         [this, params](config::ConnectionTarget& target, std::uint16_t jaar) {
             configuredYears.push_back(jaar);
             target.params().clear();
@@ -26,18 +29,18 @@ void DataModuleFixture::SetUp()
                 target.params().push_back((key + QLatin1Char('=') + value).toStdString());
             target.setLoginPrompt(false);
         });
-    dm = std::make_unique<TDataModule1>();
-    gr::DataModule1 = dm.get();
+    dm = std::make_unique<data::TDataModule1>();
+    data::DataModule1 = dm.get();
 }
 
 void DataModuleFixture::TearDown()
 {
-    gr::DataModule1 = nullptr;
+    data::DataModule1 = nullptr;
     dm.reset();
-    TDataModule1::setConnectionConfigurer(previousConfigurer);
+    data::TDataModule1::setConnectionConfigurer(previousConfigurer);
     ui::setBoxHook({});
-    gr::windowHooks() = {};
-    gr::resetModuleState();
+    data::windowHooks() = {};
+    data::resetModuleState();
     EngineTest::TearDown();
 }
 
@@ -79,8 +82,8 @@ qint64 DataModuleFixture::count(const QString& table)
 
 void DataModuleFixture::openTables(int declarant)
 {
-    gr::HuidigeAangever = declarant;
-    gr::TotalenTabelNaam =
+    data::HuidigeAangever = declarant;
+    data::TotalenTabelNaam =
         declarant == 1 ? QStringLiteral(" TotOntvangen ") : QStringLiteral(" P_TotOntvangen ");
     dm->QorIBConnection->open();
     dm->Tbl_Belastingplichtige->open();
@@ -90,7 +93,7 @@ void DataModuleFixture::openTables(int declarant)
     dm->Tbl_B_EindTotalen->open();
     dm->Tbl_P_EindTotalen->open();
     dm->Tbl_Belastingplichtige->setKey();
-    dm->Tbl_BelastingplichtigeID->setValue(qint64(gr::AangifteID));
+    dm->Tbl_BelastingplichtigeID->setValue(qint64(data::AangifteID));
     dm->Tbl_Belastingplichtige->gotoKey();
     const QString totals =
         declarant == 1 ? QStringLiteral("TotOntvangen") : QStringLiteral("P_TotOntvangen");
@@ -99,10 +102,10 @@ void DataModuleFixture::openTables(int declarant)
     // Making sure the totals row exists, as the window does.
     dm->Tbl_Totalen->setIndexName(QStringLiteral("INDEX_") + totals);
     dm->Tbl_Totalen->setKey();
-    dm->Tbl_TotalenID->setValue(qint64(gr::AangifteID));
+    dm->Tbl_TotalenID->setValue(qint64(data::AangifteID));
     if (!dm->Tbl_Totalen->gotoKey()) {
         dm->Tbl_Totalen->append();
-        dm->Tbl_TotalenID->setValue(qint64(gr::AangifteID));
+        dm->Tbl_TotalenID->setValue(qint64(data::AangifteID));
         dm->Tbl_Totalen->post();
         dm->Tbl_Totalen->refresh();
     }
@@ -117,8 +120,8 @@ void DataModuleFixture::closeTables()
 {
     if (dm->Tbl_Ontv->active())
         dm->Tbl_Ontv->refresh();
-    gr::OpslaanTabellen();
-    gr::EindTotalen();
+    data::OpslaanTabellen();
+    data::EindTotalen();
     for (db::DataSet* t :
          {static_cast<db::DataSet*>(dm->Tbl_Ontv), static_cast<db::DataSet*>(dm->Tbl_Totalen),
           static_cast<db::DataSet*>(dm->Tbl_B_EindTotalen),

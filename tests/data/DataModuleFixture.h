@@ -31,9 +31,9 @@ protected:
     void openTables(int declarant);
     void closeTables();
 
-    std::unique_ptr<TDataModule1> dm;
+    std::unique_ptr<data::TDataModule1> dm;
     std::vector<ui::BoxRequest> boxes;
-    TDataModule1::ConnectionConfigurer previousConfigurer;
+    data::TDataModule1::ConnectionConfigurer previousConfigurer;
     std::vector<std::uint16_t> configuredYears;
 };
 

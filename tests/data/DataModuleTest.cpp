@@ -53,11 +53,11 @@ TEST_P(DataModuleTest, CreationConfiguresTheConnectionAndLinksEveryDataset)
 TEST_P(DataModuleTest, AFailedSetUpIsReportedAndLeavesTheDesignLinks)
 {
     auto failing =
-        TDataModule1::setConnectionConfigurer([](config::ConnectionTarget&, std::uint16_t) {
+        data::TDataModule1::setConnectionConfigurer([](config::ConnectionTarget&, std::uint16_t) {
             throw core::Exception("Configuratiebestand niet gevonden: ");
         });
-    TDataModule1 other;
-    TDataModule1::setConnectionConfigurer(failing);
+    data::TDataModule1 other;
+    data::TDataModule1::setConnectionConfigurer(failing);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::BoxKind::Error);
     // Ending in a space, the message gets no full stop.
@@ -70,7 +70,7 @@ TEST_P(DataModuleTest, AFailedSetUpIsReportedAndLeavesTheDesignLinks)
 TEST_P(DataModuleTest, ALineOfDeclarant2CarriesItsDeclarantAndDeclaration)
 {
     const qint64 other = addDeclaration(QStringLiteral("Ander"));
-    gr::AangifteID = int(addDeclaration());
+    data::AangifteID = int(addDeclaration());
     addLine(other, QStringLiteral("1"), 5, QStringLiteral("2"));
     openTables(2);
     EXPECT_EQ(dm->Tbl_Ontv->recordCount(), 0);
@@ -79,9 +79,9 @@ TEST_P(DataModuleTest, ALineOfDeclarant2CarriesItsDeclarantAndDeclaration)
     dm->Tbl_OntvBEDRAG->setText(QStringLiteral("150"));
     dm->Tbl_Ontv->post();
     EXPECT_EQ(dm->Tbl_OntvAANGEVER->asString(), QStringLiteral("2"));
-    EXPECT_EQ(dm->Tbl_OntvID->asLargeInt(), gr::AangifteID);
+    EXPECT_EQ(dm->Tbl_OntvID->asLargeInt(), data::AangifteID);
     EXPECT_EQ(scalar(QStringLiteral("SELECT AANGEVER FROM Ontvangen WHERE ID = :id"),
-                     {{"id", gr::AangifteID}})
+                     {{"id", data::AangifteID}})
                   .toString()
                   .trimmed(),
               QStringLiteral("2"));
@@ -97,13 +97,13 @@ TEST_P(DataModuleTest, ALineOfDeclarant2CarriesItsDeclarantAndDeclaration)
 TEST_P(DataModuleTest, DetailTablesOpenRestrictedToTheDeclaration)
 {
     const qint64 first = addDeclaration(QStringLiteral("Eerste"));
-    gr::AangifteID = int(addDeclaration());
+    data::AangifteID = int(addDeclaration());
     addLine(first, QStringLiteral("1"), 5, QStringLiteral("1"));
-    addLine(gr::AangifteID, QStringLiteral("1"), 7, QStringLiteral("1"));
+    addLine(data::AangifteID, QStringLiteral("1"), 7, QStringLiteral("1"));
     addTotals(QStringLiteral("B_Totalen"), first, {{"GERESTITUEERDE", 111}});
-    gr::HuidigeAangever = 1;
+    data::HuidigeAangever = 1;
     dm->Tbl_Belastingplichtige->open();
-    EXPECT_EQ(dm->Tbl_BelastingplichtigeID->asLargeInt(), gr::AangifteID);
+    EXPECT_EQ(dm->Tbl_BelastingplichtigeID->asLargeInt(), data::AangifteID);
     // Opened before the window links them: already only this declaration.
     dm->Tbl_Ontv->open();
     dm->Tbl_B_EindTotalen->open();
@@ -115,7 +115,7 @@ TEST_P(DataModuleTest, DetailTablesOpenRestrictedToTheDeclaration)
 TEST_P(DataModuleTest, AnUnknownDeclarationShowsNoRows)
 {
     addLine(addDeclaration(), QStringLiteral("1"), 5, QStringLiteral("1"));
-    gr::AangifteID = 987654;
+    data::AangifteID = 987654;
     dm->Tbl_Belastingplichtige->open();
     dm->Tbl_Ontv->open();
     EXPECT_TRUE(dm->Tbl_Belastingplichtige->isEmpty());
@@ -124,44 +124,44 @@ TEST_P(DataModuleTest, AnUnknownDeclarationShowsNoRows)
 
 TEST_P(DataModuleTest, EditingThenCancellingStillCountsAsAChange)
 {
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
     openTables(1);
-    EXPECT_TRUE(gr::GeenWijzigingen);
+    EXPECT_TRUE(data::GeenWijzigingen);
     dm->Tbl_Ontv->edit();
     dm->Tbl_Ontv->cancel();
-    EXPECT_FALSE(gr::GeenWijzigingen);
+    EXPECT_FALSE(data::GeenWijzigingen);
 }
 
 TEST_P(DataModuleTest, DeletingALineCountsAsAChange)
 {
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
     openTables(1);
     dm->Tbl_Ontv->remove();
-    EXPECT_FALSE(gr::GeenWijzigingen);
+    EXPECT_FALSE(data::GeenWijzigingen);
     EXPECT_TRUE(dm->regelsGewijzigdSindsBerekening());
 }
 
 TEST_P(DataModuleTest, ChangesToTheOtherTablesDoNotCount)
 {
-    gr::AangifteID = int(addDeclaration());
+    data::AangifteID = int(addDeclaration());
     openTables(1); // appends and posts the totals row
-    EXPECT_TRUE(gr::GeenWijzigingen);
+    EXPECT_TRUE(data::GeenWijzigingen);
 }
 
 TEST_P(DataModuleTest, NewRowsMoveTheGridCursorThroughTheWindow)
 {
-    gr::AangifteID = int(addDeclaration());
-    std::vector<QWidget*> grids;
-    gr::windowHooks().gridToFirstColumn = [&grids](QWidget* g) { grids.push_back(g); };
+    data::AangifteID = int(addDeclaration());
+    std::vector<QObject*> grids;
+    data::windowHooks().gridToFirstColumn = [&grids](QObject* g) { grids.push_back(g); };
     openTables(1); // no window yet: the totals row's new record does nothing
     EXPECT_TRUE(grids.empty());
 
     QWidget window;
     auto* grid = new QWidget(&window);
     grid->setObjectName(QStringLiteral("DBGrid_OntvRente"));
-    gr::Frm_Hoofd = &window;
+    data::Frm_Hoofd = &window;
     dm->Tbl_Ontv->append();
     dm->Tbl_Ontv->cancel();
     db->exec(QStringLiteral("DELETE FROM TotOntvangen"));
@@ -169,22 +169,22 @@ TEST_P(DataModuleTest, NewRowsMoveTheGridCursorThroughTheWindow)
     dm->Tbl_Totalen->append();
     EXPECT_THAT(grids, ElementsAre(grid, grid));
     dm->Tbl_Totalen->cancel();
-    gr::Frm_Hoofd.clear();
+    data::Frm_Hoofd.clear();
 }
 
 TEST_P(DataModuleTest, StateChangesOfBothSourcesShowTheLinesTable)
 {
-    gr::AangifteID = int(addDeclaration());
+    data::AangifteID = int(addDeclaration());
     QWidget window;
     auto* bar = new QWidget(&window);
     bar->setObjectName(QStringLiteral("StatusBar_Ontv"));
     std::vector<db::DataSetState> shown;
-    gr::windowHooks().statusTekst = [&](QWidget* b, db::DataSet& ds) {
+    data::windowHooks().statusTekst = [&](QObject* b, db::DataSet& ds) {
         EXPECT_EQ(b, bar);
         EXPECT_EQ(&ds, dm->Tbl_Ontv);
         shown.push_back(ds.state());
     };
-    gr::Frm_Hoofd = &window;
+    data::Frm_Hoofd = &window;
     openTables(1);
     const std::size_t opened = shown.size();
     EXPECT_GE(opened, 2u); // Tbl_Ontv and Tbl_Totalen opened
@@ -197,7 +197,7 @@ TEST_P(DataModuleTest, StateChangesOfBothSourcesShowTheLinesTable)
     dm->Tbl_Totalen->cancel();
     closeTables();
     EXPECT_EQ(shown.back(), db::DataSetState::Inactive);
-    gr::Frm_Hoofd.clear();
+    data::Frm_Hoofd.clear();
 }
 
 struct CalcCase
@@ -213,10 +213,10 @@ TEST_P(DataModuleTest, CalcTotaalAddsTheCategoriesWithNullAsZero)
         {QVariant(10), QVariant(), QVariant(-3), QVariant(), 7},
         {QVariant(1000000), QVariant(2), QVariant(3), QVariant(4), 1000009},
     };
-    gr::AangifteID = int(addDeclaration());
+    data::AangifteID = int(addDeclaration());
     for (const CalcCase& c : cases) {
         db->exec(QStringLiteral("DELETE FROM TotOntvangen"));
-        addTotals(QStringLiteral("TotOntvangen"), gr::AangifteID,
+        addTotals(QStringLiteral("TotOntvangen"), data::AangifteID,
                   {{"T_CAT1", c.cat1}, {"T_CAT2", c.cat2}, {"T_CAT3", c.cat3}, {"T_CAT4", c.cat4}});
         openTables(1);
         EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), c.total);

@@ -33,7 +33,7 @@ class TotalenStatement : public ::testing::TestWithParam<StatementCase>
 TEST_P(TotalenStatement, IsTheFixedText)
 {
     const StatementCase& c = GetParam();
-    EXPECT_EQ(gr::totalenStatement(QString::fromLatin1(c.table), c.category),
+    EXPECT_EQ(data::totalenStatement(QString::fromLatin1(c.table), c.category),
               (QStringList{QString::fromLatin1(c.line1), QString::fromLatin1(c.line2)}));
 }
 
@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TotalenStatementNames, OnlyTheModulesOwnTablesAreSpliced)
 {
-    EXPECT_THROW(gr::totalenStatement(QStringLiteral("TotOntvangen"), 1), core::Exception);
-    EXPECT_THROW(gr::totalenStatement(QStringLiteral(" B_Totalen; DROP TABLE x "), 1),
+    EXPECT_THROW(data::totalenStatement(QStringLiteral("TotOntvangen"), 1), core::Exception);
+    EXPECT_THROW(data::totalenStatement(QStringLiteral(" B_Totalen; DROP TABLE x "), 1),
                  core::Exception);
 }
 
@@ -63,19 +63,19 @@ protected:
     QVariant total(const QString& table, const QString& column)
     {
         return scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = :id").arg(column, table),
-                      {{"id", gr::AangifteID}});
+                      {{"id", data::AangifteID}});
     }
 };
 
 TEST_P(TotalenTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
 {
     const qint64 other = addDeclaration(QStringLiteral("Ander"));
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("1"), 100, QStringLiteral("1"));
-    addLine(gr::AangifteID, QStringLiteral("1"), -30, QStringLiteral("1"));
-    addLine(gr::AangifteID, QStringLiteral("3"), 5, QStringLiteral("1"));
-    addLine(gr::AangifteID, QStringLiteral("2"), 999, QStringLiteral("2")); // the partner's
-    addLine(other, QStringLiteral("4"), 888, QStringLiteral("1"));          // another declaration
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("1"), 100, QStringLiteral("1"));
+    addLine(data::AangifteID, QStringLiteral("1"), -30, QStringLiteral("1"));
+    addLine(data::AangifteID, QStringLiteral("3"), 5, QStringLiteral("1"));
+    addLine(data::AangifteID, QStringLiteral("2"), 999, QStringLiteral("2")); // the partner's
+    addLine(other, QStringLiteral("4"), 888, QStringLiteral("1"));            // another declaration
     addTotals(QStringLiteral("TotOntvangen"), other, {{"T_CAT4", 1}});
 
     QWidget window;
@@ -84,11 +84,11 @@ TEST_P(TotalenTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
     std::vector<int> progress;
     QObject::connect(bar, &QProgressBar::valueChanged,
                      [&progress](int v) { progress.push_back(v); });
-    gr::Frm_Hoofd = &window;
+    data::Frm_Hoofd = &window;
 
     openTables(1);
-    gr::GeenWijzigingen = false;
-    gr::BerekenTotalen();
+    data::GeenWijzigingen = false;
+    data::BerekenTotalen();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 70);
     EXPECT_TRUE(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT2")).isNull());
@@ -104,29 +104,29 @@ TEST_P(TotalenTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
     EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->displayText(), QStringLiteral("75"));
     EXPECT_EQ(bar->maximum(), 4);
     EXPECT_THAT(progress, ElementsAre(0, 1, 2, 3, 4, 0));
-    gr::Frm_Hoofd.clear();
+    data::Frm_Hoofd.clear();
 }
 
 TEST_P(TotalenTest, ThePartnersTotalsComeFromThePartnersLinesOnly)
 {
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("2"), 40, QStringLiteral("2"));
-    addLine(gr::AangifteID, QStringLiteral("2"), 60, QStringLiteral("1"));
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("2"), 40, QStringLiteral("2"));
+    addLine(data::AangifteID, QStringLiteral("2"), 60, QStringLiteral("1"));
     openTables(2);
-    gr::GeenWijzigingen = false;
-    gr::BerekenTotalen();
+    data::GeenWijzigingen = false;
+    data::BerekenTotalen();
     EXPECT_EQ(total(QStringLiteral("P_TotOntvangen"), QStringLiteral("T_CAT2")).toLongLong(), 40);
     EXPECT_EQ(count(QStringLiteral("TotOntvangen")), 0); // declarant 1 untouched
 }
 
 TEST_P(TotalenTest, NothingIsRecomputedBeforeTheFirstChangeButTheRowIsRefreshed)
 {
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("1"), 100, QStringLiteral("1"));
-    addTotals(QStringLiteral("TotOntvangen"), gr::AangifteID, {{"T_CAT1", 1}});
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("1"), 100, QStringLiteral("1"));
+    addTotals(QStringLiteral("TotOntvangen"), data::AangifteID, {{"T_CAT1", 1}});
     openTables(1);
     db->exec(QStringLiteral("UPDATE TotOntvangen SET T_CAT2 = 2"));
-    gr::BerekenTotalen();
+    data::BerekenTotalen();
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 1);
     EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 3);
     // And closing still writes the end total from the stored totals.
@@ -138,19 +138,19 @@ TEST_P(TotalenTest, NothingIsRecomputedBeforeTheFirstChangeButTheRowIsRefreshed)
 
 TEST_P(TotalenTest, AFailureInCategory2LeavesCategory1DoneAndTheRestAlone)
 {
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("1"), 10, QStringLiteral("1"));
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("1"), 10, QStringLiteral("1"));
     // The sum of category 2 does not fit a 64-bit integer.
     const qint64 big = std::numeric_limits<qint64>::max();
-    addLine(gr::AangifteID, QStringLiteral("2"), big, QStringLiteral("1"));
-    addLine(gr::AangifteID, QStringLiteral("2"), big, QStringLiteral("1"));
-    addLine(gr::AangifteID, QStringLiteral("4"), 4, QStringLiteral("1"));
-    addTotals(QStringLiteral("TotOntvangen"), gr::AangifteID,
+    addLine(data::AangifteID, QStringLiteral("2"), big, QStringLiteral("1"));
+    addLine(data::AangifteID, QStringLiteral("2"), big, QStringLiteral("1"));
+    addLine(data::AangifteID, QStringLiteral("4"), 4, QStringLiteral("1"));
+    addTotals(QStringLiteral("TotOntvangen"), data::AangifteID,
               {{"T_CAT1", 7}, {"T_CAT2", 7}, {"T_CAT3", 7}, {"T_CAT4", 7}});
     openTables(1);
     ASSERT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 28);
-    gr::GeenWijzigingen = false;
-    gr::BerekenTotalen();
+    data::GeenWijzigingen = false;
+    data::BerekenTotalen();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::BoxKind::Error);
     EXPECT_TRUE(
@@ -168,8 +168,8 @@ TEST_P(TotalenTest, AFailureInCategory2LeavesCategory1DoneAndTheRestAlone)
 
 TEST_P(TotalenTest, EndTotalStartsARowForADeclarationWithoutOne)
 {
-    gr::AangifteID = int(addDeclaration());
-    addTotals(QStringLiteral("TotOntvangen"), gr::AangifteID, {{"T_CAT1", 12}, {"T_CAT4", -2}});
+    data::AangifteID = int(addDeclaration());
+    addTotals(QStringLiteral("TotOntvangen"), data::AangifteID, {{"T_CAT1", 12}, {"T_CAT4", -2}});
     openTables(1);
     closeTables();
     EXPECT_TRUE(boxes.empty());
@@ -189,12 +189,12 @@ TEST_P(TotalenTest, EndTotalStartsARowForADeclarationWithoutOne)
 
 TEST_P(TotalenTest, ADeclarantWithoutLinesGetsEmptyCategoriesAndAZeroEndTotal)
 {
-    gr::AangifteID = int(addDeclaration());
-    addTotals(QStringLiteral("P_TotOntvangen"), gr::AangifteID, {{"T_CAT1", 5}});
-    addTotals(QStringLiteral("P_Totalen"), gr::AangifteID, {{"GERESTITUEERDE", 5}});
+    data::AangifteID = int(addDeclaration());
+    addTotals(QStringLiteral("P_TotOntvangen"), data::AangifteID, {{"T_CAT1", 5}});
+    addTotals(QStringLiteral("P_Totalen"), data::AangifteID, {{"GERESTITUEERDE", 5}});
     openTables(2);
-    gr::GeenWijzigingen = false;
-    gr::BerekenTotalen();
+    data::GeenWijzigingen = false;
+    data::BerekenTotalen();
     EXPECT_TRUE(total(QStringLiteral("P_TotOntvangen"), QStringLiteral("T_CAT1")).isNull());
     EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 0);
     closeTables();
@@ -203,7 +203,7 @@ TEST_P(TotalenTest, ADeclarantWithoutLinesGetsEmptyCategoriesAndAZeroEndTotal)
 
 TEST_P(TotalenTest, TheEndTotalIsNeverStale)
 {
-    gr::AangifteID = int(addDeclaration());
+    data::AangifteID = int(addDeclaration());
     openTables(1);
     dm->Tbl_Ontv->append();
     dm->Tbl_OntvCAT->setText(QStringLiteral("2"));
@@ -219,10 +219,10 @@ TEST_P(TotalenTest, TheEndTotalIsNeverStale)
 
 TEST_P(TotalenTest, EndTotalOfClosedTablesReportsAndWritesNothing)
 {
-    gr::AangifteID = int(addDeclaration());
-    addTotals(QStringLiteral("B_Totalen"), gr::AangifteID, {{"GERESTITUEERDE", 77}});
-    gr::HuidigeAangever = 1;
-    gr::EindTotalen();
+    data::AangifteID = int(addDeclaration());
+    addTotals(QStringLiteral("B_Totalen"), data::AangifteID, {{"GERESTITUEERDE", 77}});
+    data::HuidigeAangever = 1;
+    data::EindTotalen();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Fout: EindTotalen\n")));
     EXPECT_EQ(total(QStringLiteral("B_Totalen"), QStringLiteral("GERESTITUEERDE")).toLongLong(),
@@ -231,12 +231,12 @@ TEST_P(TotalenTest, EndTotalOfClosedTablesReportsAndWritesNothing)
 
 TEST_P(TotalenTest, OpslaanTabellenPostsPendingEdits)
 {
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
     openTables(1);
     dm->Tbl_Ontv->edit();
     dm->Tbl_OntvBEDRAG->setAsLargeInt(6);
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     EXPECT_EQ(dm->Tbl_Ontv->state(), db::DataSetState::Browse);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen")).toLongLong(), 6);
     EXPECT_TRUE(boxes.empty());
@@ -244,12 +244,12 @@ TEST_P(TotalenTest, OpslaanTabellenPostsPendingEdits)
 
 TEST_P(TotalenTest, OpslaanTabellenReportsAFailedPost)
 {
-    gr::AangifteID = int(addDeclaration());
-    const qint64 taken = addLine(gr::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
+    data::AangifteID = int(addDeclaration());
+    const qint64 taken = addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
     openTables(1);
     dm->Tbl_Ontv->append();
     dm->Tbl_OntvNR->setValue(taken);
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Fout: Opslaan tabellen\n")));
     EXPECT_EQ(dm->Tbl_Ontv->state(), db::DataSetState::Insert);
@@ -257,20 +257,20 @@ TEST_P(TotalenTest, OpslaanTabellenReportsAFailedPost)
 
 TEST_P(TotalenTest, BewaarEnBerekenRecomputesOnlyForTheLinesTable)
 {
-    gr::AangifteID = int(addDeclaration());
-    addLine(gr::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
     openTables(1);
     QString name = QStringLiteral("Tbl_Totalen");
-    gr::windowHooks().postActiveControl = [&name](QWidget*, bool wanted, QString& tableName) {
+    data::windowHooks().postActiveControl = [&name](QObject*, bool wanted, QString& tableName) {
         EXPECT_TRUE(wanted);
-        gr::GeenWijzigingen = false;
+        data::GeenWijzigingen = false;
         tableName = name;
     };
     QWidget control;
-    gr::BewaarEnBereken(&control);
+    data::BewaarEnBereken(&control);
     EXPECT_TRUE(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).isNull());
     name = QStringLiteral("Tbl_Ontv");
-    gr::BewaarEnBereken(&control);
+    data::BewaarEnBereken(&control);
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 5);
 }
 

@@ -27,7 +27,7 @@ TEST_P(ConnectionTest, KeepsEveryParameterInOrderAndOpens)
     EXPECT_EQ(c.paramList(), entries);
     EXPECT_EQ(c.param(QStringLiteral("MonitorBy")), QStringLiteral("Remote"));
     EXPECT_EQ(c.driverId(), db->driverId());
-    EXPECT_EQ(c.isFirebird(), isFirebird(GetParam()));
+    EXPECT_EQ(c.engine()->name() == QLatin1String("Firebird"), isFirebird(GetParam()));
     c.close();
     EXPECT_FALSE(c.connected());
     EXPECT_EQ(c.paramList(), entries);
@@ -192,12 +192,12 @@ TEST_P(ConnectionTest, TheCatalogReadTogetherAnswersAsTableByTable)
                 out << QStringLiteral("%1 %2 %3 %4%5%6%7%8%9")
                            .arg(col.name, col.typeName)
                            .arg(col.length)
-                           .arg(col.isText)
-                           .arg(col.isInteger)
-                           .arg(col.isFloat)
-                           .arg(col.isDate)
-                           .arg(col.isDateTime)
-                           .arg(col.isBlob);
+                           .arg(col.type == db::FieldType::String)
+                           .arg(col.type == db::FieldType::Integer)
+                           .arg(col.type == db::FieldType::Float)
+                           .arg(col.type == db::FieldType::Date)
+                           .arg(col.type == db::FieldType::DateTime)
+                           .arg(col.type == db::FieldType::Blob);
         } catch (const core::DatabaseError&) {
             out << QStringLiteral("no table");
         }

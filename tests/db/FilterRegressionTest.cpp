@@ -8,6 +8,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "db/Table.h"
+#include "db/fake/MemoryDataSet.h"
 
 #include <QFile>
 
@@ -15,59 +16,7 @@
 
 namespace {
 
-// A dataset whose rows are given here, as the fuzz target makes them: lines
-// "nr|cat|text|amount|factor", a number with a point or an exponent as a double.
-class MemoryDataSet : public db::DataSet
-{
-public:
-    explicit MemoryDataSet(const QStringList& lines)
-    {
-        setObjectName(QStringLiteral("Tbl_Geheugen"));
-        new db::Field(this, QStringLiteral("NR"), db::FieldType::Integer);
-        new db::Field(this, QStringLiteral("CAT"), db::FieldType::String, 1);
-        new db::Field(this, QStringLiteral("OMSCHRIJVING"), db::FieldType::String, 50);
-        new db::Field(this, QStringLiteral("BEDRAG"), db::FieldType::Integer);
-        new db::Field(this, QStringLiteral("FACTOR"), db::FieldType::Float);
-        for (const QString& line : lines) {
-            const QStringList parts = line.split(QLatin1Char('|'));
-            QVariantList row;
-            for (int i = 0; i < 5; ++i) {
-                const QString part = parts.value(i);
-                const bool integer = i == 0 || i == 3;
-                if (part.isEmpty())
-                    row << QVariant();
-                else if (integer && (part.contains(QLatin1Char('.')) ||
-                                     part.contains(QLatin1Char('e'), Qt::CaseInsensitive)))
-                    row << QVariant(part.toDouble());
-                else if (integer)
-                    row << QVariant(part.toLongLong());
-                else if (i == 4)
-                    row << QVariant(part.toDouble());
-                else
-                    row << QVariant(part);
-            }
-            m_rows.push_back(row);
-        }
-    }
-
-protected:
-    void prepareOpen() override {}
-    std::vector<Row> fetchRows(const FetchRequest&) override
-    {
-        std::vector<Row> rows;
-        for (std::size_t i = 0; i < m_rows.size(); ++i)
-            rows.push_back(Row{m_rows[i], QVariantList{qint64(i)}});
-        return rows;
-    }
-    QStringList indexColumns(const QString&) override { return {}; }
-    bool canModify() const override { return false; }
-    void insertRow(Row&) override {}
-    void updateRow(const Row&, Row&) override {}
-    void deleteRow(const Row&) override {}
-
-private:
-    std::vector<QVariantList> m_rows;
-};
+using db::fake::MemoryDataSet;
 
 // The rows of a fuzz input (every line after the first, which held its filter).
 QStringList rowsOf(const QString& name)

@@ -199,7 +199,7 @@ TEST_P(BadInputInTheGrid, IsRefusedWithAMarkOrStoredLiterally)
     ModuleHarness module(*db);
     bool markShown = false;
     QString editorText;
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         pressKey(Qt::Key_Insert);
@@ -264,7 +264,7 @@ TEST_P(FirstKeyOnACell, ReplacesTheDescription)
 {
     const FirstKey& c = std::get<1>(GetParam());
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         pressKey(Qt::Key_Right); // the description of the last line, not in edit
@@ -316,7 +316,7 @@ TEST_P(BadInputInTheOverview, IsRefusedWithAMarkOrStored)
     ModuleHarness module(*db);
     bool markShown = false;
     QString shownText;
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
         QLineEdit* edit = w.DBLineEdit1;

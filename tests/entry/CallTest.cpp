@@ -46,7 +46,7 @@ protected:
 TEST_P(Call, LineTypedIsStoredRecomputedAndCopiedToTheEndTotal)
 {
     ModuleHarness module(*db);
-    const GR_Aangever returned = module.call(1, 1, [&](TFrm_Hoofd& w) {
+    const GR_Aangever returned = module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_FALSE(module.hostWindow().isVisible()) << "the host's window is hidden";
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
@@ -68,7 +68,8 @@ TEST_P(Call, LineTypedIsStoredRecomputedAndCopiedToTheEndTotal)
         1);
     EXPECT_EQ(count(QStringLiteral("SELECT T_CAT2 FROM TotOntvangen WHERE ID = 1")), 500);
     EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1700);
-    EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 875) << "the partner's end total is untouched";
+    EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), demo::EindTotaalPartner1)
+        << "the partner's end total is untouched";
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -90,18 +91,18 @@ TEST_P(Call, DeclarantShownLastIsHandedBack)
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
         ModuleHarness module(*db);
-        const GR_Aangever returned = module.call(c.passedIn, 1, [&](TFrm_Hoofd& w) {
+        const GR_Aangever returned = module.call(c.passedIn, 1, [&](ui::TFrm_Hoofd& w) {
             QTest::mouseClick(c.pressPartner ? w.SpeedButtonWisselVrouw : w.SpeedButtonWisselMan,
                               Qt::LeftButton);
             waitForEvents();
-            EXPECT_EQ(gr::HuidigeAangever, c.handedBack);
+            EXPECT_EQ(data::HuidigeAangever, c.handedBack);
             pressKey(Qt::Key_F12);
         });
         EXPECT_EQ(returned, c.handedBack);
         // Switching closes the old declarant's tables and writes its end total
         // from the stored category totals.
-        EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1550);
-        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 875);
+        EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
+        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), demo::EindTotaalPartner1);
         EXPECT_TRUE(module.boxes().empty())
             << module.boxTexts().join(QLatin1Char('|')).toStdString();
     }
@@ -110,7 +111,7 @@ TEST_P(Call, DeclarantShownLastIsHandedBack)
 TEST_P(Call, DeclarationWithoutPartnerDisablesThePartnerSwitch)
 {
     ModuleHarness module(*db);
-    module.call(1, 2, [&](TFrm_Hoofd& w) {
+    module.call(1, 2, [&](ui::TFrm_Hoofd& w) {
         EXPECT_FALSE(w.SpeedButtonWisselVrouw->isEnabled());
         EXPECT_TRUE(w.SpeedButtonWisselMan->isEnabled());
         // The belastingplichtige button still reopens the tables.
@@ -126,7 +127,7 @@ TEST_P(Call, DeclarationWithoutTotalsRowGetsOne)
 {
     ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen WHERE ID = 3")), 0);
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd&) { pressKey(Qt::Key_F12); });
+    module.call(1, 3, [&](ui::TFrm_Hoofd&) { pressKey(Qt::Key_F12); });
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen WHERE ID = 3")), 1);
     // No line ever changed: the end total is the stored totals' sum, 0.
     EXPECT_EQ(endTotal("B_Totalen", 3).toLongLong(), 0);
@@ -137,7 +138,7 @@ TEST_P(Call, UnknownDeclarationShowsNothingTakesNothingWritesNothing)
     const qint64 lines = count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
     const qint64 totals = count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen"));
     ModuleHarness module(*db);
-    module.call(1, 999, [&](TFrm_Hoofd& w) {
+    module.call(1, 999, [&](ui::TFrm_Hoofd& w) {
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
@@ -149,22 +150,23 @@ TEST_P(Call, UnknownDeclarationShowsNothingTakesNothingWritesNothing)
         << module.boxTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen")), totals);
-    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1550);
-    EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), 2460);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
+    EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), demo::EindTotaalBelastingplichtige2);
 }
 
 TEST_P(Call, ClosingWithF12AfterAChangeRecomputesFirst)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeLine(QStringLiteral("1"), QStringLiteral("terug"), QStringLiteral("-200"));
         pressKey(Qt::Key_Escape);
         pressKey(Qt::Key_F12);
     });
-    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), 1000);
-    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1350);
+    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")),
+              demo::Cat1Belastingplichtige1 - 200);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1 - 200);
 }
 
 TEST_P(Call, WindowIsHeldAtTheHostsPosition)
@@ -172,7 +174,7 @@ TEST_P(Call, WindowIsHeldAtTheHostsPosition)
     ModuleHarness module(*db);
     module.call(
         1, 1,
-        [&](TFrm_Hoofd& w) {
+        [&](ui::TFrm_Hoofd& w) {
             EXPECT_EQ(w.pos(), QPoint(150, 90));
             w.move(400, 300);
             waitForEvents();
@@ -185,7 +187,7 @@ TEST_P(Call, WindowIsHeldAtTheHostsPosition)
 TEST_P(Call, PageKeysWrapAroundThePages)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         EXPECT_EQ(w.PageControl1->currentIndex(), 1);
         pressKey(Qt::Key_PageDown);
@@ -200,7 +202,7 @@ TEST_P(Call, PageKeysWrapAroundThePages)
 TEST_P(Call, SwitchOnTheOverviewKeepsTheOverviewWithZeroesForEmptyTotals)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
         waitForEvents();
@@ -209,7 +211,7 @@ TEST_P(Call, SwitchOnTheOverviewKeepsTheOverviewWithZeroesForEmptyTotals)
         EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("0"));
         EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("0"));
         EXPECT_EQ(w.DBEdit6->text(), QStringLiteral("0"));
-        EXPECT_EQ(w.DBEdit5->text(), QStringLiteral("875"));
+        EXPECT_EQ(w.DBEdit5->text(), QString::number(demo::EindTotaalPartner1));
         pressKey(Qt::Key_F12);
     });
 }
@@ -217,7 +219,7 @@ TEST_P(Call, SwitchOnTheOverviewKeepsTheOverviewWithZeroesForEmptyTotals)
 TEST_P(Call, MenuBarClickSavesTheLineAndRecomputesBeforeTheMenuOpens)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeText(QStringLiteral("1"));
@@ -240,7 +242,7 @@ TEST_P(Call, MenuBarClickSavesTheLineAndRecomputesBeforeTheMenuOpens)
 TEST_P(Call, ClosingFromTheTitleBarSavesTheTypedLineFirst)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeText(QStringLiteral("4"));
@@ -261,7 +263,7 @@ TEST_P(Call, ClosingFromTheTitleBarSavesTheTypedLineFirst)
 TEST_P(Call, EscapeDoesNotCloseTheWindow)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_Escape);
         pressKey(Qt::Key_Escape);
         EXPECT_TRUE(w.isVisible());
@@ -271,42 +273,42 @@ TEST_P(Call, EscapeDoesNotCloseTheWindow)
 }
 
 // Every window the module holds, shown or not.
-std::vector<QPointer<TFrm_Hoofd>> heldWindows()
+std::vector<QPointer<ui::TFrm_Hoofd>> heldWindows()
 {
-    std::vector<QPointer<TFrm_Hoofd>> windows;
+    std::vector<QPointer<ui::TFrm_Hoofd>> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<TFrm_Hoofd*>(w))
+        if (auto* window = qobject_cast<ui::TFrm_Hoofd*>(w))
             windows.emplace_back(window);
     return windows;
 }
 
 TEST_P(Call, UnloadingDestroysTheWindowsAndTheDataModuleButNotTheHostsApplication)
 {
-    QPointer<TFrm_Hoofd> window;
-    std::vector<QPointer<TFrm_Hoofd>> held;
+    QPointer<ui::TFrm_Hoofd> window;
+    std::vector<QPointer<ui::TFrm_Hoofd>> held;
     {
         ModuleHarness module(*db);
-        module.call(1, 1, [&](TFrm_Hoofd& w) {
+        module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
             window = &w;
             pressKey(Qt::Key_F12);
         });
         EXPECT_FALSE(window.isNull()) << "a closed window is hidden, not destroyed";
-        EXPECT_NE(gr::DataModule1, nullptr);
+        EXPECT_NE(data::DataModule1, nullptr);
         held = heldWindows();
         EXPECT_EQ(held.size(), 2u) << "the call's window and the next call's";
     } // the harness unloads the module here
     EXPECT_TRUE(window.isNull());
-    for (const QPointer<TFrm_Hoofd>& w : held)
+    for (const QPointer<ui::TFrm_Hoofd>& w : held)
         EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(gr::DataModule1, nullptr);
+    EXPECT_EQ(data::DataModule1, nullptr);
     EXPECT_NE(QCoreApplication::instance(), nullptr);
 }
 
 TEST_P(Call, TwoCallsInARowGiveFreshWindowsAndKeepTheChangeFlag)
 {
     ModuleHarness module(*db);
-    QPointer<TFrm_Hoofd> first;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    QPointer<ui::TFrm_Hoofd> first;
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         first = &w;
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
@@ -314,18 +316,18 @@ TEST_P(Call, TwoCallsInARowGiveFreshWindowsAndKeepTheChangeFlag)
         pressKey(Qt::Key_Escape);
         pressKey(Qt::Key_F12);
     });
-    EXPECT_FALSE(gr::GeenWijzigingen);
+    EXPECT_FALSE(data::GeenWijzigingen);
     module.call(
         2, 1,
-        [&](TFrm_Hoofd& w) {
+        [&](ui::TFrm_Hoofd& w) {
             EXPECT_NE(&w, first.data()) << "each call shows a new window";
             EXPECT_FALSE(first.isNull()) << "the earlier window stays until unload";
             EXPECT_EQ(w.pos(), QPoint(30, 40));
-            EXPECT_EQ(gr::HuidigeAangever, 2);
+            EXPECT_EQ(data::HuidigeAangever, 2);
             pressKey(Qt::Key_F12);
         },
         QPoint(30, 40));
-    EXPECT_FALSE(gr::GeenWijzigingen);
+    EXPECT_FALSE(data::GeenWijzigingen);
 }
 
 TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
@@ -337,7 +339,7 @@ TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
                 line = QStringLiteral("Database=") + db->tempDir() +
                        QStringLiteral("/missing/none.fdb");
     });
-    const GR_Aangever returned = module.call(2, 1, [&](TFrm_Hoofd& w) {
+    const GR_Aangever returned = module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
         pressKey(Qt::Key_F12);
     });
@@ -355,9 +357,9 @@ TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
 TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
 {
     ModuleHarness module(*db);
-    QPointer<TFrm_Hoofd> first;
+    QPointer<ui::TFrm_Hoofd> first;
     QPointer<ui::DBGrid> firstGrid;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         first = &w;
         firstGrid = w.DBGrid_OntvRente;
         EXPECT_NE(w.DBGrid_OntvRente->dataSource(), nullptr);
@@ -369,7 +371,7 @@ TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
     EXPECT_EQ(first->DBGrid_OntvRente, nullptr);
     EXPECT_TRUE(first->children().isEmpty());
 
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_NE(&w, first.data());
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
@@ -392,10 +394,10 @@ TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
 TEST_P(Call, AClosedWindowGivesUpItsNativeWindow)
 {
     ModuleHarness module(*db);
-    std::vector<QPointer<TFrm_Hoofd>> closed;
+    std::vector<QPointer<ui::TFrm_Hoofd>> closed;
     qsizetype nativeAfterFirst = 0;
     for (int i = 0; i < 3; ++i) {
-        module.call(1, 1, [&](TFrm_Hoofd& w) {
+        module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
             EXPECT_NE(w.windowHandle(), nullptr);
             closed.emplace_back(&w);
             w.repaint();
@@ -404,7 +406,7 @@ TEST_P(Call, AClosedWindowGivesUpItsNativeWindow)
         if (i == 0)
             nativeAfterFirst = QGuiApplication::allWindows().size();
     }
-    for (const QPointer<TFrm_Hoofd>& w : closed) {
+    for (const QPointer<ui::TFrm_Hoofd>& w : closed) {
         ASSERT_TRUE(w) << "the window itself stays";
         EXPECT_EQ(w->windowHandle(), nullptr);
         EXPECT_EQ(w->backingStore(), nullptr);
@@ -420,7 +422,7 @@ TEST_P(Call, ACallLeavesNoWidgetsBehind)
     ModuleHarness module(*db);
     std::vector<qsizetype> widgets;
     for (int i = 0; i < 4; ++i) {
-        module.call(1, 1, [&](TFrm_Hoofd&) { pressKey(Qt::Key_F12); });
+        module.call(1, 1, [&](ui::TFrm_Hoofd&) { pressKey(Qt::Key_F12); });
         widgets.push_back(QApplication::allWidgets().size());
     }
     EXPECT_EQ(widgets[2] - widgets[1], 1);
@@ -434,10 +436,10 @@ TEST_P(Call, ACallLeavesNoWidgetsBehind)
 TEST_P(Call, ACallBeforeTheHostsLoopRanDoesWhatTheLastOneLeft)
 {
     ModuleHarness module(*db);
-    QPointer<TFrm_Hoofd> first;
+    QPointer<ui::TFrm_Hoofd> first;
     module.call(
         1, 1,
-        [&](TFrm_Hoofd& w) {
+        [&](ui::TFrm_Hoofd& w) {
             first = &w;
             pressKey(Qt::Key_F12);
         },
@@ -446,7 +448,7 @@ TEST_P(Call, ACallBeforeTheHostsLoopRanDoesWhatTheLastOneLeft)
     EXPECT_FALSE(first->isVisible());
     EXPECT_FALSE(first->children().isEmpty()) << "left for the host's event loop";
     EXPECT_EQ(heldWindows().size(), 1u) << "nothing built ahead yet";
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_NE(&w, first.data());
         EXPECT_TRUE(first->children().isEmpty());
         EXPECT_EQ(first->windowHandle(), nullptr);
@@ -462,29 +464,29 @@ TEST_P(Call, ACallBeforeTheHostsLoopRanDoesWhatTheLastOneLeft)
 TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
 {
     ModuleHarness module(*db);
-    QPointer<TFrm_Hoofd> first;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    QPointer<ui::TFrm_Hoofd> first;
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         first = &w;
         pressKey(Qt::Key_F12);
     });
-    QPointer<TFrm_Hoofd> ahead;
-    for (const QPointer<TFrm_Hoofd>& w : heldWindows())
+    QPointer<ui::TFrm_Hoofd> ahead;
+    for (const QPointer<ui::TFrm_Hoofd>& w : heldWindows())
         if (w != first) {
             EXPECT_FALSE(ahead) << "one window is built ahead";
             ahead = w;
         }
     ASSERT_TRUE(ahead);
     EXPECT_FALSE(ahead->isVisible());
-    EXPECT_EQ(gr::Frm_Hoofd.data(), first.data());
+    EXPECT_EQ(data::Frm_Hoofd.data(), first.data());
     EXPECT_EQ(ahead->DBGrid_OntvRente->dataSource(), nullptr);
     for (const ui::DBEdit* edit : ahead->findChildren<ui::DBEdit*>())
         EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();
 
     module.call(
         2, 1,
-        [&](TFrm_Hoofd& w) {
+        [&](ui::TFrm_Hoofd& w) {
             EXPECT_EQ(&w, ahead.data());
-            EXPECT_EQ(w.DBGrid_OntvRente->dataSource(), gr::DataModule1->DtSrc_OntvRente);
+            EXPECT_EQ(w.DBGrid_OntvRente->dataSource(), data::DataModule1->DtSrc_OntvRente);
             EXPECT_EQ(w.pos(), QPoint(30, 40)) << "its creation ran for this call";
             EXPECT_EQ(w.DBEdit5->text(), w.DBEdit5->field()->displayText());
             w.DBGrid_OntvRente->setFocus();
@@ -498,7 +500,7 @@ TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
                                    "AND OMSCHRIJVING = 'Vooruit'")),
               1);
     // The one built after the second call knows nothing of its lines.
-    for (const QPointer<TFrm_Hoofd>& w : heldWindows())
+    for (const QPointer<ui::TFrm_Hoofd>& w : heldWindows())
         if (w != first && w != ahead) {
             EXPECT_EQ(w->DBGrid_OntvRente->model()->rowCount(), 0);
         }

@@ -88,9 +88,10 @@ public:
     void nextCallsStartClean(ModuleHarness& module)
     {
         module.clearBoxes();
-        module.call(2, 1, [&](TFrm_Hoofd& w) {
+        module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
             EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
-            EXPECT_EQ(gr::DataModule1->Tbl_Totalen->tableName(), QStringLiteral("P_TotOntvangen"));
+            EXPECT_EQ(data::DataModule1->Tbl_Totalen->tableName(),
+                      QStringLiteral("P_TotOntvangen"));
             w.DBGrid_OntvRente->setFocus();
             pressKey(Qt::Key_Insert);
             typeLine(QStringLiteral("4"), QStringLiteral("partner"), QStringLiteral("50"));
@@ -105,7 +106,7 @@ public:
         EXPECT_EQ(count(QStringLiteral("SELECT T_CAT4 FROM P_TotOntvangen WHERE ID = 1")), 925);
         EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 925);
 
-        module.call(1, 2, [&](TFrm_Hoofd& w) {
+        module.call(1, 2, [&](ui::TFrm_Hoofd& w) {
             EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2) << "declaration 2's lines";
             w.DBGrid_OntvRente->setFocus();
             pressKey(Qt::Key_Insert);
@@ -117,7 +118,7 @@ public:
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 2 AND "
                                        "AANGEVER = '1' AND OMSCHRIJVING = 'Tweede'")),
                   1);
-        EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), 2500);
+        EXPECT_EQ(endTotal("B_Totalen", 2).toLongLong(), demo::Cat1Belastingplichtige2);
         // Nothing of these calls reached declaration 1's belastingplichtige.
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
                                        "AANGEVER = '1'")),
@@ -129,7 +130,7 @@ public:
     // index or master link of its own.
     static void expectCleanState()
     {
-        TDataModule1& dm = *gr::DataModule1;
+        data::TDataModule1& dm = *data::DataModule1;
         for (db::Table* t : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
                              dm.Tbl_P_EindTotalen, dm.Tbl_Belastingplichtige})
             EXPECT_FALSE(t->active()) << t->objectName().toStdString();
@@ -156,7 +157,7 @@ private:
 // partner (then F12 once the switch went through).
 enum class CloseWay { F12, Afsluiten, TitleBar, Switch };
 
-void closeBy(TFrm_Hoofd& w, CloseWay way)
+void closeBy(ui::TFrm_Hoofd& w, CloseWay way)
 {
     switch (way) {
     case CloseWay::F12:
@@ -174,7 +175,7 @@ void closeBy(TFrm_Hoofd& w, CloseWay way)
     case CloseWay::Switch:
         QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
         waitForEvents();
-        if (gr::HuidigeAangever == 2)
+        if (data::HuidigeAangever == 2)
             pressKey(Qt::Key_F12);
         break;
     }
@@ -213,7 +214,7 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
     const qint64 lines = check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
 
     ModuleHarness module(*db);
-    const GR_Aangever returned = module.call(1, 1, [&](TFrm_Hoofd& w) {
+    const GR_Aangever returned = module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         pressKey(Qt::Key_Insert);
@@ -224,9 +225,9 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
         typeText(QString::fromLatin1(c.amount));
         closeBy(w, way);
         EXPECT_TRUE(w.isVisible()) << "the window stays open";
-        EXPECT_EQ(gr::HuidigeAangever, 1) << "on its declarant";
+        EXPECT_EQ(data::HuidigeAangever, 1) << "on its declarant";
         EXPECT_TRUE(module.hostWindow().isHidden());
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert)
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert)
             << "the line is still in edit";
         EXPECT_TRUE(anyStartsWith(module.boxTexts(), QStringLiteral("Fout: Opslaan regel\n")))
             << joined(module.boxTexts()).toStdString();
@@ -245,7 +246,7 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
     EXPECT_EQ(
         check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE OMSCHRIJVING = 'Fout'")),
         0);
-    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
     check.nextCallsStartClean(module);
 }
 
@@ -272,7 +273,7 @@ struct LaterFailure
     const char* name;
     const char* constraint;
     // What the user does before F12.
-    void (*act)(TFrm_Hoofd& w);
+    void (*act)(ui::TFrm_Hoofd& w);
     QStringList boxes; // the start of each box, in order
     qint64 linesKept;
     qint64 tCat1;
@@ -283,7 +284,7 @@ void PrintTo(const LaterFailure& c, std::ostream* os)
     *os << c.name;
 }
 
-void typeALine(TFrm_Hoofd& w)
+void typeALine(ui::TFrm_Hoofd& w)
 {
     w.DBGrid_OntvRente->setFocus();
     pressKey(Qt::Key_Insert);
@@ -291,7 +292,7 @@ void typeALine(TFrm_Hoofd& w)
     pressKey(Qt::Key_Escape);
 }
 
-void typeAnOwnTotal(TFrm_Hoofd& w)
+void typeAnOwnTotal(ui::TFrm_Hoofd& w)
 {
     pressKey(Qt::Key_PageDown);
     QTest::mouseClick(w.DBLineEdit1, Qt::LeftButton);
@@ -312,7 +313,7 @@ const LaterFailure laterFailures[] = {
      typeAnOwnTotal,
      {QStringLiteral("Fout: Opslaan tabellen\n"), QStringLiteral("Fout: EindTotalen\n")},
      0,
-     1200},
+     demo::Cat1Belastingplichtige1},
 };
 
 using LaterStepOfTheClose = DemoDatabaseTest<std::tuple<Engine, LaterFailure>>;
@@ -323,7 +324,7 @@ TEST_P(LaterStepOfTheClose, IsReportedAndTheCloseGoesOn)
     Checks check(*db);
     db->exec(QString::fromLatin1(c.constraint));
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         c.act(w);
         pressKey(Qt::Key_F12);
         EXPECT_FALSE(w.isVisible()) << "the close goes on";
@@ -337,7 +338,8 @@ TEST_P(LaterStepOfTheClose, IsReportedAndTheCloseGoesOn)
     EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), c.tCat1);
     EXPECT_TRUE(
         check.value(QStringLiteral("SELECT T_CAT4 FROM TotOntvangen WHERE ID = 1")).isNull());
-    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550) << "the old end total stays";
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1)
+        << "the old end total stays";
     check.m_linesKeptForTheFirst = c.linesKept;
     check.nextCallsStartClean(module);
 }
@@ -359,8 +361,8 @@ TEST_P(EndTotal, WithoutAStoredTotalsRowNothingIsWritten)
     db->exec(QStringLiteral("ALTER TABLE TotOntvangen ADD CONSTRAINT CK_GEEN3 CHECK (ID <> 3)"));
     db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 777 WHERE ID = 3"));
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
-        EXPECT_NE(gr::DataModule1->Tbl_Totalen->state(), db::DataSetState::Insert)
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
+        EXPECT_NE(data::DataModule1->Tbl_Totalen->state(), db::DataSetState::Insert)
             << "no unsaved row stands in for the totals row";
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
@@ -388,7 +390,7 @@ TEST_P(EndTotal, IsTheStoredTotalWhenAnotherHostRecomputedMeanwhile)
 {
     Checks check(*db);
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeLine(QStringLiteral("1"), QStringLiteral("host a"), QStringLiteral("100"));
@@ -453,7 +455,7 @@ TEST_P(SumBeyond64Bits, IsReportedAndNothingIsWrittenOverTheEndTotal)
     Checks check(*db);
     db->exec(QStringLiteral("UPDATE B_Totalen SET GERESTITUEERDE = 777 WHERE ID = 3"));
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         for (const auto& [category, amount] : c.lines)
@@ -513,7 +515,7 @@ struct AfterReadBack
 {
     const char* name;
     // What the user does once the failure was shown.
-    void (*act)(TFrm_Hoofd& w);
+    void (*act)(ui::TFrm_Hoofd& w);
     qint64 amount; // stored in the end
 };
 
@@ -523,10 +525,10 @@ void PrintTo(const AfterReadBack& c, std::ostream* os)
 }
 
 const AfterReadBack afterReadBacks[] = {
-    {"ClosedWithF12", [](TFrm_Hoofd&) { pressKey(Qt::Key_F12); }, 25},
-    {"ClosedFromTheTitleBar", [](TFrm_Hoofd& w) { w.close(); }, 25},
+    {"ClosedWithF12", [](ui::TFrm_Hoofd&) { pressKey(Qt::Key_F12); }, 25},
+    {"ClosedFromTheTitleBar", [](ui::TFrm_Hoofd& w) { w.close(); }, 25},
     {"ChangedAndPostedAgain",
-     [](TFrm_Hoofd& w) {
+     [](ui::TFrm_Hoofd& w) {
          w.DBGrid_OntvRente->setSelectedIndex(2);
          typeText(QStringLiteral("30"));
          pressKey(Qt::Key_PageDown); // leaving the page posts the line
@@ -543,7 +545,7 @@ TEST_P(InsertThenReadBackFails, TheLineIsStoredOnceAndBrowsed)
     Checks check(*db);
     ReadBackFault fault;
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         fault.arm();
@@ -551,9 +553,9 @@ TEST_P(InsertThenReadBackFails, TheLineIsStoredOnceAndBrowsed)
         EXPECT_EQ(fault.hits(), 1);
         EXPECT_TRUE(joined(module.boxTexts()).contains(QStringLiteral("reading it back failed")))
             << joined(module.boxTexts()).toStdString();
-        db::Table& ontv = *gr::DataModule1->Tbl_Ontv;
+        db::Table& ontv = *data::DataModule1->Tbl_Ontv;
         EXPECT_EQ(ontv.state(), db::DataSetState::Browse) << "the stored line is browsed";
-        EXPECT_FALSE(gr::DataModule1->Tbl_OntvNR->isNull()) << "with its key";
+        EXPECT_FALSE(data::DataModule1->Tbl_OntvNR->isNull()) << "with its key";
         EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 3")), 1);
         module.clearBoxes();
         c.act(w);
@@ -578,7 +580,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, InsertThenReadBackFails,
 struct GridCommand
 {
     const char* name;
-    void (*act)(TFrm_Hoofd& w);
+    void (*act)(ui::TFrm_Hoofd& w);
 };
 
 void PrintTo(const GridCommand& c, std::ostream* os)
@@ -587,15 +589,15 @@ void PrintTo(const GridCommand& c, std::ostream* os)
 }
 
 const GridCommand gridCommands[] = {
-    {"TitleBarClose", [](TFrm_Hoofd& w) { w.close(); }},
+    {"TitleBarClose", [](ui::TFrm_Hoofd& w) { w.close(); }},
     {"SwitchButton",
-     [](TFrm_Hoofd& w) {
+     [](ui::TFrm_Hoofd& w) {
          QTest::mouseClick(w.SpeedButtonWisselMan, Qt::LeftButton);
          waitForEvents();
          pressKey(Qt::Key_F12);
      }},
     {"MenuOpened",
-     [](TFrm_Hoofd& w) {
+     [](ui::TFrm_Hoofd& w) {
          w.Aangifte1->popup(w.mapToGlobal(QPoint(10, 10)));
          waitForEvents();
          w.Aangifte1->close();
@@ -615,8 +617,8 @@ TEST_P(CommandWithTheGridActive, RecomputesAlsoWithAnEmptyList)
     Checks check(*db);
     db->exec(QStringLiteral("INSERT INTO TotOntvangen (ID, T_CAT1) VALUES (3, 999)"));
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
-        EXPECT_TRUE(gr::GeenWijzigingen);
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
+        EXPECT_TRUE(data::GeenWijzigingen);
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
@@ -654,9 +656,9 @@ void PrintTo(const TypedBeforeDelete& c, std::ostream* os)
 }
 
 const TypedBeforeDelete typedBeforeDeletes[] = {
-    {"DescriptionOfTheLastLine", false, 1, "nieuwe tekst", 1, 1200},
-    {"AmountOfTheLastLine", false, 2, "99", 1, 1200},
-    {"NewLine", true, 1, "nieuwe regel", 2, 1550},
+    {"DescriptionOfTheLastLine", false, 1, "nieuwe tekst", 1, demo::Cat1Belastingplichtige1},
+    {"AmountOfTheLastLine", false, 2, "99", 1, demo::Cat1Belastingplichtige1},
+    {"NewLine", true, 1, "nieuwe regel", 2, demo::EindTotaalBelastingplichtige1},
 };
 
 using DeleteButton = DemoDatabaseTest<std::tuple<Engine, TypedBeforeDelete>>;
@@ -666,7 +668,7 @@ TEST_P(DeleteButton, EndsTheCellEditorFirstAndDeletesTheCurrentLine)
     const TypedBeforeDelete& c = std::get<1>(GetParam());
     Checks check(*db);
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         if (c.newLine) {
@@ -752,7 +754,7 @@ TEST_P(KeysTypedAhead, AreEachHandledOnce)
     const KeyBurst& c = std::get<1>(GetParam());
     ModuleHarness module(*db);
     bool closed = false;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         if (c.fromTheOverview) {
@@ -778,7 +780,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, KeysTypedAhead,
 
 // What the window shows on the screen now (the offscreen platform's screen
 // hands out the window's backing store) against what the bar paints now.
-void expectShownAsPaintedNow(TFrm_Hoofd& w, ui::TAdvStatusBar& bar)
+void expectShownAsPaintedNow(ui::TFrm_Hoofd& w, ui::TAdvStatusBar& bar)
 {
     const QImage screen = w.screen()->grabWindow(w.winId()).toImage();
     const QRect area(bar.mapTo(&w, QPoint(0, 0)), bar.size());
@@ -814,7 +816,7 @@ TEST_P(StatusBarAfterASwitch, ShowsTheNewDeclarantAtOnce)
 {
     const SwitchedOn& c = std::get<1>(GetParam());
     ModuleHarness module(*db);
-    module.call(c.from, 1, [&](TFrm_Hoofd& w) {
+    module.call(c.from, 1, [&](ui::TFrm_Hoofd& w) {
         if (c.overview)
             pressKey(Qt::Key_PageDown);
         ui::TAdvStatusBar& bar = c.overview ? *w.StatusBar_Overzicht : *w.StatusBar_Ontv;
@@ -823,7 +825,7 @@ TEST_P(StatusBarAfterASwitch, ShowsTheNewDeclarantAtOnce)
         QTest::mouseClick(c.from == 1 ? w.SpeedButtonWisselVrouw : w.SpeedButtonWisselMan,
                           Qt::LeftButton);
         waitForEvents(50);
-        EXPECT_EQ(gr::HuidigeAangever, 3 - c.from);
+        EXPECT_EQ(data::HuidigeAangever, 3 - c.from);
         expectShownAsPaintedNow(w, bar);
         pressKey(Qt::Key_F12);
     });
@@ -856,7 +858,7 @@ TEST_P(UnknownDeclarant, IsRefusedWithoutOpeningOrWritingAnything)
     const QString before = snapshot();
     ModuleHarness module(*db);
     // A change first, so that a recomputation would run if anything tried.
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeLine(QStringLiteral("1"), QStringLiteral("eerst"), QStringLiteral("0"));
@@ -875,19 +877,20 @@ TEST_P(UnknownDeclarant, IsRefusedWithoutOpeningOrWritingAnything)
                              "(partner) is mogelijk.")
                   .arg(declarant));
     EXPECT_EQ(snapshot(), afterFirst) << "nothing written";
-    EXPECT_FALSE(gr::DataModule1->Tbl_Ontv->active());
-    EXPECT_FALSE(gr::DataModule1->Tbl_Belastingplichtige->active());
+    EXPECT_FALSE(data::DataModule1->Tbl_Ontv->active());
+    EXPECT_FALSE(data::DataModule1->Tbl_Belastingplichtige->active());
 
     // An ordinary call afterwards hands the host the right total.
     module.clearBoxes();
     EXPECT_EQ(module.call(1, 1,
-                          [&](TFrm_Hoofd& w) {
+                          [&](ui::TFrm_Hoofd& w) {
                               w.close(); // a system command: recomputes
                           }),
               1);
     EXPECT_TRUE(module.boxes().empty()) << joined(module.boxTexts()).toStdString();
-    EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")), 1200);
-    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), 1550);
+    EXPECT_EQ(check.count(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = 1")),
+              demo::Cat1Belastingplichtige1);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnknownDeclarant,

@@ -231,7 +231,7 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
     const QByteArray before = existed ? fileHash(watched) : QByteArray();
 
     bool shown = false;
-    const GR_Aangever returned = module.call(2, 1, [&](TFrm_Hoofd& w) {
+    const GR_Aangever returned = module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
         shown = w.isVisible();
         EXPECT_FALSE(module.hostWindow().isVisible());
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
@@ -278,7 +278,7 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM TotOntvangen")).toLongLong(), totals);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1"))
                   .toLongLong(),
-              875);
+              demo::EindTotaalPartner1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ConnectionFault, ::testing::ValuesIn(faults()),

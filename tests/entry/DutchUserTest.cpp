@@ -57,7 +57,7 @@ const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaD
 
 // The message in the status bar of the entry page, and whether it shows
 // there in real ink, over the place of the idle progress bar.
-QString zichtbareMelding(TFrm_Hoofd& w, bool heel = true)
+QString zichtbareMelding(ui::TFrm_Hoofd& w, bool heel = true)
 {
     auto* melding = w.StatusBar_Ontv->findChild<ui::StatusMelding*>(QStringLiteral("Melding_Ontv"));
     if (!melding || !melding->isVisible())
@@ -97,7 +97,7 @@ QStringList regels(TestDatabase& db, int declaration)
 TEST_P(AsADutchUser, CentsAreRefusedWithTheirReasonAndNothingIsStored)
 {
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         pressKey(Qt::Key_Insert);
@@ -112,7 +112,7 @@ TEST_P(AsADutchUser, CentsAreRefusedWithTheirReasonAndNothingIsStored)
         pressKey(Qt::Key_Return);
         EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Alleen hele euro's, zonder komma of punt"));
         EXPECT_EQ(editor->color(), ui::TOwnError::Rood);
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
         EXPECT_EQ(w.DBGrid_OntvRente->selectedIndex(), 2);
         EXPECT_TRUE(regels(*db, 3).isEmpty())
             << regels(*db, 3).join(QLatin1Char(' ')).toStdString();
@@ -128,7 +128,7 @@ TEST_P(AsADutchUser, CentsAreRefusedWithTheirReasonAndNothingIsStored)
     EXPECT_EQ(regels(*db, 3), QStringList{QStringLiteral("1|Alimentatie|12")});
 
     // A second call in the same process: the full stop too.
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
         pressKey(Qt::Key_Insert);
@@ -161,7 +161,7 @@ TEST_P(RefusedKeys, SayWhyInTheStatusBarUntilTheNextKey)
 {
     const Weigering& c = std::get<1>(GetParam());
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Druk op Insert voor een nieuwe regel"))
             << "an empty list says how to start";
         w.DBGrid_OntvRente->setFocus();
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(AsADutchUser, TheDeleteQuestionAndItsButtonsAreDutch)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         const ui::BoxHook recorder = ui::setBoxHook({});
         for (const bool ja : {false, true}) {
             QString vraag;
@@ -243,7 +243,7 @@ TEST_P(AsADutchUser, TheDeleteQuestionAndItsButtonsAreDutch)
 TEST_P(AsADutchUser, ToolbarButtonsHaveTooltips)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         const std::pair<QToolButton*, QString> knoppen[] = {
             {w.SpeedButton1, QStringLiteral("Eurocalculator")},
             {w.SpeedButton2, QStringLiteral("Regel verwijderen")},
@@ -281,7 +281,7 @@ int rodePixels(const QImage& beeld)
 TEST_P(AsADutchUser, NegativeTotalsAreRedOnTheOverview)
 {
     ModuleHarness module(*db);
-    module.call(1, 2, [&](TFrm_Hoofd& w) {
+    module.call(1, 2, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
         const QImage paneel = testui::render(*w.Panel_Overzicht);
@@ -317,7 +317,7 @@ TEST_P(AsADutchUser, NegativeTotalsAreRedOnTheOverview)
 TEST_P(AsADutchUser, TheEditableTotalIsReachedByTabAndTheOthersKeepTheirZero)
 {
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
         const auto nullen = [&](const QString& totaal) {
@@ -353,7 +353,7 @@ TEST_P(AsADutchUser, TheEditableTotalIsReachedByTabAndTheOthersKeepTheirZero)
 // toolbar's caption beside the buttons, the state of the lines and the tabs.
 // The role in panel 2 (a seventh of the width) is checked where asked: in
 // DejaVu it needs a window of about 690 pixels.
-void verwachtNietsAfgesneden(TFrm_Hoofd& w, int afstand)
+void verwachtNietsAfgesneden(ui::TFrm_Hoofd& w, int afstand)
 {
     SCOPED_TRACE("window " + std::to_string(w.width()) + " x " + std::to_string(w.height()));
     pressKey(Qt::Key_PageDown);
@@ -427,7 +427,7 @@ void verwachtNietsAfgesneden(TFrm_Hoofd& w, int afstand)
 TEST_P(AsADutchUser, AtTheMinimumSizeAndLargerNothingIsCutOff)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         // The amounts end at 732 as designed, at their distance to the right
         // edge of the window as it opens.
         // (The overview's panel lies 4 pixels inside the window on each side.)
@@ -454,7 +454,7 @@ TEST_P(AsADutchUser, AtTheMinimumSizeAndLargerNothingIsCutOff)
 TEST_P(AsADutchUser, TheGridsWidthsFollowAResizeOnTheOverview)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
         w.resize(1008, 600);
@@ -477,7 +477,7 @@ TEST_P(AsADutchUser, TheGridsWidthsFollowAResizeOnTheOverview)
 TEST_P(AsADutchUser, TheEditableTotalSaysWhyItRefusesAValue)
 {
     ModuleHarness module(*db);
-    module.call(1, 3, [&](TFrm_Hoofd& w) {
+    module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
         auto* melding = w.StatusBar_Overzicht->findChild<ui::StatusMelding*>(
@@ -517,7 +517,7 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
     qputenv("PATH", leeg.path().toLocal8Bit());
     QFile::remove(ui::helpBestandPad());
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_F1);
         EXPECT_EQ(zichtbareMelding(w, false),
                   QStringLiteral("Geen helpbestand gevonden: ") + ui::helpBestandPad());

@@ -31,10 +31,10 @@ TEST_P(LoadPath, FirstCallWithoutALoadKeepsItsArguments)
 
     const GR_Aangever returned = module.call(
         2, 1,
-        [&](TFrm_Hoofd& w) {
-            EXPECT_EQ(gr::AangifteID, 1);
-            EXPECT_EQ(gr::HuidigeAangever, 2);
-            EXPECT_EQ(gr::AanroeperVenster,
+        [&](ui::TFrm_Hoofd& w) {
+            EXPECT_EQ(data::AangifteID, 1);
+            EXPECT_EQ(data::HuidigeAangever, 2);
+            EXPECT_EQ(data::AanroeperVenster,
                       static_cast<std::uintptr_t>(module.hostWindow().winId()));
             EXPECT_EQ(w.pos(), QPoint(140, 90)) << "held at the position record";
             EXPECT_FALSE(module.hostWindow().isVisible()) << "the host's window is hidden";

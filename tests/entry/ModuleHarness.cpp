@@ -95,12 +95,12 @@ QStringList ModuleHarness::boxTexts() const
 }
 
 GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
-                                const std::function<void(TFrm_Hoofd&)>& script, QPoint position,
+                                const std::function<void(ui::TFrm_Hoofd&)>& script, QPoint position,
                                 bool hostLoopAfter)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data());
+        auto* window = qobject_cast<ui::TFrm_Hoofd*>(data::Frm_Hoofd.data());
         if (!window)
             return;
         if (!QTest::qWaitForWindowActive(window)) {
@@ -117,7 +117,7 @@ GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
             window->close();
         if (window->isVisible()) {
             ADD_FAILURE() << "the script left the window open with a line it cannot store";
-            gr::DataModule1->Tbl_Ontv->cancel();
+            data::DataModule1->Tbl_Ontv->cancel();
             window->close();
         }
     });
@@ -138,7 +138,7 @@ GR_Aangever ModuleHarness::callWithoutWindow(GR_Aangever declarant, qint32 decla
     bool shown = false;
     // Should a window show after all, it is closed again so the test ends.
     QTimer::singleShot(0, [&] {
-        if (auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data());
+        if (auto* window = qobject_cast<ui::TFrm_Hoofd*>(data::Frm_Hoofd.data());
             window && window->isVisible()) {
             shown = true;
             window->close();

@@ -17,9 +17,27 @@
 #include <memory>
 #include <vector>
 
+namespace ui {
 class TFrm_Hoofd;
+}
 
 namespace testsupport {
+
+// The numbers of the demo data (host/demo-data.sql) that the window tests
+// check against, named here once.
+namespace demo {
+// Declaration 1: the belastingplichtige's lines 1200 (category 1) and 350
+// (category 2), the partner's one line 875 (category 4), and the end totals
+// stored for them.
+constexpr qint64 Cat1Belastingplichtige1 = 1200;
+constexpr qint64 Cat2Belastingplichtige1 = 350;
+constexpr qint64 EindTotaalBelastingplichtige1 = Cat1Belastingplichtige1 + Cat2Belastingplichtige1;
+constexpr qint64 EindTotaalPartner1 = 875;
+// Declaration 2: the belastingplichtige's lines 2500 (category 1) and -40
+// (category 3), and its stored end total.
+constexpr qint64 Cat1Belastingplichtige2 = 2500;
+constexpr qint64 EindTotaalBelastingplichtige2 = 2460;
+} // namespace demo
 
 class ModuleHarness
 {
@@ -35,8 +53,8 @@ public:
     // a host returns to it, unless `hostLoopAfter` is false. Returns the
     // declarant handed back.
     GR_Aangever call(GR_Aangever declarant, qint32 declaration,
-                     const std::function<void(TFrm_Hoofd&)>& script, QPoint position = {120, 80},
-                     bool hostLoopAfter = true);
+                     const std::function<void(ui::TFrm_Hoofd&)>& script,
+                     QPoint position = {120, 80}, bool hostLoopAfter = true);
 
     // Calls the export for a call that must show no window; the result
     // argument holds `resultBefore` when the call starts.

@@ -137,7 +137,7 @@ TEST_F(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBa
 
     bool stoppedCleanly = false;
     bool startedAgain = false;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         ASSERT_TRUE(module.boxes().empty())
             << module.boxTexts().join(QLatin1Char('|')).toStdString() << "\n"
             << server.serverLog().toStdString();
@@ -154,7 +154,7 @@ TEST_F(ReconnectInTheWindow, LineTypedWhileTheServerIsDownIsStoredOnceWhenItIsBa
         server.stop();
         stoppedCleanly = true;
         pressKey(Qt::Key_Return); // posts the line: the server is gone
-        db::DataSet* lines = gr::DataModule1->Tbl_Ontv;
+        db::DataSet* lines = data::DataModule1->Tbl_Ontv;
         EXPECT_FALSE(module.boxes().empty()) << "the failed post is reported";
         EXPECT_EQ(lines->state(), db::DataSetState::Insert) << "the line stays in edit";
         EXPECT_EQ(lines->fieldByName(QStringLiteral("BEDRAG"))->asLargeInt(), 321);
@@ -199,7 +199,7 @@ TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCal
 {
     ModuleHarness& module = *harness;
 
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
         server.stop();
         pressKey(Qt::Key_F12);
@@ -207,18 +207,18 @@ TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCal
     });
     EXPECT_FALSE(module.boxes().empty()) << "what failed is reported";
     EXPECT_TRUE(module.hostWindow().isVisible());
-    for (db::DataSet* t : {static_cast<db::DataSet*>(gr::DataModule1->Tbl_Ontv),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_Totalen),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_B_EindTotalen),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_P_EindTotalen),
-                           static_cast<db::DataSet*>(gr::DataModule1->Tbl_Belastingplichtige)})
+    for (db::DataSet* t : {static_cast<db::DataSet*>(data::DataModule1->Tbl_Ontv),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_Totalen),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_B_EindTotalen),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_P_EindTotalen),
+                           static_cast<db::DataSet*>(data::DataModule1->Tbl_Belastingplichtige)})
         EXPECT_FALSE(t->active()) << t->objectName().toStdString();
-    EXPECT_FALSE(gr::DataModule1->QorIBConnection->connected());
+    EXPECT_FALSE(data::DataModule1->QorIBConnection->connected());
 
     ASSERT_TRUE(server.start() && answersOverTcp(server.port()))
         << server.serverLog().toStdString();
     module.clearBoxes();
-    module.call(2, 1, [&](TFrm_Hoofd& w) {
+    module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
@@ -240,7 +240,7 @@ TEST_F(ReconnectInTheWindow, ACloseWithoutTheServerClosesEverythingAndTheNextCal
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")),
                   900);
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT GERESTITUEERDE FROM B_Totalen WHERE ID = 1")),
-                  1550);
+                  demo::EindTotaalBelastingplichtige1);
     });
     server.stop();
 }

@@ -134,7 +134,7 @@ TEST_P(WrongPassword, NoTextTheModuleProducedHoldsAPassword)
     g_messages = &messages;
     g_previousHandler = qInstallMessageHandler(recordMessage);
     StderrCapture capture;
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.DBGrid_OntvRente->setFocus();
         pressKey(Qt::Key_Insert);
         typeLine(QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("1"));

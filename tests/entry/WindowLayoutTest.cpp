@@ -240,7 +240,7 @@ void verwachtSomlijn(QWidget& paneel)
 TEST_P(WindowLayout, SumLineAndPlusStandBetweenTheLastCategoryAndTheTotal)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentWidget(), w.TbSht_Overzicht);
         verwachtSomlijn(*w.Panel_Overzicht);
@@ -257,7 +257,7 @@ TEST_P(WindowLayout, OverviewRowsShowTheirAmountsRightAlignedInTheFixedPitchFace
         QColor kleur;
     };
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         const QImage paneel = render(*w.Panel_Overzicht);
         for (const Rij& rij :
@@ -323,13 +323,13 @@ TEST_P(DeclarantLayout, ToolbarHeaderAndStatusPanelsShowTheDeclarant)
     const QString naam =
         QLatin1Char(' ') + (c.aangever == 2 ? NaamPartner : NaamBelastingplichtige);
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         if (c.aangever == 2) {
             // The host passed the belastingplichtige; the user switches.
             QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
             waitForEvents();
         }
-        ASSERT_EQ(gr::HuidigeAangever, c.aangever);
+        ASSERT_EQ(data::HuidigeAangever, c.aangever);
         w.repaint();
         verwachtToolBar(*w.ToolBar, c.kleur, QString::fromLatin1(c.caption), Wit);
         verwachtNaamEnRol(*w.StatusBar_Ontv, naam, QString::fromLatin1(c.rol));
@@ -392,7 +392,7 @@ TEST_P(WindowLayout, AnOtherDeclarantCodeOpensNoWindow)
 TEST_P(WindowLayout, PanelZeroFollowsTheLinesTableAndTheOverviewsStaysEmpty)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         TAdvStatusBar& bar = *w.StatusBar_Ontv;
         verwachtPaneel0(bar, QStringLiteral("Bladeren"));
 
@@ -400,7 +400,7 @@ TEST_P(WindowLayout, PanelZeroFollowsTheLinesTableAndTheOverviewsStaysEmpty)
         waitForEvents();
         w.DBGrid_OntvRente->setSelectedIndex(1);
         typeText(QStringLiteral("x"));
-        ASSERT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Edit);
+        ASSERT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Edit);
         verwachtPaneel0(bar, QStringLiteral("Wijzigen"));
         // The column's name goes into panel 1, which keeps showing the name.
         verwachtNaamEnRol(bar, QLatin1Char(' ') + NaamBelastingplichtige,
@@ -409,11 +409,11 @@ TEST_P(WindowLayout, PanelZeroFollowsTheLinesTableAndTheOverviewsStaysEmpty)
         pressKey(Qt::Key_PageDown);
         verwachtPaneel0(*w.StatusBar_Overzicht, QString());
         pressKey(Qt::Key_PageUp);
-        ASSERT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse);
+        ASSERT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse);
         verwachtPaneel0(bar, QStringLiteral("Bladeren"));
 
         pressKey(Qt::Key_Insert);
-        ASSERT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
+        ASSERT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
         verwachtPaneel0(bar, QStringLiteral("Invoegen"));
         pressKey(Qt::Key_Escape);
         verwachtPaneel0(bar, QStringLiteral("Bladeren"));
@@ -431,8 +431,8 @@ TEST_P(WindowLayout, ClosedLinesTableShowsNietActief)
 {
     // An unknown declaration: the lines table stays closed.
     ModuleHarness module(*db);
-    module.call(1, 999, [&](TFrm_Hoofd& w) {
-        ASSERT_FALSE(gr::DataModule1->Tbl_Ontv->active());
+    module.call(1, 999, [&](ui::TFrm_Hoofd& w) {
+        ASSERT_FALSE(data::DataModule1->Tbl_Ontv->active());
         verwachtPaneel0(*w.StatusBar_Ontv, QStringLiteral("Niet Actief"));
         pressKey(Qt::Key_PageDown);
         verwachtPaneel0(*w.StatusBar_Overzicht, QString());
@@ -444,7 +444,7 @@ TEST_P(WindowLayout, ClosedLinesTableShowsNietActief)
 TEST_P(WindowLayout, ProgressBarsFillPanelThree)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         verwachtVoortgangInPaneel3(*w.StatusBar_Ontv, *w.ProgressBar_Ontvangen);
         pressKey(Qt::Key_PageDown);
         verwachtVoortgangInPaneel3(*w.StatusBar_Overzicht, *w.ProgressBar1);
@@ -455,7 +455,7 @@ TEST_P(WindowLayout, ProgressBarsFillPanelThree)
 TEST_P(WindowLayout, TitleBarHasCloseAndHelpButNoMinimiseOrMaximise)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         ASSERT_NE(w.windowHandle(), nullptr);
         const Qt::WindowFlags flags = w.windowHandle()->flags();
         EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
@@ -473,7 +473,7 @@ TEST_P(WindowLayout, TitleBarHasCloseAndHelpButNoMinimiseOrMaximise)
 TEST_P(WindowLayout, TabsStandAtTheBottomBelowTheStatusBars)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         QTabBar* tabs = w.PageControl1->tabBar();
         for (TAdvStatusBar* bar : {w.StatusBar_Ontv, w.StatusBar_Overzicht}) {
             SCOPED_TRACE(bar->objectName().toStdString());
@@ -520,7 +520,7 @@ TEST_P(WindowLayout, TabsStandAtTheBottomBelowTheStatusBars)
 TEST_P(WindowLayout, InsertWithTheMenuClosedRunsNieuwOnTheEntryPageOnly)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         QSignalSpy nieuw(w.Nieuw1, &QAction::triggered);
         ASSERT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu is closed";
         const int regels = w.DBGrid_OntvRente->model()->rowCount();
@@ -528,14 +528,14 @@ TEST_P(WindowLayout, InsertWithTheMenuClosedRunsNieuwOnTheEntryPageOnly)
         pressKey(Qt::Key_PageDown);
         pressKey(Qt::Key_Insert);
         EXPECT_EQ(nieuw.count(), 1) << "Insert is the shortcut of Nieuw";
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse)
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse)
             << "ignored on the overview page";
 
         pressKey(Qt::Key_PageUp);
         ASSERT_EQ(w.PageControl1->currentWidget(), w.TabSheet_OntvRente);
         pressKey(Qt::Key_Insert);
         EXPECT_EQ(nieuw.count(), 2);
-        EXPECT_EQ(gr::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), regels + 1);
         verwachtPaneel0(*w.StatusBar_Ontv, QStringLiteral("Invoegen"));
         pressKey(Qt::Key_Escape);
@@ -546,7 +546,7 @@ TEST_P(WindowLayout, InsertWithTheMenuClosedRunsNieuwOnTheEntryPageOnly)
 TEST_P(WindowLayout, MenuHasItsItemsShortcutFontAndColours)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         QList<QAction*> bar = w.MainMenu1->actions();
         ASSERT_EQ(bar.size(), 2);
         EXPECT_EQ(bar[0]->text(), QStringLiteral("Aangifte"));
@@ -604,7 +604,7 @@ TEST_P(ResizedWindow, ColumnsPanelsAndTabsFollowTheWidth)
 {
     const ResizeCase c = GetParam();
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         // A grid of 792 is what the window shows at its starting width.
         if (w.width() != c.gridWidth + PaginaRand) {
             // The columns' rule holds at any width; the narrowest case lies
@@ -662,7 +662,7 @@ INSTANTIATE_TEST_SUITE_P(Breedtes, ResizedWindow,
 TEST_P(WindowLayout, AtItsDesignedSizeEveryPartHasItsDesignedSize)
 {
     ModuleHarness module(*db);
-    module.call(1, 1, [&](TFrm_Hoofd& w) {
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         w.resize(784, 502 + w.MainMenu1->height());
         waitForEvents();
         const auto in = [&w](QWidget* widget) {

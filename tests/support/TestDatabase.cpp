@@ -53,6 +53,17 @@ QString failureText(const QSqlQuery& query, const QString& statement)
     return statement + QStringLiteral("\n") + query.lastError().text();
 }
 
+// Prepares `statement` on `query`, binds each value to its :name, runs it.
+void prepareBindExec(QSqlQuery& query, const QString& statement, const QVariantMap& binds)
+{
+    if (!query.prepare(statement))
+        throw std::runtime_error(failureText(query, statement).toStdString());
+    for (auto it = binds.begin(); it != binds.end(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!query.exec())
+        throw std::runtime_error(failureText(query, statement).toStdString());
+}
+
 } // namespace
 
 const std::vector<Engine>& allEngines()
@@ -232,24 +243,14 @@ QSqlDatabase TestDatabase::openConnection(const QString& name) const
 void TestDatabase::exec(const QString& statement, const QVariantMap& binds)
 {
     QSqlQuery query(m_db);
-    if (!query.prepare(statement))
-        throw std::runtime_error(failureText(query, statement).toStdString());
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!query.exec())
-        throw std::runtime_error(failureText(query, statement).toStdString());
+    prepareBindExec(query, statement, binds);
 }
 
 QVariant TestDatabase::scalar(const QString& statement, const QVariantMap& binds)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        throw std::runtime_error(failureText(query, statement).toStdString());
-    for (auto it = binds.begin(); it != binds.end(); ++it)
-        query.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!query.exec())
-        throw std::runtime_error(failureText(query, statement).toStdString());
+    prepareBindExec(query, statement, binds);
     if (!query.next())
         throw std::runtime_error("no row: " + statement.toStdString());
     const QVariant value = query.value(0);
@@ -284,12 +285,7 @@ qint64 TestDatabase::insertReturningKey(const QString& table, const QVariantMap&
     qint64 result = 0;
     {
         QSqlQuery query(m_db);
-        if (!query.prepare(statement))
-            throw std::runtime_error(failureText(query, statement).toStdString());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            query.bindValue(QLatin1Char(':') + it.key(), it.value());
-        if (!query.exec())
-            throw std::runtime_error(failureText(query, statement).toStdString());
+        prepareBindExec(query, statement, values);
         if (isFirebird(m_engine)) {
             if (!query.next())
                 throw std::runtime_error("no key returned: " + statement.toStdString());

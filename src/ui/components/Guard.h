@@ -5,18 +5,18 @@
 // What the guard catches:
 //  - core::Abort (and classes derived from it): dropped without a word;
 //  - any other core::Exception: handed to the application-wide handler the
-//    main window installs, or shown with the standard report when none is
-//    installed;
+//    module installs when it loads (ui::installWindowWiring), or shown with
+//    the standard report when none is installed;
 //  - a std::exception outside that family, or anything else: shown with the
 //    standard report directly, as the window library reports failure objects
 //    that are not its own.
 #pragma once
 
+#include <QObject>
+
 #include <exception>
 #include <functional>
 #include <utility>
-
-class QObject;
 
 namespace ui {
 
@@ -41,6 +41,19 @@ void runGuarded(const std::function<void()>& fn) noexcept;
 // pending for it, further failures of the same context are dropped, so a
 // handler that fails on every paint does not pile up boxes.
 void runGuardedInPaint(QObject* context, const std::function<void()>& fn) noexcept;
+
+// Connects `signal` of `sender` to `handler` (a member function of
+// `receiver` without arguments, or a callable taking `receiver`), run through
+// runGuarded; the signal's own arguments are not passed on. Returns the
+// connection.
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver,
+                                       Handler handler)
+{
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+        runGuarded([&] { std::invoke(handler, receiver); });
+    });
+}
 
 // Wraps a callable so that each call runs through runGuarded, e.g.
 //   connect(button, &QToolButton::clicked, this, ui::guarded([this] { ... }));

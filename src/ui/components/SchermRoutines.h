@@ -6,6 +6,8 @@
 // start programs catch their own failures and show a box.
 #pragma once
 
+#include "data/Fill.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,11 +24,8 @@ namespace ui {
 
 class DBGrid;
 
-// Makes sure `table` holds a row whose "ID" is `id`: looks it up through the
-// index "INDEX_" + the table name (opening the table when needed) and appends
-// and posts a row holding only the ID when there is none. The table is left
-// on that row. Failure: error box "Fout: Fill " + table name + "\n" + message.
-void Fill(db::Table* table, std::int32_t id);
+// Fill lives with the data module, which opens a declaration's tables.
+using data::Fill;
 
 // When `control` is a data-aware grid whose current line has no value in any
 // of its columns, drops the pending change of that line (a new line is

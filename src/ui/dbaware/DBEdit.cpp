@@ -4,6 +4,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "ui/dbaware/DataAwareFailures.h"
+#include "ui/dbaware/DataSourceLink.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -25,28 +26,18 @@ db::DataSet* DBEdit::dataSet() const
 
 void DBEdit::setDataSource(db::DataSource* source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (m_source) {
-        const auto follow = [this] {
-            if (!m_modified)
-                showField();
-        };
-        connect(m_source, &db::DataSource::dataSetChanged, this, [this, follow] {
-            m_editWriter.follow(dataSet());
-            follow();
-        });
-        connect(m_source, &db::DataSource::rowsReset, this, follow);
-        connect(m_source, &db::DataSource::rowChanged, this, follow);
-        connect(m_source, &db::DataSource::currentRowChanged, this, follow);
-        connect(m_source, &db::DataSource::stateChanged, this, [this](db::DataSetState state) {
-            // Once the row is stored or dropped, what was typed is gone too.
-            if (state != db::DataSetState::Edit && state != db::DataSetState::Insert)
-                m_modified = false;
+    DataSourceHandlers handlers;
+    handlers.changed = [this] {
+        if (!m_modified)
             showField();
-        });
-    }
+    };
+    handlers.stateChanged = [this](db::DataSetState state) {
+        // Once the row is stored or dropped, what was typed is gone too.
+        if (state != db::DataSetState::Edit && state != db::DataSetState::Insert)
+            m_modified = false;
+        showField();
+    };
+    bindDataSource(this, m_source, m_editWriter, source, handlers);
     m_editWriter.follow(dataSet());
     showField();
 }

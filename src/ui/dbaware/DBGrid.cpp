@@ -8,6 +8,7 @@
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/dbaware/DBGridModel.h"
 #include "ui/dbaware/DataAwareFailures.h"
+#include "ui/dbaware/DataSourceLink.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -68,21 +69,11 @@ db::DataSet* DBGrid::dataSet() const
 
 void DBGrid::setDataSource(db::DataSource* source)
 {
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (m_source) {
-        connect(m_source, &db::DataSource::dataSetChanged, this, [this] {
-            m_editWriter.follow(dataSet());
-            dataSetChanged();
-        });
-        connect(m_source, &db::DataSource::stateChanged, this, &DBGrid::dataSetChanged);
-        connect(m_source, &db::DataSource::rowsReset, this, &DBGrid::dataSetChanged);
-        connect(m_source, &db::DataSource::rowInserted, this, &DBGrid::dataSetChanged);
-        connect(m_source, &db::DataSource::rowRemoved, this, &DBGrid::dataSetChanged);
-        connect(m_source, &db::DataSource::rowChanged, this, &DBGrid::dataSetChanged);
-        connect(m_source, &db::DataSource::currentRowChanged, this, &DBGrid::dataSetChanged);
-    }
+    DataSourceHandlers handlers;
+    handlers.changed = [this] { dataSetChanged(); };
+    handlers.stateChanged = [this](db::DataSetState) { dataSetChanged(); };
+    handlers.withInsertsAndRemovals = true;
+    bindDataSource(this, m_source, m_editWriter, source, handlers);
     m_editWriter.follow(dataSet());
     dataSetChanged();
 }

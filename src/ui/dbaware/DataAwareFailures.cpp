@@ -1,6 +1,6 @@
 #include "ui/dbaware/DataAwareFailures.h"
 
-#include "core/Errors.h"
+#include "db/Unreported.h"
 
 #include <QtGlobal>
 
@@ -13,19 +13,6 @@ DataAwareFailureReporter& installed()
 {
     static DataAwareFailureReporter reporter;
     return reporter;
-}
-
-void fallback(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const core::Abort&) {
-        // The silent abort is never reported.
-    } catch (const std::exception& e) {
-        qCritical("Unhandled failure: %s", core::innermostMessage(e).c_str());
-    } catch (...) {
-        qCritical("Unhandled failure of an unknown kind");
-    }
 }
 
 } // namespace
@@ -42,13 +29,15 @@ void reportDataAwareFailure(std::exception_ptr failure) noexcept
     try {
         // Copied: the reporter may install another one while it runs.
         const DataAwareFailureReporter reporter = installed();
-        if (reporter)
+        if (reporter) {
             reporter(failure);
-        else
-            fallback(failure);
+            return;
+        }
     } catch (...) {
         qCritical("Failure while reporting a failure");
+        db::writeUnreported(std::current_exception());
     }
+    db::writeUnreported(failure);
 }
 
 } // namespace ui

@@ -1,7 +1,8 @@
 // Where the data-aware widgets send a failure that escapes their event
 // handlers. Qt must never see an exception leave a handler, so each handler
 // of these widgets catches everything and passes it here; the module's
-// handler guard (above this layer) installs itself as the reporter, so that
+// wiring (ui::installWindowWiring, above this layer) installs the handler
+// guard's ui::reportFailure as the reporter when the module loads, so that
 // such failures reach the window's application-wide handler like any other.
 #pragma once
 
@@ -12,9 +13,9 @@ namespace ui {
 
 using DataAwareFailureReporter = std::function<void(std::exception_ptr failure)>;
 
-// Installs the reporter; an empty function leaves the fallback, which drops
-// the silent abort and writes anything else with qCritical. Returns the
-// reporter installed before.
+// Installs the reporter; an empty function leaves the fallback
+// (db::writeUnreported), which drops the silent abort and writes anything
+// else with qCritical. Returns the reporter installed before.
 DataAwareFailureReporter setDataAwareFailureReporter(DataAwareFailureReporter reporter);
 
 // Hands a failure to the reporter. Never throws.

@@ -1,6 +1,5 @@
 #include "ui/main/EntryGrid.h"
 
-#include "data/WindowHooks.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "ui/components/AlgemeneRoutines.h"
@@ -9,7 +8,6 @@
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
-#include "ui/dbaware/DataAwareFailures.h"
 
 #include <QEvent>
 #include <QFont>
@@ -17,7 +15,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 
-namespace gr {
+namespace ui {
 namespace {
 
 const QString kBedrag = QStringLiteral("BEDRAG");
@@ -88,18 +86,6 @@ QPlainTextEdit* EntryGrid::createMemo(QWidget* parent)
     return memo;
 }
 
-void EntryGrid::installWindowHooks()
-{
-    gr::WindowHooks& hooks = gr::windowHooks();
-    hooks.gridToFirstColumn = [](QWidget* widget) {
-        if (auto* grid = qobject_cast<ui::DBGrid*>(widget))
-            grid->setSelectedIndex(0);
-    };
-    hooks.postActiveControl = [](QWidget* control, bool postWanted, QString& tableName) {
-        ui::PostActiveControl(control, postWanted, tableName);
-    };
-}
-
 EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter setPanelText,
                      QObject* parent)
     : QObject(parent), m_grid(grid), m_memo(memo), m_setPanelText(std::move(setPanelText))
@@ -124,10 +110,6 @@ EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter set
     // not laid out, and the grid takes the window's width only when its
     // page shows again.
     grid->installEventFilter(this);
-    // Failures inside the data-aware widgets' own handlers (a value the
-    // amount field refuses, a post that fails) go through the module's one
-    // guard to the window's application-wide handler.
-    ui::setDataAwareFailureReporter(&ui::reportFailure);
 }
 
 EntryGrid::~EntryGrid()
@@ -423,4 +405,4 @@ QString EntryGrid::kolomNaam(int column)
     }
 }
 
-} // namespace gr
+} // namespace ui

@@ -18,7 +18,7 @@
 #include <array>
 #include <functional>
 
-namespace gr {
+namespace ui {
 
 class EntryGrid : public QObject
 {
@@ -39,11 +39,6 @@ public:
     static ui::DBGrid* createGrid(QWidget* parent);
     // The memo, named Memo_Gerestitueerde.
     static QPlainTextEdit* createMemo(QWidget* parent);
-
-    // Gives the data module's handlers what they ask of the grid: the
-    // cursor to the category column for a new line (Tbl_OntvNewRecord) and
-    // PostActiveControl (BewaarEnBereken). Once, when the window is made.
-    static void installWindowHooks();
 
     // Attaches the handlers below to the grid and the memo.
     EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter setPanelText,
@@ -124,4 +119,4 @@ private:
     QString m_getoond;
 };
 
-} // namespace gr
+} // namespace ui

@@ -1,6 +1,6 @@
 #include "ui/main/TFrm_Hoofd.h"
+#include "ui/main/TFrm_Hoofd_Opbouw.h"
 
-#include "config/ModuleConfiguratie.h"
 #include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
@@ -27,14 +27,14 @@
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/TabBalk.h"
-#include "ui/components/VensterPlaatsing.h"
+#include "ui/components/VensterGeometrie.h"
 #include "ui/components/Vertalingen.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/EntryGrid.h"
 #include "ui/main/HostVenster.h"
-#include "ui/main/Plaatsing.h"
+#include "ui/main/VensterHerstel.h"
 #include "ui/main/VensterMinimum.h"
 
 #include <QApplication>
@@ -54,135 +54,31 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using ui::GradientToolBar;
-using ui::TAdvStatusBar;
+namespace ui {
+
+using opbouw::kleur;
+using opbouw::zetAchtergrond;
 
 namespace {
 
 constexpr int PaginaInvoer = 0;
 constexpr int PaginaOverzicht = 1;
 
-// The caption of the tab under the mouse lit in the system's hot-light blue.
-const QString TabBladStijl = QStringLiteral("QTabBar::tab:hover { color: #0066cc; }");
-
-// A tab widget that takes the tab bar it is given (its setter is protected).
-class PaginaControle : public QTabWidget
-{
-public:
-    explicit PaginaControle(QWidget* parent) : QTabWidget(parent) {}
-    using QTabWidget::setTabBar;
-};
-
-// The page control's frame takes 2 pixels on each side of the pages; 2 more
-// inside each page keep its contents as far from the page control's edges
-// as designed (776 wide in a page control of 784).
-constexpr int PaginaMarge = 2;
-
-QColor kleur(std::uint32_t waarde)
-{
-    return ui::kleurVanWaarde(waarde);
-}
-
-void zetAchtergrond(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-void zetTekstkleur(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
 // The declaration's row as the drawn status panels read it.
 QString leesBelastingplichtigeVeld(const QString& veldNaam)
 {
-    db::Table* table = gr::DataModule1 ? gr::DataModule1->Tbl_Belastingplichtige : nullptr;
+    db::Table* table = data::DataModule1 ? data::DataModule1->Tbl_Belastingplichtige : nullptr;
     if (!table || !table->active() || table->isEmpty())
         return {};
     return table->fieldByName(veldNaam)->asString().trimmed();
 }
 
-// What the data module's handlers ask of the window.
-void installeerVensterKoppelingen(std::function<void(const std::exception&)> escaped)
+db::Table* tabel(db::Table* data::TDataModule1::*member)
 {
-    gr::WindowHooks& hooks = gr::windowHooks();
-    hooks.gridToFirstColumn = [](QWidget* grid) {
-        if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid))
-            dbGrid->setSelectedIndex(0);
-    };
-    hooks.statusTekst = [](QWidget* statusBar, db::DataSet& dataSet) {
-        if (auto* bar = qobject_cast<TAdvStatusBar*>(statusBar))
-            ui::StatusTekst(*bar, dataSet.state());
-    };
-    hooks.postActiveControl = [](QWidget* control, bool postWanted, QString& tableName) {
-        ui::PostActiveControl(control, postWanted, tableName);
-    };
-    hooks.escapedFailure = std::move(escaped);
-}
-
-db::Table* tabel(db::Table* TDataModule1::*member)
-{
-    return gr::DataModule1 ? gr::DataModule1->*member : nullptr;
+    return data::DataModule1 ? data::DataModule1->*member : nullptr;
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- XPMenu1
-
-TXPMenu::TXPMenu(QObject* parent)
-    : QObject(parent), Font(ui::lettertype(QStringLiteral("Tahoma"), 11, true))
-{
-    // As designed: the system's colours, which the window's creation replaces
-    // in part.
-    const QPalette palette = QApplication::palette();
-    const QColor buttonFace = palette.color(QPalette::Button);
-    const QColor highlight = palette.color(QPalette::Highlight);
-    const QColor menuText = palette.color(QPalette::WindowText);
-    Color = IconBackColor = MenuBarColor = SeparatorColor = buttonFace;
-    SelectColor = SelectBorderColor = CheckedColor = highlight;
-    SelectFontColor = menuText;
-    DisabledColor = palette.color(QPalette::Disabled, QPalette::WindowText);
-}
-
-void TXPMenu::apply(QMenuBar* menuBar) const
-{
-    // Qt draws the menus itself; the owner-drawn look is given by the same
-    // colours, the font and the width of the icon column (a strip at the
-    // left of each menu).
-    const QColor menuText = QApplication::palette().color(QPalette::WindowText);
-    const QString sheet =
-        QStringLiteral(
-            "QMenuBar { background: %1; color: %2; }"
-            "QMenuBar::item { background: transparent; padding: 3px 7px; }"
-            "QMenuBar::item:selected, QMenuBar::item:pressed { background: %3; color: %4; "
-            "border: 1px solid %5; padding: 2px 6px; }"
-            "QMenu { background: %6; color: %2; border: 1px solid %5; "
-            "border-left: %7px solid %8; }"
-            "QMenu::item { padding: 3px 16px 3px 8px; border: 1px solid transparent; }"
-            "QMenu::item:selected { background: %3; color: %4; border: 1px solid %5; }"
-            "QMenu::item:disabled { color: %9; }")
-            .arg(MenuBarColor.name(), menuText.name(), SelectColor.name(), SelectFontColor.name(),
-                 SelectBorderColor.name(), Color.name())
-            .arg(IconWidth)
-            .arg(IconBackColor.name(), DisabledColor.name()) +
-        QStringLiteral("QMenu::item:checked { background: %1; }"
-                       "QMenu::separator { height: 1px; background: %2; margin: 3px 0px; }")
-            .arg(CheckedColor.name(), SeparatorColor.name());
-    // A window built ahead has the look already; a sheet set again, even
-    // the same one, would polish the bar and its menus anew.
-    if (menuBar->styleSheet() != sheet)
-        menuBar->setStyleSheet(sheet);
-    menuBar->setFont(Font);
-    for (QMenu* menu : menuBar->findChildren<QMenu*>())
-        menu->setFont(Font);
-}
 
 // ---------------------------------------------------------------- TFrm_Hoofd
 
@@ -274,16 +170,16 @@ void TFrm_Hoofd::geefBesturingVrij()
 
 void TFrm_Hoofd::koppelGegevens()
 {
-    if (!gr::DataModule1)
+    if (!data::DataModule1)
         return;
-    DBGrid_OntvRente->setDataSource(gr::DataModule1->DtSrc_OntvRente);
+    DBGrid_OntvRente->setDataSource(data::DataModule1->DtSrc_OntvRente);
     const std::pair<ui::DBEdit*, const char*> velden[] = {{DBEdit1, "T_CAT1"},
                                                           {DBEdit2, "T_CAT2"},
                                                           {DBEdit6, "T_CAT3"},
                                                           {DBLineEdit1, "T_CAT4"},
                                                           {DBEdit5, "CALC_TOTAAL"}};
     for (const auto& [edit, veld] : velden) {
-        edit->setDataSource(gr::DataModule1->DtSrc_Totalen);
+        edit->setDataSource(data::DataModule1->DtSrc_Totalen);
         edit->setDataField(QString::fromLatin1(veld));
     }
 }
@@ -297,293 +193,20 @@ TFrm_Hoofd::~TFrm_Hoofd()
     m_entryGrid = nullptr;
 }
 
-void TFrm_Hoofd::bouwVenster()
-{
-    // A sizeable dialog with the system menu, close and context help; no
-    // minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowContextHelpButtonHint);
-    setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
-    setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, false));
-    setSizeGripEnabled(false);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    bouwMenu();
-    layout->setMenuBar(MainMenu1);
-    bouwToolBar();
-    layout->addWidget(ToolBar);
-
-    auto* paginas = new PaginaControle(this);
-    m_tabBalk = new ui::TabBalk(paginas);
-    paginas->setTabBar(m_tabBalk);
-    PageControl1 = paginas;
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setTabPosition(QTabWidget::South);
-    // Not a tab stop, but it holds the focus on the overview page.
-    PageControl1->setFocusPolicy(Qt::ClickFocus);
-    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
-    PageControl1->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
-    m_tabBalk->setStyleSheet(TabBladStijl);
-    m_tabBalk->setTabBreedte(200);
-    layout->addWidget(PageControl1, 1);
-
-    bouwInvoerPagina();
-    bouwOverzichtPagina();
-
-    setTabOrder(PageControl1, ToolBar);
-    setMinimumSize(gr::minimaleVenstergrootte(*this));
-    resize(784, 502 + MainMenu1->sizeHint().height());
-}
-
-void TFrm_Hoofd::bouwMenu()
-{
-    MainMenu1 = new QMenuBar(this);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    MainMenu1->setNativeMenuBar(false);
-    Aangifte1 = MainMenu1->addMenu(QStringLiteral("Aangifte"));
-    Aangifte1->setObjectName(QStringLiteral("Aangifte1"));
-    Nieuw1 = Aangifte1->addAction(QStringLiteral("Nieuw"));
-    Nieuw1->setObjectName(QStringLiteral("Nieuw1"));
-    Nieuw1->setShortcut(QKeySequence(Qt::Key_Insert));
-    Nieuw1->setShortcutContext(Qt::WindowShortcut);
-    addAction(Nieuw1); // the shortcut works with the menu closed
-    Afsluiten1 = Aangifte1->addAction(QStringLiteral("Afsluiten"));
-    Afsluiten1->setObjectName(QStringLiteral("Afsluiten1"));
-    Help1 = MainMenu1->addAction(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    XPMenu1 = new TXPMenu(this);
-    XPMenu1->setObjectName(QStringLiteral("XPMenu1"));
-}
-
-void TFrm_Hoofd::bouwToolBar()
-{
-    ToolBar = new GradientToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setFixedHeight(43);
-    struct Knop
-    {
-        QToolButton** button;
-        const char* name;
-        ui::ToolBarPlaatje plaatje;
-        int left;
-    };
-    const Knop knoppen[] = {
-        {&SpeedButton1, "SpeedButton1", ui::ToolBarPlaatje::Euro, 0},
-        {&SpeedButton2, "SpeedButton2", ui::ToolBarPlaatje::Prullenbak, 40},
-        {&SpeedButton3, "SpeedButton3", ui::ToolBarPlaatje::Rekenmachine, 80},
-        {&SpeedButtonWisselMan, "SpeedButtonWisselMan", ui::ToolBarPlaatje::Man, 120},
-        {&SpeedButtonWisselVrouw, "SpeedButtonWisselVrouw", ui::ToolBarPlaatje::Vrouw, 160},
-    };
-    for (const Knop& knop : knoppen) {
-        auto* button = new QToolButton(ToolBar);
-        button->setObjectName(QString::fromLatin1(knop.name));
-        // The edge lines lie outside the toolbar's client area, where the
-        // buttons' places count from: 39 high, they fill it.
-        button->setGeometry(GradientToolBar::Edge + knop.left, GradientToolBar::Edge, 40, 39);
-        button->setFocusPolicy(Qt::NoFocus);
-        const QPixmap picture = ui::toolBarPlaatje(knop.plaatje);
-        button->setIcon(QIcon(picture));
-        button->setIconSize(picture.size());
-        *knop.button = button;
-    }
-    // What each picture stands for, in words.
-    SpeedButton1->setToolTip(QStringLiteral("Eurocalculator"));
-    SpeedButton2->setToolTip(QStringLiteral("Regel verwijderen"));
-    SpeedButton3->setToolTip(QStringLiteral("Rekenmachine"));
-    SpeedButtonWisselMan->setToolTip(QStringLiteral("Belastingplichtige"));
-    SpeedButtonWisselVrouw->setToolTip(QStringLiteral("Partner"));
-}
-
-void TFrm_Hoofd::bouwInvoerPagina()
-{
-    TabSheet_OntvRente = new QWidget;
-    TabSheet_OntvRente->setObjectName(QStringLiteral("TabSheet_OntvRente"));
-    auto* layout = new QVBoxLayout(TabSheet_OntvRente);
-    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
-    layout->setSpacing(0);
-
-    DBGrid_OntvRente = gr::EntryGrid::createGrid(TabSheet_OntvRente);
-    layout->addWidget(DBGrid_OntvRente, 1);
-
-    Memo_Gerestitueerde = gr::EntryGrid::createMemo(TabSheet_OntvRente);
-    Memo_Gerestitueerde->setFixedHeight(105);
-    layout->addWidget(Memo_Gerestitueerde);
-
-    StatusBar_Ontv = new TAdvStatusBar(TabSheet_OntvRente);
-    StatusBar_Ontv->setObjectName(QStringLiteral("StatusBar_Ontv"));
-    StatusBar_Ontv->setFixedHeight(21);
-    StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
-    StatusBar_Ontv->addPanel(200, TAdvStatusBar::PanelStyle::OwnerDraw);
-    StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
-    StatusBar_Ontv->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
-    layout->addWidget(StatusBar_Ontv);
-    ProgressBar_Ontvangen = new QProgressBar(StatusBar_Ontv);
-    ProgressBar_Ontvangen->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
-    ProgressBar_Ontvangen->setGeometry(424, 8, 150, 9);
-    ProgressBar_Ontvangen->setRange(0, 100);
-    ProgressBar_Ontvangen->setTextVisible(false);
-
-    // Panel 1 takes the column name while typing; a drawn panel does not show it.
-    m_entryGrid = new gr::EntryGrid(
-        DBGrid_OntvRente, Memo_Gerestitueerde,
-        [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
-        this);
-    // Why a key or value was refused, or what to do with an empty list,
-    // where the idle progress bar stands.
-    auto* melding = new ui::StatusMelding(StatusBar_Ontv, ProgressBar_Ontvangen);
-    melding->setObjectName(QStringLiteral("Melding_Ontv"));
-    m_entryGrid->setMeldingSetter([melding](const QString& text) { melding->toon(text); });
-
-    PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
-}
-
-void TFrm_Hoofd::bouwOverzichtPagina()
-{
-    TbSht_Overzicht = new QWidget;
-    TbSht_Overzicht->setObjectName(QStringLiteral("TbSht_Overzicht"));
-    auto* layout = new QVBoxLayout(TbSht_Overzicht);
-    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
-    layout->setSpacing(0);
-
-    Panel_Header =
-        new QLabel(QStringLiteral(" INFORMATIE") + QString(66, QLatin1Char(' ')), TbSht_Overzicht);
-    Panel_Header->setObjectName(QStringLiteral("Panel_Header"));
-    Panel_Header->setFixedHeight(21);
-    Panel_Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Panel_Header->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
-    zetAchtergrond(Panel_Header, kleur(ui::KleurRood));
-    zetTekstkleur(Panel_Header, Qt::white);
-    layout->addWidget(Panel_Header);
-
-    Panel_Overzicht = new QFrame(TbSht_Overzicht);
-    Panel_Overzicht->setObjectName(QStringLiteral("Panel_Overzicht"));
-    Panel_Overzicht->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel_Overzicht->setLineWidth(1);
-    zetAchtergrond(Panel_Overzicht, kleur(ui::KleurAchtergrond));
-    layout->addWidget(Panel_Overzicht, 1);
-
-    struct Rij
-    {
-        int top;
-        QLabel** label;
-        const char* labelNaam;
-        const char* caption;
-        int labelWidth;
-        QColor colour;
-    };
-    const QColor geel = kleur(ui::KleurGeel);
-    const Rij rijen[] = {
-        {16, &Label4, "Label4", "Alimentatie, uitgaven monumentenpand   ", 283, Qt::white},
-        {46, &Label5, "Label5", "Premies arbeidongeschiktheid   ", 224, Qt::white},
-        {76, &Label1, "Label1", "WAZ premies   ", 106, Qt::white},
-        {106, &Label8, "Label8", "Negatieve UIV   ", 114, Qt::white},
-        {136, &Label6, "Label6", "Totaal gerestitueerde   ", 169, geel},
-    };
-    for (const Rij& rij : rijen) {
-        auto* label = new QLabel(QString::fromLatin1(rij.caption), Panel_Overzicht);
-        label->setObjectName(QString::fromLatin1(rij.labelNaam));
-        label->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
-        // Sized to the caption, as designed (rij.labelWidth with the designed
-        // face); another face needs another width.
-        label->setGeometry(16, rij.top, std::max(rij.labelWidth, label->sizeHint().width()), 16);
-        zetTekstkleur(label, rij.colour);
-        *rij.label = label;
-    }
-
-    const QFont waardeFont = ui::lettertype(QStringLiteral("Courier New"), 15, true);
-    auto maakWaarde = [&](QLineEdit* edit, const char* name, int top, int left, int width,
-                          const QColor& colour, bool readOnly) {
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setGeometry(left, top, width, 21);
-        edit->setFont(waardeFont);
-        edit->setFrame(false);
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setReadOnly(readOnly);
-        zetAchtergrond(edit, kleur(ui::KleurAchtergrond));
-        zetTekstkleur(edit, colour);
-    };
-    DBEdit1 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit1, "DBEdit1", 16, 642, 90, Qt::white, true);
-    DBEdit2 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit2, "DBEdit2", 46, 642, 90, Qt::white, true);
-    DBEdit6 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit6, "DBEdit6", 76, 642, 90, Qt::white, true);
-    DBLineEdit1 = new ui::TDBLineEdit(Panel_Overzicht);
-    maakWaarde(DBLineEdit1, "DBLineEdit1", 106, 611, 121, Qt::white, false);
-    DBLineEdit1->setLineAfstand(5);
-    DBLineEdit1->setSign(QStringLiteral("+"));
-    DBLineEdit1->setSignSize(14);
-    DBLineEdit1->setSignHeight(22);
-    DBLineEdit1->setLineColor(geel);
-    DBLineEdit1->setLineDikte(0);
-    DBEdit5 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
-    for (QLineEdit* waarde :
-         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5})
-        ui::NegatiefRood::volg(waarde);
-    // The read-only totals keep their "0" and are no tab stops: Tab on the
-    // page goes to the one total that takes typing.
-    for (QLineEdit* waarde :
-         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBEdit5}) {
-        ui::NulVoorLeeg::volg(waarde);
-        waarde->setFocusPolicy(Qt::ClickFocus);
-    }
-    // The amounts, the sum line and its sign keep their distance to the
-    // right edge when the window is made wider or narrower.
-    new ui::RechtsVerankerd(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
-    // Tab order of the panel: 1, 2, 5, 6, line edit.
-    setTabOrder(DBEdit1, DBEdit2);
-    setTabOrder(DBEdit2, DBEdit5);
-    setTabOrder(DBEdit5, DBEdit6);
-    setTabOrder(DBEdit6, DBLineEdit1);
-
-    StatusBar_Overzicht = new TAdvStatusBar(TbSht_Overzicht);
-    StatusBar_Overzicht->setObjectName(QStringLiteral("StatusBar_Overzicht"));
-    StatusBar_Overzicht->setFixedHeight(21);
-    StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::Text);
-    StatusBar_Overzicht->addPanel(230, TAdvStatusBar::PanelStyle::OwnerDraw);
-    StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::OwnerDraw);
-    StatusBar_Overzicht->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
-    layout->addWidget(StatusBar_Overzicht);
-    ProgressBar1 = new QProgressBar(StatusBar_Overzicht);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(444, 6, 150, 8);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
-    (new ui::StatusMelding(StatusBar_Overzicht, ProgressBar1))
-        ->setObjectName(QStringLiteral("Melding_Overzicht"));
-    // A category 4 total its field refuses says why, as the grid does.
-    DBLineEdit1->onRefused = [](const QString& text) {
-        ui::meldInStatusbalk(gr::EntryGrid::redenGeweigerdBedrag(text));
-    };
-
-    PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
-}
-
 void TFrm_Hoofd::verbindHandlers()
 {
-    connect(Nieuw1, &QAction::triggered, this,
-            [this] { ui::runGuarded([this] { Nieuw1Click(); }); });
-    connect(Afsluiten1, &QAction::triggered, this,
-            [this] { ui::runGuarded([this] { Afsluiten1Click(); }); });
-    connect(Help1, &QAction::triggered, this, [this] { ui::runGuarded([this] { Help1Click(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { ui::runGuarded([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this,
-            [this] { ui::runGuarded([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this,
-            [this] { ui::runGuarded([this] { SpeedButton3Click(); }); });
-    connect(SpeedButtonWisselMan, &QToolButton::clicked, this,
-            [this] { ui::runGuarded([this] { SpeedButtonWisselManClick(); }); });
-    connect(SpeedButtonWisselVrouw, &QToolButton::clicked, this,
-            [this] { ui::runGuarded([this] { SpeedButtonWisselVrouwClick(); }); });
+    ui::connectGuarded(Nieuw1, &QAction::triggered, this, &TFrm_Hoofd::Nieuw1Click);
+    ui::connectGuarded(Afsluiten1, &QAction::triggered, this, &TFrm_Hoofd::Afsluiten1Click);
+    ui::connectGuarded(Help1, &QAction::triggered, this, &TFrm_Hoofd::Help1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton3Click);
+    ui::connectGuarded(SpeedButtonWisselMan, &QToolButton::clicked, this,
+                       &TFrm_Hoofd::SpeedButtonWisselManClick);
+    ui::connectGuarded(SpeedButtonWisselVrouw, &QToolButton::clicked, this,
+                       &TFrm_Hoofd::SpeedButtonWisselVrouwClick);
     // Opening the menu is a window-manager command: save and recompute first.
-    connect(Aangifte1, &QMenu::aboutToShow, this,
-            [this] { ui::runGuarded([this] { WMSysCommand(); }); });
+    ui::connectGuarded(Aangifte1, &QMenu::aboutToShow, this, &TFrm_Hoofd::WMSysCommand);
 
     // The page change: the "changing" step runs before the page is shown, so
     // the tab bar's request is intercepted and carried out by hand.
@@ -603,14 +226,14 @@ void TFrm_Hoofd::verbindHandlers()
     StatusBar_Ontv->setDrawPanelHandler([this](TAdvStatusBar& bar, int panel, const QRect& rect) {
         ui::runGuardedInPaint(&bar, [&] {
             ui::StatusBar_OntvDrawPanel(bar, panel, rect, *ProgressBar_Ontvangen,
-                                        gr::HuidigeAangever, leesBelastingplichtigeVeld);
+                                        data::HuidigeAangever, leesBelastingplichtigeVeld);
         });
     });
     StatusBar_Overzicht->setDrawPanelHandler(
         [this](TAdvStatusBar& bar, int panel, const QRect& rect) {
             ui::runGuardedInPaint(&bar, [&] {
                 ui::StatusBar_OverzichtDrawPanel(bar, panel, rect, *ProgressBar1,
-                                                 gr::HuidigeAangever, leesBelastingplichtigeVeld);
+                                                 data::HuidigeAangever, leesBelastingplichtigeVeld);
             });
         });
 
@@ -624,18 +247,8 @@ void TFrm_Hoofd::FormCreate()
 {
     ui::ZetFormatSettings();
     ui::laadQtVertalingen();
-    // Failures that escape a handler come to the newest window.
-    const auto toWindow = [](const std::exception& e) {
-        if (auto* window = qobject_cast<TFrm_Hoofd*>(gr::Frm_Hoofd.data()))
-            window->OwnException(e);
-        else
-            ui::ToonStandaardFoutmelding(e);
-    };
-    ui::setExceptionHandler(toWindow);
-    // A detail table that cannot post its row when its master moves says so
-    // like any failed post.
-    db::DataSet::setFailureReporter(&ui::reportFailure);
-    installeerVensterKoppelingen(toWindow);
+    // Failures that escape a handler come to the newest window through the
+    // route the module installed when it loaded (ui::installWindowWiring).
     // What a routine could not do (no calculator, no help file) is said in
     // the status bar of the page shown.
     ui::setMeldingOntvanger([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
@@ -672,7 +285,7 @@ void TFrm_Hoofd::zetMenuStijl()
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
 {
-    if (!ui::TOwnError::CheckForError(e, gr::Frm_Hoofd.data()))
+    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
         ui::ToonStandaardFoutmelding(e);
 }
 
@@ -708,15 +321,15 @@ TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
 
 void TFrm_Hoofd::FormShow()
 {
-    ui::verbergHostVenster(gr::AanroeperVenster);
-    gr::DataModule1->QorIBConnection->open();
+    ui::verbergHostVenster(data::AanroeperVenster);
+    data::DataModule1->QorIBConnection->open();
     m_changingPage = true;
     PageControl1->setCurrentIndex(PaginaInvoer);
     m_currentPage = PaginaInvoer;
     m_changingPage = false;
     OpenTabellen();
     ToonAangever();
-    db::Table* belastingplichtige = tabel(&TDataModule1::Tbl_Belastingplichtige);
+    db::Table* belastingplichtige = tabel(&data::TDataModule1::Tbl_Belastingplichtige);
     const bool partner =
         !m_declaratieOntbreekt && belastingplichtige && belastingplichtige->active() &&
         belastingplichtige->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
@@ -729,66 +342,8 @@ void TFrm_Hoofd::FormShow()
 
 void TFrm_Hoofd::OpenTabellen()
 {
-    TDataModule1& dm = *gr::DataModule1;
-    dm.ZetBeginstand();
-    const bool partner = gr::HuidigeAangever == 2;
-    gr::TotalenTabelNaam =
-        partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
-    m_declaratieOntbreekt = false;
-
-    try {
-        if (config::GeefApplicatieConfiguratie().DriverID() == "MySQL")
-            dm.Tbl_Belastingplichtige->setCursorKind(db::CursorKind::Dynamic);
-        dm.Tbl_Belastingplichtige->open();
-        dm.Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(gr::HuidigeAangever));
-        dm.Tbl_Ontv->setFiltered(true);
-        dm.Tbl_Ontv->open();
-        dm.Tbl_B_EindTotalen->open();
-        dm.Tbl_P_EindTotalen->open();
-    } catch (const std::exception& e) {
-        ui::errorBox(QStringLiteral("Fout: Openen tabellen \n\r") +
-                     QString::fromStdString(core::innermostMessage(e)));
-    }
-
-    dm.Tbl_Belastingplichtige->setKey();
-    dm.Tbl_BelastingplichtigeID->setValue(gr::AangifteID);
-    if (!dm.Tbl_Belastingplichtige->gotoKey()) {
-        ui::errorBox(QStringLiteral("Kan record niet vinden"));
-        m_declaratieOntbreekt = true;
-    }
-
-    dm.Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
-                                         : QStringLiteral("TotOntvangen"));
-    dm.Tbl_Totalen->open();
-    // Without the declaration there is no ID to give a totals row.
-    if (!m_declaratieOntbreekt)
-        ui::Fill(dm.Tbl_Totalen, std::int32_t(dm.Tbl_BelastingplichtigeID->value().toLongLong()));
-
-    try {
-        dm.Tbl_Ontv->setIndexName(QStringLiteral("Index_Ontvangen"));
-        dm.Tbl_Ontv->setMasterSource(dm.DtSrc_Belastingplichtige);
-        dm.Tbl_Ontv->setMasterFields(QStringLiteral("ID"));
-        dm.Tbl_Totalen->setIndexName(partner ? QStringLiteral("INDEX_P_TOTONTVANGEN")
-                                             : QStringLiteral("INDEX_TOTONTVANGEN"));
-        dm.Tbl_Totalen->setMasterSource(dm.DtSrc_Belastingplichtige);
-        dm.Tbl_Totalen->setMasterFields(QStringLiteral("ID"));
-        dm.Tbl_B_EindTotalen->setIndexName(QStringLiteral("INDEX_B_TOTALEN"));
-        dm.Tbl_B_EindTotalen->setMasterSource(dm.DtSrc_Belastingplichtige);
-        dm.Tbl_B_EindTotalen->setMasterFields(QStringLiteral("ID"));
-        dm.Tbl_P_EindTotalen->setIndexName(QStringLiteral("INDEX_P_TOTALEN"));
-        dm.Tbl_P_EindTotalen->setMasterSource(dm.DtSrc_Belastingplichtige);
-        dm.Tbl_P_EindTotalen->setMasterFields(QStringLiteral("ID"));
-    } catch (const std::exception& e) {
-        ui::errorBox(QStringLiteral("Fout in relatie \n\r") +
-                     QString::fromStdString(core::innermostMessage(e)));
-        m_declaratieOntbreekt = true;
-    }
-    // A declaration that was not found or not linked shows no lines and
-    // takes none: nothing of another declaration may be shown or changed.
-    if (m_declaratieOntbreekt)
-        for (db::Table* table :
-             {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen, dm.Tbl_P_EindTotalen})
-            table->close();
+    m_declaratieOntbreekt =
+        !data::DataModule1->OpenAangifte(data::HuidigeAangever, data::AangifteID);
     ui::DBGrid::Options options = DBGrid_OntvRente->options();
     options.setFlag(ui::DBGrid::Editing, !m_declaratieOntbreekt);
     DBGrid_OntvRente->setOptions(options);
@@ -796,31 +351,31 @@ void TFrm_Hoofd::OpenTabellen()
 
 void TFrm_Hoofd::ToonAangever()
 {
-    ui::KleurToolBar(*ToolBar, gr::HuidigeAangever, true);
-    zetAchtergrond(Panel_Header, gr::HuidigeAangever == 2 ? kleur(ui::KleurPartner)
-                                                          : kleur(ui::KleurBelastingplichtige));
+    ui::KleurToolBar(*ToolBar, data::HuidigeAangever, true);
+    zetAchtergrond(Panel_Header, data::HuidigeAangever == 2 ? kleur(ui::KleurPartner)
+                                                            : kleur(ui::KleurBelastingplichtige));
 }
 
 void TFrm_Hoofd::SluitTabellen()
 {
-    TDataModule1& dm = *gr::DataModule1;
+    data::TDataModule1& dm = *data::DataModule1;
     // Each step reports its own failure and the next one still runs: the
     // tables are closed whatever happened before.
     ui::runGuarded([&] {
         if (dm.Tbl_Ontv->active())
             dm.Tbl_Ontv->refresh();
     });
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
     if (!m_declaratieOntbreekt)
-        gr::EindTotalen();
+        data::EindTotalen();
     ui::runGuarded([&] { dm.SluitAlleTabellen(); });
 }
 
 bool TFrm_Hoofd::BewaarRegel()
 {
-    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (!ontv || !ontv->active())
         return true;
     try {
@@ -911,15 +466,15 @@ void TFrm_Hoofd::FormClose()
     // pending row, nothing of this call's filters, names or links.
     ui::runGuarded([this] { SluitTabellen(); });
     ui::runGuarded([] {
-        if (gr::DataModule1)
-            gr::DataModule1->ZetBeginstand();
+        if (data::DataModule1)
+            data::DataModule1->ZetBeginstand();
     });
     ui::runGuarded([] {
-        if (gr::DataModule1)
-            gr::DataModule1->QorIBConnection->close();
+        if (data::DataModule1)
+            data::DataModule1->QorIBConnection->close();
     });
     qApp->removeEventFilter(this);
-    ui::runGuarded([] { ui::herstelHostVenster(gr::AanroeperVenster); });
+    ui::runGuarded([] { ui::herstelHostVenster(data::AanroeperVenster); });
 }
 
 QWidget* TFrm_Hoofd::ActiveControl()
@@ -943,9 +498,9 @@ void TFrm_Hoofd::WisselAangever(int aangever)
     if (!BewaarRegel())
         return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    gr::BewaarEnBereken(ActiveControl());
+    data::BewaarEnBereken(ActiveControl());
     SluitTabellen();
-    gr::HuidigeAangever = aangever;
+    data::HuidigeAangever = aangever;
     OpenTabellen();
     ToonAangever();
     // The drawn panels show the declarant's name and role: painted again
@@ -970,28 +525,28 @@ void TFrm_Hoofd::SpeedButtonWisselVrouwClick()
 void TFrm_Hoofd::PageControl1Changing(int leaving)
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     if (leaving == PaginaInvoer)
-        gr::BerekenTotalen();
+        data::BerekenTotalen();
 }
 
 void TFrm_Hoofd::PageControl1Change()
 {
-    gr::OpslaanTabellen();
+    data::OpslaanTabellen();
     try {
         if (PageControl1->currentIndex() == PaginaInvoer) {
             setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
             DBGrid_OntvRente->setFocus();
-            if (db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv); ontv && ontv->active())
+            if (db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
                 ontv->last();
         } else {
             setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
             PageControl1->setFocus();
             // A totals row whose sum does not fit 64 bits has no total (the
             // recomputation said so): it is not shown as 0.
-            db::Table* totalen = tabel(&TDataModule1::Tbl_Totalen);
+            db::Table* totalen = tabel(&data::TDataModule1::Tbl_Totalen);
             const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
-                                    gr::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
+                                    data::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
                  {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2),
                   static_cast<QLineEdit*>(DBEdit6), static_cast<QLineEdit*>(DBLineEdit1),
@@ -1023,7 +578,7 @@ void TFrm_Hoofd::KiesPagina(int target)
 
 void TFrm_Hoofd::Nieuw1Click()
 {
-    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->editing() || m_declaratieOntbreekt)
         return;
@@ -1048,7 +603,7 @@ void TFrm_Hoofd::SpeedButton1Click()
 
 void TFrm_Hoofd::SpeedButton2Click()
 {
-    db::Table* ontv = tabel(&TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->recordCount() == 0 || m_declaratieOntbreekt)
         return;
@@ -1066,13 +621,13 @@ void TFrm_Hoofd::SpeedButton3Click()
 
 bool TFrm_Hoofd::WMSysCommand()
 {
-    if (m_inSysCommand || !gr::DataModule1)
+    if (m_inSysCommand || !data::DataModule1)
         return true;
     m_inSysCommand = true;
     bool goOn = true;
     try {
         ui::NoEmptyRecord(DBGrid_OntvRente);
-        gr::BewaarEnBereken(ActiveControl());
+        data::BewaarEnBereken(ActiveControl());
     } catch (const core::Abort&) {
         goOn = false;
     } catch (...) {
@@ -1088,7 +643,7 @@ bool TFrm_Hoofd::WMSysCommand()
 void TFrm_Hoofd::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    const QPoint held(gr::VensterPositie.Left, gr::VensterPositie.Top);
+    const QPoint held(data::VensterPositie.Left, data::VensterPositie.Top);
     if (pos() != held) {
         if (event->spontaneous())
             ui::runGuarded([this] { WMSysCommand(); });
@@ -1104,7 +659,7 @@ void TFrm_Hoofd::resizeEvent(QResizeEvent* event)
 
 void TFrm_Hoofd::FormResize()
 {
-    gr::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
+    ui::EntryGrid::KolomBreedtes(DBGrid_OntvRente);
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
     // The window's outer width, as for the status panels: each whole tab.
@@ -1216,3 +771,5 @@ void TFrm_Hoofd::Memo_GerestitueerdeEnter()
 {
     DBGrid_OntvRente->setFocus();
 }
+
+} // namespace ui

@@ -6,6 +6,8 @@
 // be driven and checked from outside by name.
 #pragma once
 
+#include "ui/components/XPMenu.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -24,7 +26,7 @@ class QTabWidget;
 class QToolButton;
 class QFrame;
 
-namespace gr {
+namespace ui {
 class EntryGrid;
 }
 namespace ui {
@@ -36,21 +38,7 @@ class TAdvStatusBar;
 class TDBLineEdit;
 } // namespace ui
 
-// The menu drawing settings the window gives its menus: the menu bar and
-// every menu under it are drawn in these colours and this font, with an
-// icon column of IconWidth pixels in IconBackColor at the left of a menu.
-class TXPMenu : public QObject
-{
-    Q_OBJECT
-public:
-    explicit TXPMenu(QObject* parent = nullptr);
-    QFont Font;
-    QColor Color, IconBackColor, MenuBarColor, SelectColor, SelectBorderColor, SelectFontColor,
-        DisabledColor, SeparatorColor, CheckedColor;
-    int IconWidth = 24;
-    // Applies the colours and font to `menuBar` and its menus.
-    void apply(QMenuBar* menuBar) const;
-};
+namespace ui {
 
 class TFrm_Hoofd : public QDialog
 {
@@ -192,7 +180,7 @@ private:
     void DBEdit1Enter();
     void Memo_GerestitueerdeEnter();
 
-    gr::EntryGrid* m_entryGrid = nullptr;
+    ui::EntryGrid* m_entryGrid = nullptr;
     bool m_shown = false;
     bool m_inClose = false;
     bool m_sluitDoorVenster = false;
@@ -207,3 +195,5 @@ private:
     // another declaration may be shown, changed or written.
     bool m_declaratieOntbreekt = false;
 };
+
+} // namespace ui

@@ -23,7 +23,7 @@
 #include <array>
 #include <vector>
 
-namespace gr {
+namespace ui {
 namespace {
 
 // The pages lie this far inside the window on each side: the page control's
@@ -123,4 +123,4 @@ QSize minimaleVenstergrootte(const TFrm_Hoofd& w)
     return {breedte, hoogte};
 }
 
-} // namespace gr
+} // namespace ui

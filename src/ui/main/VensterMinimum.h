@@ -6,11 +6,11 @@
 
 #include <QSize>
 
-class TFrm_Hoofd;
+namespace ui {
 
-namespace gr {
+class TFrm_Hoofd;
 
 // Measured in the window's own fonts; the window sets it as its minimum.
 QSize minimaleVenstergrootte(const TFrm_Hoofd& window);
 
-} // namespace gr
+} // namespace ui

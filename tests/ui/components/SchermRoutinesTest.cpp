@@ -10,6 +10,7 @@
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/GridTestSupport.h"
+#include "ui/main/WindowWiring.h"
 
 #include <QDir>
 #include <QFile>
@@ -309,7 +310,12 @@ TEST(WindowsMap, LinuxHasNoWindowsFolder)
 class SchermRoutinesData : public EngineTest
 {
 protected:
-    void SetUp() override { EngineTest::SetUp(); }
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // Fill reports through the window hooks, as the module wires them.
+        ui::installWindowWiring();
+    }
 
     qint64 totalsRows(qint64 id)
     {

@@ -22,27 +22,26 @@ class EntryGridOnDataModule : public datatest::DataModuleFixture
 protected:
     void TearDown() override
     {
-        gr::Frm_Hoofd = nullptr;
-        gr::windowHooks() = savedHooks;
+        data::Frm_Hoofd = nullptr;
+        data::windowHooks() = savedHooks;
         entry.reset();
         DataModuleFixture::TearDown();
     }
 
     void showGrid()
     {
-        grid = window.add(gr::EntryGrid::createGrid(window.window()));
+        grid = window.add(ui::EntryGrid::createGrid(window.window()));
         grid->setDataSource(dm->DtSrc_OntvRente);
-        entry = std::make_unique<gr::EntryGrid>(grid, nullptr, nullptr);
-        gr::EntryGrid::installWindowHooks();
-        gr::Frm_Hoofd = window.window();
+        entry = std::make_unique<ui::EntryGrid>(grid, nullptr, nullptr);
+        data::Frm_Hoofd = window.window();
         ASSERT_TRUE(window.show());
         grid->setFocus();
     }
 
-    gr::WindowHooks savedHooks = gr::windowHooks();
+    data::WindowHooks savedHooks = data::windowHooks();
     gridtest::TestWindow window;
     ui::DBGrid* grid = nullptr;
-    std::unique_ptr<gr::EntryGrid> entry;
+    std::unique_ptr<ui::EntryGrid> entry;
 };
 
 TEST_P(EntryGridOnDataModule, KeyboardLinesCarryTheDeclarationAndDeclarant)
@@ -50,7 +49,7 @@ TEST_P(EntryGridOnDataModule, KeyboardLinesCarryTheDeclarationAndDeclarant)
     const qint64 id = addDeclaration();
     const qint64 other = addDeclaration(QStringLiteral("Anders"));
     addLine(other, QStringLiteral("1"), 999, QStringLiteral("2"));
-    gr::AangifteID = std::int32_t(id);
+    data::AangifteID = std::int32_t(id);
     ASSERT_NO_FATAL_FAILURE(openTables(2));
     ASSERT_NO_FATAL_FAILURE(showGrid());
     EXPECT_EQ(grid->model()->rowCount(), 0); // nothing of the other declaration
@@ -73,7 +72,7 @@ TEST_P(EntryGridOnDataModule, KeyboardLinesCarryTheDeclarationAndDeclarant)
               1);
 
     // Saving for the totals with the untouched new line in the grid.
-    gr::BewaarEnBereken(grid);
+    data::BewaarEnBereken(grid);
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = :ID"), binds).toLongLong(),
         1);
@@ -85,10 +84,10 @@ TEST_P(EntryGridOnDataModule, KeyboardLinesCarryTheDeclarationAndDeclarant)
 TEST_P(EntryGridOnDataModule, SavingAnEmptyListStoresNoLine)
 {
     const qint64 id = addDeclaration();
-    gr::AangifteID = std::int32_t(id);
+    data::AangifteID = std::int32_t(id);
     ASSERT_NO_FATAL_FAILURE(openTables(1));
     ASSERT_NO_FATAL_FAILURE(showGrid());
-    gr::BewaarEnBereken(grid);
+    data::BewaarEnBereken(grid);
     EXPECT_EQ(count(QStringLiteral("Ontvangen")), 0);
     EXPECT_EQ(dm->Tbl_Ontv->state(), db::DataSetState::Browse);
 }

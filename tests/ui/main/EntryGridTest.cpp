@@ -10,6 +10,7 @@
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
+#include "ui/main/WindowWiring.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -50,7 +51,7 @@ class KolomBreedtesCase : public ::testing::TestWithParam<WidthCase>
 
 TEST_P(KolomBreedtesCase, ExactIntegerWidthsThatAddUpToTheGrid)
 {
-    EXPECT_EQ(gr::EntryGrid::kolomBreedtes(GetParam().width), GetParam().expected);
+    EXPECT_EQ(ui::EntryGrid::kolomBreedtes(GetParam().width), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, KolomBreedtesCase,
@@ -75,15 +76,15 @@ class KeyPressCase : public ::testing::TestWithParam<KeyCase>
 
 TEST_P(KeyPressCase, ColumnTakesOnlyItsCharactersAndNamesItselfInPanelOne)
 {
-    std::unique_ptr<ui::DBGrid> grid(gr::EntryGrid::createGrid(nullptr));
+    std::unique_ptr<ui::DBGrid> grid(ui::EntryGrid::createGrid(nullptr));
     std::map<int, QString> panels;
-    gr::EntryGrid entry(grid.get(), nullptr,
+    ui::EntryGrid entry(grid.get(), nullptr,
                         [&](int panel, const QString& text) { panels[panel] = text; });
     grid->setSelectedIndex(GetParam().column);
     QChar key(GetParam().typed);
     entry.DBGrid_OntvRenteKeyPress(key);
     EXPECT_EQ(key.unicode(), GetParam().expected);
-    EXPECT_EQ(panels[1], gr::EntryGrid::kolomNaam(GetParam().column));
+    EXPECT_EQ(panels[1], ui::EntryGrid::kolomNaam(GetParam().column));
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, KeyPressCase,
@@ -103,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Characters, KeyPressCase,
 TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
 {
     QWidget parent;
-    ui::DBGrid* grid = gr::EntryGrid::createGrid(&parent);
-    QPlainTextEdit* memo = gr::EntryGrid::createMemo(&parent);
+    ui::DBGrid* grid = ui::EntryGrid::createGrid(&parent);
+    QPlainTextEdit* memo = ui::EntryGrid::createMemo(&parent);
     EXPECT_EQ(grid->objectName(), QStringLiteral("DBGrid_OntvRente"));
     EXPECT_EQ(memo->objectName(), QStringLiteral("Memo_Gerestitueerde"));
     ASSERT_EQ(grid->columnCount(), 3);
@@ -116,7 +117,7 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
     EXPECT_TRUE(grid->options().testFlag(ui::DBGrid::RowLines));
     EXPECT_FALSE(grid->verticalHeader()->isVisible());
 
-    const QStringList cat = gr::EntryGrid::memoRegels(0);
+    const QStringList cat = ui::EntryGrid::memoRegels(0);
     ASSERT_EQ(cat.size(), 5);
     EXPECT_EQ(cat[0], QStringLiteral("Cat 1 = Alimentatie, uitgaven monumentenpand, Agaathlening "
                                      "en overige teruggaven"));
@@ -124,24 +125,24 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
     EXPECT_EQ(cat[4], QString(12, QLatin1Char(' ')) +
                           QStringLiteral("óf waarde van lijfrente- of pensioenovereenkomst die "
                                          "niet meer aan de voorwaarden voldoet."));
-    EXPECT_EQ(gr::EntryGrid::memoRegels(1), QStringList{QStringLiteral("Omschrijving")});
-    EXPECT_EQ(gr::EntryGrid::memoRegels(2), QStringList{QStringLiteral("Bedrag")});
+    EXPECT_EQ(ui::EntryGrid::memoRegels(1), QStringList{QStringLiteral("Omschrijving")});
+    EXPECT_EQ(ui::EntryGrid::memoRegels(2), QStringList{QStringLiteral("Bedrag")});
 }
 
 TEST(EntryGridHooks, TheDataModuleReachesTheGridThroughItsHooks)
 {
-    const gr::WindowHooks saved = gr::windowHooks();
-    gr::EntryGrid::installWindowHooks();
+    const data::WindowHooks saved = data::windowHooks();
+    ui::installWindowWiring();
     QWidget parent;
-    ui::DBGrid* grid = gr::EntryGrid::createGrid(&parent);
+    ui::DBGrid* grid = ui::EntryGrid::createGrid(&parent);
     grid->setSelectedIndex(2);
-    gr::windowHooks().gridToFirstColumn(grid);
+    data::windowHooks().gridToFirstColumn(grid);
     EXPECT_EQ(grid->selectedIndex(), 0);
-    gr::windowHooks().gridToFirstColumn(&parent); // not a grid: nothing
+    data::windowHooks().gridToFirstColumn(&parent); // not a grid: nothing
     QString name = QStringLiteral("unchanged");
-    gr::windowHooks().postActiveControl(&parent, true, name);
+    data::windowHooks().postActiveControl(&parent, true, name);
     EXPECT_EQ(name, QStringLiteral("unchanged"));
-    gr::windowHooks() = saved;
+    data::windowHooks() = saved;
 }
 
 // ---- the grid on a real table
@@ -158,8 +159,10 @@ protected:
             boxes.push_back(request);
             return confirmAnswer;
         });
-        // What the window's application-wide handler does: CheckForError
+        // The module's wiring, as loading installs it; then, in place of the
+        // application-wide handler, what it does with a window: CheckForError
         // first, the standard report (recorded here) otherwise.
+        ui::installWindowWiring();
         previousHandler = ui::setExceptionHandler([this](const std::exception& e) {
             if (!ui::TOwnError::CheckForError(e, window.window()))
                 reported << QString::fromStdString(core::innermostMessage(e));
@@ -178,10 +181,10 @@ protected:
     void start()
     {
         ontv = gridtest::openTable(*db, QStringLiteral("Ontvangen"), QStringLiteral("Tbl_Ontv"));
-        grid = window.add(gr::EntryGrid::createGrid(window.window()));
-        memo = window.add(gr::EntryGrid::createMemo(window.window()));
+        grid = window.add(ui::EntryGrid::createGrid(window.window()));
+        memo = window.add(ui::EntryGrid::createMemo(window.window()));
         grid->setDataSource(ontv.source.get());
-        entry = std::make_unique<gr::EntryGrid>(
+        entry = std::make_unique<ui::EntryGrid>(
             grid, memo, [this](int panel, const QString& text) { panels[panel] = text; });
         entry->setMeldingSetter([this](const QString& text) { melding = text; });
         // As the data module's new-record handler does.
@@ -239,7 +242,7 @@ protected:
     gridtest::OpenedTable ontv;
     ui::DBGrid* grid = nullptr;
     QPlainTextEdit* memo = nullptr;
-    std::unique_ptr<gr::EntryGrid> entry;
+    std::unique_ptr<ui::EntryGrid> entry;
     std::map<int, QString> panels;
     QString melding;
     std::vector<ui::BoxRequest> boxes;
@@ -321,11 +324,11 @@ TEST_P(EntryGridSession, RowColoursWhileBrowsingAndEditing)
     ASSERT_EQ(tbl()->currentRow(), 1);
     ASSERT_EQ(grid->selectedIndex(), 0);
     grid->viewport()->repaint();
-    EXPECT_EQ(grid->cellColors(1, 0).background, gr::EntryGrid::KleurHuidigeCel);
-    EXPECT_EQ(grid->cellColors(1, 1).background, gr::EntryGrid::KleurHuidigeRegel);
+    EXPECT_EQ(grid->cellColors(1, 0).background, ui::EntryGrid::KleurHuidigeCel);
+    EXPECT_EQ(grid->cellColors(1, 1).background, ui::EntryGrid::KleurHuidigeRegel);
     EXPECT_EQ(grid->cellColors(1, 1).text, kWit);
     EXPECT_EQ(grid->cellColors(0, 1).background, kWit);
-    EXPECT_EQ(pixelIn(1, 1), gr::EntryGrid::KleurHuidigeRegel);
+    EXPECT_EQ(pixelIn(1, 1), ui::EntryGrid::KleurHuidigeRegel);
     EXPECT_EQ(pixelIn(0, 1), kWit);
 
     type(QStringLiteral("4")); // the line is being edited
@@ -349,9 +352,9 @@ TEST_P(EntryGridSession, RowColoursWhileBrowsingAndEditing)
     EXPECT_EQ(tbl()->state(), db::DataSetState::Browse);
     EXPECT_EQ(storedLine(2).value(0), QStringLiteral("4"));
     grid->viewport()->repaint();
-    EXPECT_EQ(grid->cellColors(0, 1).background, gr::EntryGrid::KleurHuidigeRegel);
+    EXPECT_EQ(grid->cellColors(0, 1).background, ui::EntryGrid::KleurHuidigeRegel);
     EXPECT_EQ(pixelIn(1, 1), kWit);
-    EXPECT_EQ(pixelIn(0, 1), gr::EntryGrid::KleurHuidigeRegel);
+    EXPECT_EQ(pixelIn(0, 1), ui::EntryGrid::KleurHuidigeRegel);
 }
 
 TEST_P(EntryGridSession, MemoExplainsTheCursorsColumn)
@@ -361,7 +364,7 @@ TEST_P(EntryGridSession, MemoExplainsTheCursorsColumn)
     for (int column : {0, 1, 2}) {
         grid->setSelectedIndex(column);
         grid->viewport()->repaint();
-        EXPECT_EQ(memo->toPlainText(), gr::EntryGrid::memoRegels(column).join(QLatin1Char('\n')))
+        EXPECT_EQ(memo->toPlainText(), ui::EntryGrid::memoRegels(column).join(QLatin1Char('\n')))
             << column;
     }
 }
@@ -446,7 +449,7 @@ TEST_P(EntryGridSession, ColumnWidthsFitTheGrid)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     grid->setFixedWidth(777);
-    gr::EntryGrid::KolomBreedtes(grid);
+    ui::EntryGrid::KolomBreedtes(grid);
     const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     const int less =
         (scrollBar + 4 + 2) / 3; // 777 - (777 - scroll bar - 4), rounded up, per column
@@ -556,7 +559,7 @@ TEST_P(EntryGridSession, TitleRowInTheBackgroundColourWithWhiteTitles)
     QHeaderView* header = grid->horizontalHeader();
     const QImage image = header->grab().toImage();
     const int x = header->sectionViewportPosition(1) + header->sectionSize(1) - 10;
-    EXPECT_EQ(image.pixelColor(x, header->height() / 2), gr::EntryGrid::KleurAchtergrond);
+    EXPECT_EQ(image.pixelColor(x, header->height() / 2), ui::EntryGrid::KleurAchtergrond);
     int white = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x2 = 0; x2 < header->sectionSize(0); ++x2)

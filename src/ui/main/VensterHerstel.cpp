@@ -1,4 +1,4 @@
-#include "ui/main/Plaatsing.h"
+#include "ui/main/VensterHerstel.h"
 
 #include "config/Registerroutines.h"
 #include "core/Errors.h"

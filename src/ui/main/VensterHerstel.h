@@ -1,7 +1,7 @@
 // Placing a window: its starting position, size and scale from the per-user
 // values in the registry, its size for the primary monitor's pixel density,
 // and its place kept on the monitor where it lies. The numbers come from
-// ui/components/VensterPlaatsing; these routines read them from a window and
+// ui/components/VensterGeometrie; these routines read them from a window and
 // put them back, and scale the window's contents.
 //
 // A window's Left and Top are those of its frame (QWidget::pos()), its Width
@@ -10,7 +10,7 @@
 // The registry is only read here, never written.
 #pragma once
 
-#include "ui/components/VensterPlaatsing.h"
+#include "ui/components/VensterGeometrie.h"
 
 #include <cstdint>
 #include <string>

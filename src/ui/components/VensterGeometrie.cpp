@@ -1,4 +1,4 @@
-#include "ui/components/VensterPlaatsing.h"
+#include "ui/components/VensterGeometrie.h"
 
 #include "core/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "ui/main/Plaatsing.h"
+#include "ui/main/VensterHerstel.h"
 
 #include "core/Errors.h"
 #include "platform/RegistryError.h"

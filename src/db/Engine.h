@@ -1,0 +1,114 @@
+// The one seam for what differs between the database engines, in the manner
+// of a Qt SQL driver: Connection, Table and DataSet ask an Engine and never
+// branch on the engine themselves. What QSqlDriver answers already (the last
+// inserted key through hasFeature(LastInsertId), transactions, placeholders)
+// is asked of the driver; this interface keeps only what it does not: the
+// catalog queries for columns, keys and indexes and how their names compare,
+// whether each statement runs in a transaction of its own, the driver
+// options from the connection's parameters, the insert prepared once on the
+// attachment, the session that keeps statements prepared, how a lost
+// connection shows, and the insert that gives no column.
+//
+// One implementation per engine (FirebirdEngine.cpp, MySqlEngine.cpp),
+// chosen once when the connection opens.
+#pragma once
+
+#include "db/Field.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace db {
+
+class FirebirdInsert;
+
+// A column as the database's catalog describes it.
+struct ColumnInfo
+{
+    QString name;                        // as the catalog stores it (trimmed)
+    QString typeName;                    // the catalog's own type name, upper case
+    FieldType type = FieldType::Unknown; // what a field of it holds
+    int length = 0;                      // characters of a text column
+};
+
+class Engine
+{
+public:
+    virtual ~Engine();
+
+    // The engine for a DriverID ("FB", "MySQL"); none for any other.
+    static std::unique_ptr<Engine> forDriverId(const QString& driverId);
+
+    // "Firebird" or "MySQL", for messages and tests.
+    virtual QString name() const = 0;
+    // The Qt driver: QIBASE or QMYSQL.
+    virtual QString qtDriver() const = 0;
+    // The driver options from the connection's parameters (`param` gives
+    // the value of a key, empty when absent) and its reconnect setting.
+    virtual QStringList connectOptions(const std::function<QString(const QString&)>& param,
+                                       bool autoReconnect) const = 0;
+
+    // True when every statement must run in a transaction of its own that is
+    // committed when it ends (QIBASE keeps a reading statement's transaction
+    // open while its query lives).
+    virtual bool transactionPerStatement() const = 0;
+    // True when table names compare with case (MariaDB on Linux); index
+    // names never do.
+    virtual bool tableNamesWithCase() const = 0;
+
+    // ---- the catalog. Each statement takes the table (and index) as "?"
+    // values, compared as the engine compares names.
+    virtual QString columnsSql() const = 0;
+    virtual QString primaryKeySql() const = 0;
+    virtual QString indexSql() const = 0;
+    // A row of columnsSql (or of columnsOfTablesSql) as a column.
+    virtual ColumnInfo column(const QVariantList& row) const = 0;
+    // The placeholder of one table name in an IN list.
+    virtual QString tableMark() const = 0;
+    // The columns of the tables of the IN list `in`, ordered by table and
+    // position; the row of a column as columnsSql gives it, its table at
+    // tableOfColumnRow().
+    virtual QString columnsOfTablesSql(const QString& in) const = 0;
+    virtual int tableOfColumnRow() const = 0;
+    // The index segments of the tables of `in`: table, index, column, and
+    // whatever isPrimaryIndexRow reads, ordered by table, index, position.
+    virtual QString indexesOfTablesSql(const QString& in) const = 0;
+    virtual bool isPrimaryIndexRow(const QVariantList& row) const = 0;
+
+    // ---- statements
+    // The insert `sql` (ending in RETURNING its key) prepared once on the
+    // attachment, or none: then the Qt driver runs it.
+    virtual std::unique_ptr<FirebirdInsert> prepareInsert(const QSqlDatabase& database,
+                                                          const QString& sql) const = 0;
+    // The session statements stay prepared in: its id, 0 when the engine
+    // keeps no statements prepared (or the session is unknown); and whether
+    // the server ended it while the connection was idle.
+    virtual unsigned long sessionId(const QSqlDatabase& database) const = 0;
+    virtual bool sessionEndedByServer(const QSqlDatabase& database) const = 0;
+    // True when the native error code says the connection was lost (the
+    // client library then reconnects at the next command when asked to).
+    virtual bool lostConnection(int nativeCode) const = 0;
+    // A statement that costs nothing, sent to notice a lost connection
+    // before a statement proper; empty when the engine reconnects never.
+    virtual QString aliveProbe() const = 0;
+    // The insert of a row that gives no column.
+    virtual QString emptyInsert(const QString& table) const = 0;
+};
+
+// ASCII digits only, at least one: QChar::isDigit also takes the digits of
+// other scripts (Arabic-Indic, fullwidth), which are no number to a driver.
+bool isAsciiDigits(const QString& s);
+// "True", "Yes" (any case) or "1".
+bool isTrueText(const QString& s);
+
+// The engines, for Engine::forDriverId.
+std::unique_ptr<Engine> makeFirebirdEngine();
+std::unique_ptr<Engine> makeMySqlEngine();
+
+} // namespace db

@@ -1,0 +1,169 @@
+// Firebird through QIBASE.
+#include "db/Connection.h"
+#include "db/Engine.h"
+#include "db/FirebirdInsert.h"
+
+namespace db {
+namespace {
+
+class FirebirdEngine final : public Engine
+{
+public:
+    QString name() const override { return QStringLiteral("Firebird"); }
+    QString qtDriver() const override { return QStringLiteral("QIBASE"); }
+
+    // RoleName -> ISC_DPB_SQL_ROLE_NAME. CharacterSet is not passed: Qt
+    // reads and writes text as UTF8 and the module's databases are UTF8.
+    QStringList connectOptions(const std::function<QString(const QString&)>& param,
+                               bool) const override
+    {
+        QStringList options;
+        const QString role = param(QStringLiteral("RoleName"));
+        if (!role.isEmpty() && Connection::isPlainIdentifier(role))
+            options << QStringLiteral("ISC_DPB_SQL_ROLE_NAME=") + role;
+        return options;
+    }
+
+    // A statement that is not a SELECT commits at exec() when no transaction
+    // is open, but a reading one (and INSERT ... RETURNING) keeps its
+    // transaction while its query lives: each gets one of ours.
+    bool transactionPerStatement() const override { return true; }
+    // Unquoted names are stored in upper case and compared without it.
+    bool tableNamesWithCase() const override { return false; }
+
+    QString columnsSql() const override
+    {
+        return QStringLiteral("SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
+                              "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE "
+                              "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                              "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                              "WHERE UPPER(rf.RDB$RELATION_NAME) = UPPER(?) "
+                              "ORDER BY rf.RDB$FIELD_POSITION");
+    }
+    QString primaryKeySql() const override
+    {
+        return QStringLiteral("SELECT s.RDB$FIELD_NAME FROM RDB$RELATION_CONSTRAINTS c "
+                              "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+                              "WHERE c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                              "AND UPPER(c.RDB$RELATION_NAME) = UPPER(?) "
+                              "ORDER BY s.RDB$FIELD_POSITION");
+    }
+    QString indexSql() const override
+    {
+        return QStringLiteral("SELECT s.RDB$FIELD_NAME FROM RDB$INDICES i "
+                              "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                              "WHERE UPPER(i.RDB$RELATION_NAME) = UPPER(?) "
+                              "AND UPPER(i.RDB$INDEX_NAME) = UPPER(?) "
+                              "ORDER BY s.RDB$FIELD_POSITION");
+    }
+
+    // A column of RDB$RELATION_FIELDS / RDB$FIELDS: name, field type,
+    // character length, scale and sub-type. Field types: 7 smallint,
+    // 8 integer, 16 bigint (or numeric with a scale), 10 float, 27 double,
+    // 12 date, 13 time, 35 timestamp, 14 char, 37 varchar, 261 blob.
+    ColumnInfo column(const QVariantList& r) const override
+    {
+        ColumnInfo c;
+        c.name = r.at(0).toString().trimmed();
+        const int type = r.at(1).toInt();
+        const int scale = r.at(3).toInt();
+        switch (type) {
+        case 7:
+        case 8:
+        case 16:
+            if (scale == 0) {
+                c.type = FieldType::Integer;
+                c.typeName = type == 16 ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+            } else {
+                c.type = FieldType::Float;
+                c.typeName = QStringLiteral("NUMERIC");
+            }
+            break;
+        case 10:
+        case 27:
+            c.type = FieldType::Float;
+            c.typeName = QStringLiteral("DOUBLE PRECISION");
+            break;
+        case 12:
+            c.type = FieldType::Date;
+            c.typeName = QStringLiteral("DATE");
+            break;
+        case 35:
+            c.type = FieldType::DateTime;
+            c.typeName = QStringLiteral("TIMESTAMP");
+            break;
+        case 14:
+        case 37:
+            c.type = FieldType::String;
+            c.length = r.at(2).toInt();
+            c.typeName = type == 14 ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR");
+            break;
+        case 261:
+            if (r.at(4).toInt() == 1) {
+                c.type = FieldType::String;
+                c.typeName = QStringLiteral("BLOB SUB_TYPE TEXT");
+            } else {
+                c.type = FieldType::Blob;
+                c.typeName = QStringLiteral("BLOB");
+            }
+            break;
+        default:
+            c.typeName = QStringLiteral("OTHER");
+            break;
+        }
+        return c;
+    }
+
+    QString tableMark() const override { return QStringLiteral("UPPER(?)"); }
+    QString columnsOfTablesSql(const QString& in) const override
+    {
+        return QStringLiteral("SELECT rf.RDB$FIELD_NAME, f.RDB$FIELD_TYPE, f.RDB$CHARACTER_LENGTH, "
+                              "f.RDB$FIELD_SCALE, f.RDB$FIELD_SUB_TYPE, rf.RDB$RELATION_NAME "
+                              "FROM RDB$RELATION_FIELDS rf JOIN RDB$FIELDS f "
+                              "ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                              "WHERE UPPER(rf.RDB$RELATION_NAME) IN (%1) "
+                              "ORDER BY rf.RDB$RELATION_NAME, rf.RDB$FIELD_POSITION")
+            .arg(in);
+    }
+    int tableOfColumnRow() const override { return 5; }
+    QString indexesOfTablesSql(const QString& in) const override
+    {
+        return QStringLiteral("SELECT i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, "
+                              "s.RDB$FIELD_NAME, c.RDB$CONSTRAINT_TYPE FROM RDB$INDICES i "
+                              "JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                              "LEFT JOIN RDB$RELATION_CONSTRAINTS c "
+                              "ON c.RDB$INDEX_NAME = i.RDB$INDEX_NAME "
+                              "WHERE UPPER(i.RDB$RELATION_NAME) IN (%1) "
+                              "ORDER BY i.RDB$RELATION_NAME, i.RDB$INDEX_NAME, "
+                              "s.RDB$FIELD_POSITION")
+            .arg(in);
+    }
+    bool isPrimaryIndexRow(const QVariantList& r) const override
+    {
+        return r.value(3).toString().trimmed() == QLatin1String("PRIMARY KEY");
+    }
+
+    std::unique_ptr<FirebirdInsert> prepareInsert(const QSqlDatabase& database,
+                                                  const QString& sql) const override
+    {
+        return FirebirdInsert::prepare(database, sql);
+    }
+    // QIBASE's statements live with their query; none is kept.
+    unsigned long sessionId(const QSqlDatabase&) const override { return 0; }
+    bool sessionEndedByServer(const QSqlDatabase&) const override { return false; }
+    bool lostConnection(int) const override { return false; }
+    QString aliveProbe() const override { return {}; }
+    QString emptyInsert(const QString& table) const override
+    {
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Engine> makeFirebirdEngine()
+{
+    return std::make_unique<FirebirdEngine>();
+}
+
+} // namespace db

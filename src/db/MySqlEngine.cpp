@@ -1,0 +1,153 @@
+// MySQL and MariaDB through QMYSQL.
+#include "db/Engine.h"
+#include "db/FirebirdInsert.h"
+#include "db/MySqlSession.h"
+
+namespace db {
+namespace {
+
+// MariaDB Connector/C: the server went away before the statement was sent,
+// or the connection broke while waiting for its answer.
+constexpr int kServerGone = 2006;
+constexpr int kServerLost = 2013;
+
+class MySqlEngine final : public Engine
+{
+public:
+    QString name() const override { return QStringLiteral("MySQL"); }
+    QString qtDriver() const override { return QStringLiteral("QMYSQL"); }
+
+    // LoginTimeout -> MYSQL_OPT_CONNECT_TIMEOUT, ReadTimeout ->
+    // MYSQL_OPT_READ_TIMEOUT, WriteTimeout -> MYSQL_OPT_WRITE_TIMEOUT
+    // (seconds), Compress=True -> CLIENT_COMPRESS.
+    QStringList connectOptions(const std::function<QString(const QString&)>& param,
+                               bool autoReconnect) const override
+    {
+        // Changed rows count the rows found, so that an update that writes
+        // the same values still reports its row.
+        QStringList options{QStringLiteral("CLIENT_FOUND_ROWS")};
+        if (autoReconnect)
+            options << QStringLiteral("MYSQL_OPT_RECONNECT=1");
+        const std::pair<const char*, const char*> timeouts[] = {
+            {"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT"},
+            {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT"},
+            {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT"}};
+        for (const auto& [key, option] : timeouts) {
+            const QString v = param(QLatin1String(key));
+            if (isAsciiDigits(v))
+                options << QLatin1String(option) + QLatin1Char('=') + v;
+        }
+        if (isTrueText(param(QStringLiteral("Compress"))))
+            options << QStringLiteral("CLIENT_COMPRESS");
+        return options;
+    }
+
+    bool transactionPerStatement() const override { return false; }
+    // Table names are file names on Linux.
+    bool tableNamesWithCase() const override { return true; }
+
+    QString columnsSql() const override
+    {
+        return QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH "
+                              "FROM information_schema.COLUMNS "
+                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                              "ORDER BY ORDINAL_POSITION");
+    }
+    QString primaryKeySql() const override
+    {
+        return QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS "
+                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                              "AND INDEX_NAME = 'PRIMARY' ORDER BY SEQ_IN_INDEX");
+    }
+    QString indexSql() const override
+    {
+        return QStringLiteral("SELECT COLUMN_NAME FROM information_schema.STATISTICS "
+                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                              "AND UPPER(INDEX_NAME) = UPPER(?) ORDER BY SEQ_IN_INDEX");
+    }
+
+    // A column of information_schema.COLUMNS: name, data type and character
+    // length.
+    ColumnInfo column(const QVariantList& r) const override
+    {
+        ColumnInfo c;
+        c.name = r.at(0).toString();
+        c.typeName = r.at(1).toString().toUpper();
+        const QString t = c.typeName;
+        if (t == QLatin1String("TINYINT") || t == QLatin1String("SMALLINT") ||
+            t == QLatin1String("MEDIUMINT") || t == QLatin1String("INT") ||
+            t == QLatin1String("BIGINT")) {
+            c.type = FieldType::Integer;
+        } else if (t == QLatin1String("FLOAT") || t == QLatin1String("DOUBLE") ||
+                   t == QLatin1String("DECIMAL")) {
+            c.type = FieldType::Float;
+        } else if (t == QLatin1String("DATE")) {
+            c.type = FieldType::Date;
+        } else if (t == QLatin1String("DATETIME") || t == QLatin1String("TIMESTAMP")) {
+            c.type = FieldType::DateTime;
+        } else if (t == QLatin1String("CHAR") || t == QLatin1String("VARCHAR") ||
+                   t.endsWith(QLatin1String("TEXT"))) {
+            c.type = FieldType::String;
+            c.length = int(qMin<qint64>(r.at(2).toLongLong(), 1 << 30));
+        } else if (t.endsWith(QLatin1String("BLOB")) || t.endsWith(QLatin1String("BINARY"))) {
+            c.type = FieldType::Blob;
+        }
+        return c;
+    }
+
+    QString tableMark() const override { return QStringLiteral("?"); }
+    QString columnsOfTablesSql(const QString& in) const override
+    {
+        return QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, "
+                              "TABLE_NAME FROM information_schema.COLUMNS "
+                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
+                              "ORDER BY TABLE_NAME, ORDINAL_POSITION")
+            .arg(in);
+    }
+    int tableOfColumnRow() const override { return 3; }
+    QString indexesOfTablesSql(const QString& in) const override
+    {
+        return QStringLiteral("SELECT TABLE_NAME, INDEX_NAME, COLUMN_NAME "
+                              "FROM information_schema.STATISTICS "
+                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME IN (%1) "
+                              "ORDER BY TABLE_NAME, INDEX_NAME, SEQ_IN_INDEX")
+            .arg(in);
+    }
+    bool isPrimaryIndexRow(const QVariantList& r) const override
+    {
+        return r.value(1).toString() == QLatin1String("PRIMARY");
+    }
+
+    // The key comes back through QSqlQuery::lastInsertId.
+    std::unique_ptr<FirebirdInsert> prepareInsert(const QSqlDatabase&,
+                                                  const QString&) const override
+    {
+        return nullptr;
+    }
+    unsigned long sessionId(const QSqlDatabase& database) const override
+    {
+        return MySqlSession(database).id();
+    }
+    bool sessionEndedByServer(const QSqlDatabase& database) const override
+    {
+        return MySqlSession(database).endedByServer();
+    }
+    bool lostConnection(int nativeCode) const override
+    {
+        return nativeCode == kServerGone || nativeCode == kServerLost;
+    }
+    QString aliveProbe() const override { return QStringLiteral("DO 1"); }
+    QString emptyInsert(const QString& table) const override
+    {
+        return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Engine> makeMySqlEngine()
+{
+    return std::make_unique<MySqlEngine>();
+}
+
+} // namespace db

@@ -1,0 +1,363 @@
+// The window's controls, built as designed: what uic's setupUi would do
+// for a designed form. The window's behaviour is in TFrm_Hoofd.cpp.
+#include "ui/main/TFrm_Hoofd_Opbouw.h"
+#include "ui/main/TFrm_Hoofd.h"
+
+#include "data/TDataModule1.h"
+#include "db/Table.h"
+#include "ui/components/AdvStatusBar.h"
+#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/GradientToolBar.h"
+#include "ui/components/Kleuren.h"
+#include "ui/components/Lettertype.h"
+#include "ui/components/NegatiefRood.h"
+#include "ui/components/NulVoorLeeg.h"
+#include "ui/components/Plaatjes.h"
+#include "ui/components/RechtsVerankerd.h"
+#include "ui/components/StatusMelding.h"
+#include "ui/components/TDBLineEdit.h"
+#include "ui/components/TabBalk.h"
+#include "ui/components/VensterGeometrie.h"
+#include "ui/dbaware/DBEdit.h"
+#include "ui/dbaware/DBGrid.h"
+#include "ui/dbaware/DBGridInplaceEdit.h"
+#include "ui/main/EntryGrid.h"
+#include "ui/main/VensterMinimum.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace opbouw {
+
+QColor kleur(std::uint32_t waarde)
+{
+    return ui::kleurVanWaarde(waarde);
+}
+
+void zetAchtergrond(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void zetTekstkleur(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace opbouw
+
+using opbouw::kleur;
+using opbouw::zetAchtergrond;
+using opbouw::zetTekstkleur;
+
+namespace {
+
+// The caption of the tab under the mouse lit in the system's hot-light blue.
+const QString TabBladStijl = QStringLiteral("QTabBar::tab:hover { color: #0066cc; }");
+
+// A tab widget that takes the tab bar it is given (its setter is protected).
+class PaginaControle : public QTabWidget
+{
+public:
+    explicit PaginaControle(QWidget* parent) : QTabWidget(parent) {}
+    using QTabWidget::setTabBar;
+};
+
+// The page control's frame takes 2 pixels on each side of the pages; 2 more
+// inside each page keep its contents as far from the page control's edges
+// as designed (776 wide in a page control of 784).
+constexpr int PaginaMarge = 2;
+
+} // namespace
+
+void TFrm_Hoofd::bouwVenster()
+{
+    // A sizeable dialog with the system menu, close and context help; no
+    // minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint);
+    setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
+    setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, false));
+    setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    bouwMenu();
+    layout->setMenuBar(MainMenu1);
+    bouwToolBar();
+    layout->addWidget(ToolBar);
+
+    auto* paginas = new PaginaControle(this);
+    m_tabBalk = new ui::TabBalk(paginas);
+    paginas->setTabBar(m_tabBalk);
+    PageControl1 = paginas;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::South);
+    // Not a tab stop, but it holds the focus on the overview page.
+    PageControl1->setFocusPolicy(Qt::ClickFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    PageControl1->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+    m_tabBalk->setStyleSheet(TabBladStijl);
+    m_tabBalk->setTabBreedte(200);
+    layout->addWidget(PageControl1, 1);
+
+    bouwInvoerPagina();
+    bouwOverzichtPagina();
+
+    setTabOrder(PageControl1, ToolBar);
+    setMinimumSize(ui::minimaleVenstergrootte(*this));
+    resize(784, 502 + MainMenu1->sizeHint().height());
+}
+
+void TFrm_Hoofd::bouwMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+    Aangifte1 = MainMenu1->addMenu(QStringLiteral("Aangifte"));
+    Aangifte1->setObjectName(QStringLiteral("Aangifte1"));
+    Nieuw1 = Aangifte1->addAction(QStringLiteral("Nieuw"));
+    Nieuw1->setObjectName(QStringLiteral("Nieuw1"));
+    Nieuw1->setShortcut(QKeySequence(Qt::Key_Insert));
+    Nieuw1->setShortcutContext(Qt::WindowShortcut);
+    addAction(Nieuw1); // the shortcut works with the menu closed
+    Afsluiten1 = Aangifte1->addAction(QStringLiteral("Afsluiten"));
+    Afsluiten1->setObjectName(QStringLiteral("Afsluiten1"));
+    Help1 = MainMenu1->addAction(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    XPMenu1 = new TXPMenu(this);
+    XPMenu1->setObjectName(QStringLiteral("XPMenu1"));
+}
+
+void TFrm_Hoofd::bouwToolBar()
+{
+    ToolBar = new GradientToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setFixedHeight(43);
+    struct Knop
+    {
+        QToolButton** button;
+        const char* name;
+        ui::ToolBarPlaatje plaatje;
+        int left;
+    };
+    const Knop knoppen[] = {
+        {&SpeedButton1, "SpeedButton1", ui::ToolBarPlaatje::Euro, 0},
+        {&SpeedButton2, "SpeedButton2", ui::ToolBarPlaatje::Prullenbak, 40},
+        {&SpeedButton3, "SpeedButton3", ui::ToolBarPlaatje::Rekenmachine, 80},
+        {&SpeedButtonWisselMan, "SpeedButtonWisselMan", ui::ToolBarPlaatje::Man, 120},
+        {&SpeedButtonWisselVrouw, "SpeedButtonWisselVrouw", ui::ToolBarPlaatje::Vrouw, 160},
+    };
+    for (const Knop& knop : knoppen) {
+        auto* button = new QToolButton(ToolBar);
+        button->setObjectName(QString::fromLatin1(knop.name));
+        // The edge lines lie outside the toolbar's client area, where the
+        // buttons' places count from: 39 high, they fill it.
+        button->setGeometry(GradientToolBar::Edge + knop.left, GradientToolBar::Edge, 40, 39);
+        button->setFocusPolicy(Qt::NoFocus);
+        const QPixmap picture = ui::toolBarPlaatje(knop.plaatje);
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+        *knop.button = button;
+    }
+    // What each picture stands for, in words.
+    SpeedButton1->setToolTip(QStringLiteral("Eurocalculator"));
+    SpeedButton2->setToolTip(QStringLiteral("Regel verwijderen"));
+    SpeedButton3->setToolTip(QStringLiteral("Rekenmachine"));
+    SpeedButtonWisselMan->setToolTip(QStringLiteral("Belastingplichtige"));
+    SpeedButtonWisselVrouw->setToolTip(QStringLiteral("Partner"));
+}
+
+void TFrm_Hoofd::bouwInvoerPagina()
+{
+    TabSheet_OntvRente = new QWidget;
+    TabSheet_OntvRente->setObjectName(QStringLiteral("TabSheet_OntvRente"));
+    auto* layout = new QVBoxLayout(TabSheet_OntvRente);
+    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
+    layout->setSpacing(0);
+
+    DBGrid_OntvRente = ui::EntryGrid::createGrid(TabSheet_OntvRente);
+    layout->addWidget(DBGrid_OntvRente, 1);
+
+    Memo_Gerestitueerde = ui::EntryGrid::createMemo(TabSheet_OntvRente);
+    Memo_Gerestitueerde->setFixedHeight(105);
+    layout->addWidget(Memo_Gerestitueerde);
+
+    StatusBar_Ontv = new TAdvStatusBar(TabSheet_OntvRente);
+    StatusBar_Ontv->setObjectName(QStringLiteral("StatusBar_Ontv"));
+    StatusBar_Ontv->setFixedHeight(21);
+    StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
+    StatusBar_Ontv->addPanel(200, TAdvStatusBar::PanelStyle::OwnerDraw);
+    StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
+    StatusBar_Ontv->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
+    layout->addWidget(StatusBar_Ontv);
+    ProgressBar_Ontvangen = new QProgressBar(StatusBar_Ontv);
+    ProgressBar_Ontvangen->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
+    ProgressBar_Ontvangen->setGeometry(424, 8, 150, 9);
+    ProgressBar_Ontvangen->setRange(0, 100);
+    ProgressBar_Ontvangen->setTextVisible(false);
+
+    // Panel 1 takes the column name while typing; a drawn panel does not show it.
+    m_entryGrid = new ui::EntryGrid(
+        DBGrid_OntvRente, Memo_Gerestitueerde,
+        [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
+        this);
+    // Why a key or value was refused, or what to do with an empty list,
+    // where the idle progress bar stands.
+    auto* melding = new ui::StatusMelding(StatusBar_Ontv, ProgressBar_Ontvangen);
+    melding->setObjectName(QStringLiteral("Melding_Ontv"));
+    m_entryGrid->setMeldingSetter([melding](const QString& text) { melding->toon(text); });
+
+    PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
+}
+
+void TFrm_Hoofd::bouwOverzichtPagina()
+{
+    TbSht_Overzicht = new QWidget;
+    TbSht_Overzicht->setObjectName(QStringLiteral("TbSht_Overzicht"));
+    auto* layout = new QVBoxLayout(TbSht_Overzicht);
+    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
+    layout->setSpacing(0);
+
+    Panel_Header =
+        new QLabel(QStringLiteral(" INFORMATIE") + QString(66, QLatin1Char(' ')), TbSht_Overzicht);
+    Panel_Header->setObjectName(QStringLiteral("Panel_Header"));
+    Panel_Header->setFixedHeight(21);
+    Panel_Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Panel_Header->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+    zetAchtergrond(Panel_Header, kleur(ui::KleurRood));
+    zetTekstkleur(Panel_Header, Qt::white);
+    layout->addWidget(Panel_Header);
+
+    Panel_Overzicht = new QFrame(TbSht_Overzicht);
+    Panel_Overzicht->setObjectName(QStringLiteral("Panel_Overzicht"));
+    Panel_Overzicht->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel_Overzicht->setLineWidth(1);
+    zetAchtergrond(Panel_Overzicht, kleur(ui::KleurAchtergrond));
+    layout->addWidget(Panel_Overzicht, 1);
+
+    struct Rij
+    {
+        int top;
+        QLabel** label;
+        const char* labelNaam;
+        const char* caption;
+        int labelWidth;
+        QColor colour;
+    };
+    const QColor geel = kleur(ui::KleurGeel);
+    const Rij rijen[] = {
+        {16, &Label4, "Label4", "Alimentatie, uitgaven monumentenpand   ", 283, Qt::white},
+        {46, &Label5, "Label5", "Premies arbeidongeschiktheid   ", 224, Qt::white},
+        {76, &Label1, "Label1", "WAZ premies   ", 106, Qt::white},
+        {106, &Label8, "Label8", "Negatieve UIV   ", 114, Qt::white},
+        {136, &Label6, "Label6", "Totaal gerestitueerde   ", 169, geel},
+    };
+    for (const Rij& rij : rijen) {
+        auto* label = new QLabel(QString::fromLatin1(rij.caption), Panel_Overzicht);
+        label->setObjectName(QString::fromLatin1(rij.labelNaam));
+        label->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+        // Sized to the caption, as designed (rij.labelWidth with the designed
+        // face); another face needs another width.
+        label->setGeometry(16, rij.top, std::max(rij.labelWidth, label->sizeHint().width()), 16);
+        zetTekstkleur(label, rij.colour);
+        *rij.label = label;
+    }
+
+    const QFont waardeFont = ui::lettertype(QStringLiteral("Courier New"), 15, true);
+    auto maakWaarde = [&](QLineEdit* edit, const char* name, int top, int left, int width,
+                          const QColor& colour, bool readOnly) {
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setGeometry(left, top, width, 21);
+        edit->setFont(waardeFont);
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edit->setReadOnly(readOnly);
+        zetAchtergrond(edit, kleur(ui::KleurAchtergrond));
+        zetTekstkleur(edit, colour);
+    };
+    DBEdit1 = new ui::DBEdit(Panel_Overzicht);
+    maakWaarde(DBEdit1, "DBEdit1", 16, 642, 90, Qt::white, true);
+    DBEdit2 = new ui::DBEdit(Panel_Overzicht);
+    maakWaarde(DBEdit2, "DBEdit2", 46, 642, 90, Qt::white, true);
+    DBEdit6 = new ui::DBEdit(Panel_Overzicht);
+    maakWaarde(DBEdit6, "DBEdit6", 76, 642, 90, Qt::white, true);
+    DBLineEdit1 = new ui::TDBLineEdit(Panel_Overzicht);
+    maakWaarde(DBLineEdit1, "DBLineEdit1", 106, 611, 121, Qt::white, false);
+    DBLineEdit1->setLineAfstand(5);
+    DBLineEdit1->setSign(QStringLiteral("+"));
+    DBLineEdit1->setSignSize(14);
+    DBLineEdit1->setSignHeight(22);
+    DBLineEdit1->setLineColor(geel);
+    DBLineEdit1->setLineDikte(0);
+    DBEdit5 = new ui::DBEdit(Panel_Overzicht);
+    maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
+    for (QLineEdit* waarde :
+         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5})
+        ui::NegatiefRood::volg(waarde);
+    // The read-only totals keep their "0" and are no tab stops: Tab on the
+    // page goes to the one total that takes typing.
+    for (QLineEdit* waarde :
+         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBEdit5}) {
+        ui::NulVoorLeeg::volg(waarde);
+        waarde->setFocusPolicy(Qt::ClickFocus);
+    }
+    // The amounts, the sum line and its sign keep their distance to the
+    // right edge when the window is made wider or narrower.
+    new ui::RechtsVerankerd(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
+    // Tab order of the panel: 1, 2, 5, 6, line edit.
+    setTabOrder(DBEdit1, DBEdit2);
+    setTabOrder(DBEdit2, DBEdit5);
+    setTabOrder(DBEdit5, DBEdit6);
+    setTabOrder(DBEdit6, DBLineEdit1);
+
+    StatusBar_Overzicht = new TAdvStatusBar(TbSht_Overzicht);
+    StatusBar_Overzicht->setObjectName(QStringLiteral("StatusBar_Overzicht"));
+    StatusBar_Overzicht->setFixedHeight(21);
+    StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::Text);
+    StatusBar_Overzicht->addPanel(230, TAdvStatusBar::PanelStyle::OwnerDraw);
+    StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::OwnerDraw);
+    StatusBar_Overzicht->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
+    layout->addWidget(StatusBar_Overzicht);
+    ProgressBar1 = new QProgressBar(StatusBar_Overzicht);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(444, 6, 150, 8);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    (new ui::StatusMelding(StatusBar_Overzicht, ProgressBar1))
+        ->setObjectName(QStringLiteral("Melding_Overzicht"));
+    // A category 4 total its field refuses says why, as the grid does.
+    DBLineEdit1->onRefused = [](const QString& text) {
+        ui::meldInStatusbalk(ui::EntryGrid::redenGeweigerdBedrag(text));
+    };
+
+    PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
+}
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#include "ui/main/WindowWiring.h"
+
+#include "data/ModuleState.h"
+#include "data/WindowHooks.h"
+#include "db/DataSet.h"
+#include "ui/components/AdvStatusBar.h"
+#include "ui/components/Guard.h"
+#include "ui/components/MessageBoxes.h"
+#include "ui/components/SchermRoutines.h"
+#include "ui/components/StandaardFoutmelding.h"
+#include "ui/components/StatusRoutines.h"
+#include "ui/dbaware/DBGrid.h"
+#include "ui/dbaware/DataAwareFailures.h"
+#include "ui/main/TFrm_Hoofd.h"
+
+#include <QProgressBar>
+
+namespace ui {
+namespace {
+
+// The application-wide handler: failures come to the newest window.
+void toWindow(const std::exception& e)
+{
+    if (auto* window = qobject_cast<TFrm_Hoofd*>(data::Frm_Hoofd.data()))
+        window->OwnException(e);
+    else
+        ui::ToonStandaardFoutmelding(e);
+}
+
+void installWindowHooks()
+{
+    data::WindowHooks& hooks = data::windowHooks();
+    hooks.gridToFirstColumn = [](QObject* grid) {
+        if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid))
+            dbGrid->setSelectedIndex(0);
+    };
+    hooks.statusTekst = [](QObject* statusBar, db::DataSet& dataSet) {
+        if (auto* bar = qobject_cast<ui::TAdvStatusBar*>(statusBar))
+            ui::StatusTekst(*bar, dataSet.state());
+    };
+    hooks.postActiveControl = [](QObject* control, bool postWanted, QString& tableName) {
+        ui::PostActiveControl(qobject_cast<QWidget*>(control), postWanted, tableName);
+    };
+    // Looked up at each step: the window may go while the totals are computed.
+    hooks.progress = [](int value, int maximum) {
+        QProgressBar* bar =
+            data::Frm_Hoofd
+                ? data::Frm_Hoofd->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Ontvangen"))
+                : nullptr;
+        if (!bar)
+            return;
+        if (maximum >= 0)
+            bar->setMaximum(maximum);
+        bar->setValue(value);
+    };
+    hooks.errorMessage = [](const QString& text) { ui::errorBox(text); };
+    hooks.escapedFailure = &ui::reportFailure;
+}
+
+} // namespace
+
+void installWindowWiring()
+{
+    ui::setExceptionHandler(&toWindow);
+    ui::setDataAwareFailureReporter(&ui::reportFailure);
+    db::DataSet::setFailureReporter(&ui::reportFailure);
+    installWindowHooks();
+}
+
+} // namespace ui
