@@ -3,7 +3,6 @@
 #include "core/Errors.h"
 #include "core/Text.h"
 #include "db/Engine.h"
-#include "db/FirebirdInsert.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -191,7 +190,7 @@ void Connection::close()
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     // Prepared statements belong to the attachment: freed before it ends.
-    m_firebirdInserts.clear();
+    m_preparedInserts.clear();
     m_insertsViaQt.clear();
     m_keptStatements.clear();
     {
@@ -398,11 +397,11 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     // the key itself.
     if (!database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
         const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
-        if (FirebirdInsert* prepared = firebirdInsert(returning)) {
+        if (PreparedInsert* prepared = preparedInsert(returning)) {
             if (prepared->run(binds, key, error.text))
                 return key;
             // The attachment may be gone with it; a later insert prepares anew.
-            m_firebirdInserts.erase(returning);
+            m_preparedInserts.erase(returning);
             fail(QStringLiteral("Insert failed"), error.text);
         }
         // INSERT ... RETURNING counts as a select for QIBASE and would keep
@@ -467,22 +466,22 @@ QSqlQuery* Connection::keptStatement(const QString& sql)
     return kept.query.get();
 }
 
-FirebirdInsert* Connection::firebirdInsert(const QString& sql)
+PreparedInsert* Connection::preparedInsert(const QString& sql)
 {
-    if (const auto it = m_firebirdInserts.find(sql); it != m_firebirdInserts.end())
+    if (const auto it = m_preparedInserts.find(sql); it != m_preparedInserts.end())
         return it->second.get();
     if (m_insertsViaQt.count(sql))
         return nullptr;
     // A table's inserts differ only in the columns left out; a few dozen
     // statements cover every table a window posts to.
-    if (m_firebirdInserts.size() >= 64)
-        m_firebirdInserts.clear();
-    std::unique_ptr<FirebirdInsert> prepared = m_engine->prepareInsert(database(), sql);
+    if (m_preparedInserts.size() >= 64)
+        m_preparedInserts.clear();
+    std::unique_ptr<PreparedInsert> prepared = m_engine->prepareInsert(database(), sql);
     if (!prepared) {
         m_insertsViaQt.insert(sql);
         return nullptr;
     }
-    return m_firebirdInserts.emplace(sql, std::move(prepared)).first->second.get();
+    return m_preparedInserts.emplace(sql, std::move(prepared)).first->second.get();
 }
 
 std::vector<ColumnInfo> Connection::columns(const QString& table)

@@ -20,7 +20,7 @@
 // lost connection is retried once; a writing statement is never sent twice.
 // Where the engine keeps a session (MySQL) a statement is prepared once per
 // connection and run again while the client library's session lasts; on
-// Firebird the inserts are (see FirebirdInsert).
+// Firebird the inserts are (the engine's PreparedInsert).
 //
 // No error text of the connection holds the password.
 #pragma once
@@ -44,7 +44,7 @@ class QSqlQuery;
 
 namespace db {
 
-class FirebirdInsert;
+class PreparedInsert;
 
 class Connection : public QObject
 {
@@ -167,11 +167,12 @@ private:
     QStringList m_catalogTables;
     bool m_catalogTogetherRead = false;
     void readCatalogTogether(const QString& table);
-    // Firebird: the inserts prepared on this attachment, by statement text,
-    // and the statements left to the Qt driver; both end with the attachment.
-    std::map<QString, std::unique_ptr<FirebirdInsert>> m_firebirdInserts;
+    // The inserts the engine prepared on this attachment (Firebird), by
+    // statement text, and the statements left to the Qt driver; both end
+    // with the attachment.
+    std::map<QString, std::unique_ptr<PreparedInsert>> m_preparedInserts;
     std::set<QString> m_insertsViaQt;
-    FirebirdInsert* firebirdInsert(const QString& sql);
+    PreparedInsert* preparedInsert(const QString& sql);
     // The statements prepared on this connection, by statement text, with
     // the engine's session they were prepared in (MySQL; an engine without a
     // session keeps none). A reconnect by the client library starts a new

@@ -4,6 +4,8 @@ namespace db {
 
 Engine::~Engine() = default;
 
+PreparedInsert::~PreparedInsert() = default;
+
 std::unique_ptr<Engine> Engine::forDriverId(const QString& driverId)
 {
     if (driverId == QLatin1String("FB"))

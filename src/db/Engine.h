@@ -26,7 +26,17 @@ class QSqlDatabase;
 
 namespace db {
 
-class FirebirdInsert;
+// An insert prepared once on the attachment and run again for every row,
+// for an engine whose Qt driver cannot run a prepared statement twice.
+class PreparedInsert
+{
+public:
+    virtual ~PreparedInsert();
+    // Runs the statement with `binds` in a transaction of its own and commits
+    // it. On success `key` holds the generated key; on failure nothing is
+    // kept, `error` holds the database's text and false is returned.
+    virtual bool run(const QVariantList& binds, QVariant& key, QString& error) = 0;
+};
 
 // A column as the database's catalog describes it.
 struct ColumnInfo
@@ -84,7 +94,7 @@ public:
     // ---- statements
     // The insert `sql` (ending in RETURNING its key) prepared once on the
     // attachment, or none: then the Qt driver runs it.
-    virtual std::unique_ptr<FirebirdInsert> prepareInsert(const QSqlDatabase& database,
+    virtual std::unique_ptr<PreparedInsert> prepareInsert(const QSqlDatabase& database,
                                                           const QString& sql) const = 0;
     // The session statements stay prepared in: its id, 0 when the engine
     // keeps no statements prepared (or the session is unknown); and whether

@@ -143,7 +143,7 @@ public:
         return r.value(3).toString().trimmed() == QLatin1String("PRIMARY KEY");
     }
 
-    std::unique_ptr<FirebirdInsert> prepareInsert(const QSqlDatabase& database,
+    std::unique_ptr<PreparedInsert> prepareInsert(const QSqlDatabase& database,
                                                   const QString& sql) const override
     {
         return FirebirdInsert::prepare(database, sql);

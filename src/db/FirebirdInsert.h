@@ -15,6 +15,8 @@
 // uses the Qt driver for it.
 #pragma once
 
+#include "db/Engine.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -24,7 +26,7 @@ class QSqlDatabase;
 
 namespace db {
 
-class FirebirdInsert
+class FirebirdInsert : public PreparedInsert
 {
 public:
     // Prepares `sql` on the attachment of the open QIBASE connection `database`.
@@ -32,14 +34,11 @@ public:
     // (the Qt driver then runs it and reports its own error, if any).
     static std::unique_ptr<FirebirdInsert> prepare(const QSqlDatabase& database,
                                                    const QString& sql);
-    ~FirebirdInsert();
+    ~FirebirdInsert() override;
     FirebirdInsert(const FirebirdInsert&) = delete;
     FirebirdInsert& operator=(const FirebirdInsert&) = delete;
 
-    // Runs the statement with `binds` in a transaction of its own and commits
-    // it. On success `key` holds the generated key; on failure nothing is
-    // kept, `error` holds the database's text and false is returned.
-    bool run(const QVariantList& binds, QVariant& key, QString& error);
+    bool run(const QVariantList& binds, QVariant& key, QString& error) override;
 
 private:
     struct Impl;

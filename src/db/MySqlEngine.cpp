@@ -1,6 +1,5 @@
 // MySQL and MariaDB through QMYSQL.
 #include "db/Engine.h"
-#include "db/FirebirdInsert.h"
 #include "db/MySqlSession.h"
 
 namespace db {
@@ -119,7 +118,7 @@ public:
     }
 
     // The key comes back through QSqlQuery::lastInsertId.
-    std::unique_ptr<FirebirdInsert> prepareInsert(const QSqlDatabase&,
+    std::unique_ptr<PreparedInsert> prepareInsert(const QSqlDatabase&,
                                                   const QString&) const override
     {
         return nullptr;
