@@ -356,11 +356,15 @@ void DataSet::reload(bool keepPosition)
     }
     std::vector<Row> kept;
     kept.reserve(rows.size());
-    m_conditionFields.clear();
+    // The filter's fields are looked up once for all rows of the read.
+    std::vector<int> conditionFields;
+    if (m_filtered)
+        for (const Condition& c : m_conditions)
+            conditionFields.push_back(fieldByName(c.field)->index());
     for (Row& r : rows) {
         for (int i = 0; i < fieldCount(); ++i)
             r.values[i] = normalized(m_fields.at(i), r.values.at(i));
-        if (m_filtered && !matchesFilter(r))
+        if (m_filtered && !matchesFilter(r, conditionFields))
             continue;
         calculate(r);
         kept.push_back(std::move(r));
@@ -812,17 +816,11 @@ void DataSet::setFiltered(bool on)
         refresh();
 }
 
-bool DataSet::matchesFilter(const Row& row) const
+bool DataSet::matchesFilter(const Row& row, const std::vector<int>& conditionFields) const
 {
-    // The fields are looked up once for all rows of a read.
-    if (m_conditionFields.size() != m_conditions.size()) {
-        m_conditionFields.clear();
-        for (const Condition& c : m_conditions)
-            m_conditionFields.push_back(fieldByName(c.field)->index());
-    }
     for (std::size_t i = 0; i < m_conditions.size(); ++i) {
         const Condition& c = m_conditions[i];
-        const QVariant v = row.values.value(m_conditionFields[i]);
+        const QVariant v = row.values.value(conditionFields[i]);
         if (v.isNull())
             return false;
         if (isNumeric(c.value)) {

@@ -282,7 +282,8 @@ private:
     void startNewRow(int position);
     void reload(bool keepPosition);
     void calculate(Row& row);
-    bool matchesFilter(const Row& row) const;
+    // `conditionFields` holds the field index of each filter condition.
+    bool matchesFilter(const Row& row, const std::vector<int>& conditionFields) const;
     QStringList detailFieldNames() const;
     QVariantList masterValues() const;
     void masterChanged();
@@ -320,7 +321,6 @@ private:
         QVariant value;
     };
     std::vector<Condition> m_conditions;
-    mutable std::vector<int> m_conditionFields; // field index of each condition, for one read
 
     DataSource* m_masterSource = nullptr;
     QString m_masterFields;
