@@ -1,3 +1,6 @@
+// The window's life cycle (created, shown, closed) and its handlers of
+// events, commands and page changes. Its controls are built, bound and given
+// back in TFrm_Hoofd_Opbouw.cpp, its key preview is in TFrm_Hoofd_KeyPreview.cpp.
 #include "ui/main/TFrm_Hoofd.h"
 #include "ui/main/TFrm_Hoofd_Opbouw.h"
 
@@ -5,29 +8,21 @@
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "data/Totalen.h"
-#include "data/WindowHooks.h"
-#include "db/Connection.h"
-#include "db/DataSet.h"
+#include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/AlgemeneRoutines.h"
-#include "ui/components/GradientToolBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/Kleuren.h"
-#include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/NegatiefRood.h"
-#include "ui/components/NulVoorLeeg.h"
 #include "ui/components/OwnErrors.h"
 #include "ui/components/Plaatjes.h"
-#include "ui/components/RechtsVerankerd.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/components/StandaardFoutmelding.h"
 #include "ui/components/StatusMelding.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/TabBalk.h"
-#include "ui/components/VensterGeometrie.h"
 #include "ui/components/Vertalingen.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -35,24 +30,21 @@
 #include "ui/main/EntryGrid.h"
 #include "ui/main/HostVenster.h"
 #include "ui/main/VensterHerstel.h"
-#include "ui/main/VensterMinimum.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
+#include <QLineEdit>
 #include <QMoveEvent>
-#include <QPlainTextEdit>
+#include <QPoint>
 #include <QPointer>
-#include <QProgressBar>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
+
+#include <string>
+#include <utility>
 
 namespace ui {
 
@@ -64,182 +56,12 @@ namespace {
 constexpr int PaginaInvoer = 0;
 constexpr int PaginaOverzicht = 1;
 
-// The declaration's row as the drawn status panels read it.
-QString leesBelastingplichtigeVeld(const QString& veldNaam)
-{
-    db::Table* table = data::DataModule1 ? data::DataModule1->Tbl_Belastingplichtige : nullptr;
-    if (!table || !table->active() || table->isEmpty())
-        return {};
-    return table->fieldByName(veldNaam)->asString().trimmed();
-}
-
 db::Table* tabel(db::Table* data::TDataModule1::*member)
 {
     return data::DataModule1 ? data::DataModule1->*member : nullptr;
 }
 
 } // namespace
-
-// ---------------------------------------------------------------- TFrm_Hoofd
-
-TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(Opbouw{}, parent)
-{
-    voltooi();
-}
-
-TFrm_Hoofd::TFrm_Hoofd(Opbouw, QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("Frm_Hoofd"));
-    bouwVenster();
-}
-
-void TFrm_Hoofd::voltooi()
-{
-    koppelGegevens();
-    verbindHandlers();
-    ui::runGuarded([this] { FormCreate(); });
-}
-
-namespace {
-
-// The window built ahead for the next call (see TFrm_Hoofd::bouwReserve).
-QPointer<TFrm_Hoofd> g_reserve;
-
-} // namespace
-
-TFrm_Hoofd* TFrm_Hoofd::nieuw()
-{
-    TFrm_Hoofd* window = g_reserve.data();
-    g_reserve.clear();
-    if (!window)
-        return new TFrm_Hoofd();
-    window->voltooi();
-    return window;
-}
-
-TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
-{
-    if (g_reserve)
-        return nullptr;
-    g_reserve = new TFrm_Hoofd(Opbouw{});
-    // The menu's look, which its creation gives it again at no cost, and
-    // what the first showing would do for every control, done now too.
-    g_reserve->zetMenuStijl();
-    g_reserve->ensurePolished();
-    g_reserve->layout()->activate();
-    return g_reserve.data();
-}
-
-void TFrm_Hoofd::geefSchermbronnenVrij()
-{
-    if (isVisible())
-        return;
-    if (windowHandle())
-        destroy();
-    geefBesturingVrij();
-}
-
-namespace {
-
-template <typename... T> void wisVerwijzingen(T*&... verwijzingen)
-{
-    ((verwijzingen = nullptr), ...);
-}
-
-} // namespace
-
-void TFrm_Hoofd::geefBesturingVrij()
-{
-    // A closed window is never shown again: its controls (about 330 KiB and
-    // 59 widgets, held until unload) go now, and only the window object
-    // itself stays, empty. The data module finds the window's controls by
-    // name, and finds none here.
-    qApp->removeEventFilter(this);
-    delete m_entryGrid;
-    m_entryGrid = nullptr;
-    m_tabBalk = nullptr;
-    wisVerwijzingen(PageControl1, TabSheet_OntvRente, DBGrid_OntvRente, MainMenu1, Aangifte1,
-                    Nieuw1, Afsluiten1, Help1, TbSht_Overzicht, Panel_Overzicht, StatusBar_Ontv,
-                    StatusBar_Overzicht, DBEdit1, DBEdit2, Label4, Label5, Label6, DBEdit5,
-                    ProgressBar1, Label1, Label8, DBEdit6, ToolBar, XPMenu1, Panel_Header,
-                    SpeedButton1, SpeedButton2, SpeedButton3, ProgressBar_Ontvangen, DBLineEdit1,
-                    SpeedButtonWisselMan, SpeedButtonWisselVrouw, Memo_Gerestitueerde);
-    while (!children().isEmpty())
-        delete children().last();
-}
-
-void TFrm_Hoofd::koppelGegevens()
-{
-    if (!data::DataModule1)
-        return;
-    DBGrid_OntvRente->setDataSource(data::DataModule1->DtSrc_OntvRente);
-    const std::pair<ui::DBEdit*, const char*> velden[] = {{DBEdit1, "T_CAT1"},
-                                                          {DBEdit2, "T_CAT2"},
-                                                          {DBEdit6, "T_CAT3"},
-                                                          {DBLineEdit1, "T_CAT4"},
-                                                          {DBEdit5, "CALC_TOTAAL"}};
-    for (const auto& [edit, veld] : velden) {
-        edit->setDataSource(data::DataModule1->DtSrc_Totalen);
-        edit->setDataField(QString::fromLatin1(veld));
-    }
-}
-
-TFrm_Hoofd::~TFrm_Hoofd()
-{
-    qApp->removeEventFilter(this);
-    // The entry grid's handlers watch the grid and the memo; they go first,
-    // so that no event of a half-destroyed control reaches them.
-    delete m_entryGrid;
-    m_entryGrid = nullptr;
-}
-
-void TFrm_Hoofd::verbindHandlers()
-{
-    ui::connectGuarded(Nieuw1, &QAction::triggered, this, &TFrm_Hoofd::Nieuw1Click);
-    ui::connectGuarded(Afsluiten1, &QAction::triggered, this, &TFrm_Hoofd::Afsluiten1Click);
-    ui::connectGuarded(Help1, &QAction::triggered, this, &TFrm_Hoofd::Help1Click);
-    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton1Click);
-    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton2Click);
-    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton3Click);
-    ui::connectGuarded(SpeedButtonWisselMan, &QToolButton::clicked, this,
-                       &TFrm_Hoofd::SpeedButtonWisselManClick);
-    ui::connectGuarded(SpeedButtonWisselVrouw, &QToolButton::clicked, this,
-                       &TFrm_Hoofd::SpeedButtonWisselVrouwClick);
-    // Opening the menu is a window-manager command: save and recompute first.
-    ui::connectGuarded(Aangifte1, &QMenu::aboutToShow, this, &TFrm_Hoofd::WMSysCommand);
-
-    // The page change: the "changing" step runs before the page is shown, so
-    // the tab bar's request is intercepted and carried out by hand.
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == m_currentPage)
-            return;
-        if (!m_changingPage) {
-            // A change that did not come through the tab bar (by code):
-            // run the "changing" step for the page left.
-            const int leaving = m_currentPage;
-            ui::runGuarded([&] { PageControl1Changing(leaving); });
-        }
-        m_currentPage = index;
-        ui::runGuarded([this] { PageControl1Change(); });
-    });
-
-    StatusBar_Ontv->setDrawPanelHandler([this](TAdvStatusBar& bar, int panel, const QRect& rect) {
-        ui::runGuardedInPaint(&bar, [&] {
-            ui::StatusBar_OntvDrawPanel(bar, panel, rect, *ProgressBar_Ontvangen,
-                                        data::HuidigeAangever, leesBelastingplichtigeVeld);
-        });
-    });
-    StatusBar_Overzicht->setDrawPanelHandler(
-        [this](TAdvStatusBar& bar, int panel, const QRect& rect) {
-            ui::runGuardedInPaint(&bar, [&] {
-                ui::StatusBar_OverzichtDrawPanel(bar, panel, rect, *ProgressBar1,
-                                                 data::HuidigeAangever, leesBelastingplichtigeVeld);
-            });
-        });
-
-    // The menu bar, the tab bar, the totals and the memo are watched through
-    // the application-wide filter the window installs while it is shown.
-}
 
 // ---------------------------------------------------------------- life cycle
 
@@ -272,15 +94,6 @@ void TFrm_Hoofd::FormCreate()
     setWindowIcon(icoon);
     ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
     zetMenuStijl();
-}
-
-void TFrm_Hoofd::zetMenuStijl()
-{
-    XPMenu1->IconBackColor = QColor(0, 128, 192);
-    XPMenu1->SelectColor = QColor(170, 227, 255);
-    XPMenu1->CheckedColor = QColor(255, 128, 0);
-    XPMenu1->Color = QColor(255, 255, 255);
-    XPMenu1->apply(MainMenu1);
 }
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
@@ -445,19 +258,6 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
     m_inClose = false;
     ontkoppelDataBesturing();
-}
-
-void TFrm_Hoofd::ontkoppelDataBesturing()
-{
-    // A closed window stays, hidden, until the library unloads, and is never
-    // shown again. Left bound to the data module's sources, its grid and
-    // edits would follow every later call's tables: each change of a line
-    // updated every earlier window too, and a call grew slower with each
-    // call before it.
-    for (ui::DBGrid* grid : findChildren<ui::DBGrid*>())
-        grid->setDataSource(nullptr);
-    for (ui::DBEdit* edit : findChildren<ui::DBEdit*>())
-        edit->setDataSource(nullptr);
 }
 
 void TFrm_Hoofd::FormClose()
@@ -671,95 +471,6 @@ void TFrm_Hoofd::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     ui::runGuardedInPaint(this, [this] { ToonAangever(); });
-}
-
-bool TFrm_Hoofd::FormKeyDown(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_F1:
-        ui::OpenHelpBestand();
-        break;
-    case Qt::Key_F12:
-        QTimer::singleShot(0, this, [this] { SluitDoorVenster(); });
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // After the focused control has had the key, the focus moves on.
-        QTimer::singleShot(0, this, [this] { focusNextPrevChild(true); });
-        break;
-    case Qt::Key_Up:
-        QTimer::singleShot(0, this, [this] { focusNextPrevChild(false); });
-        break;
-    case Qt::Key_PageDown:
-        KiesPagina((PageControl1->currentIndex() + 1) % PageControl1->count());
-        break;
-    case Qt::Key_PageUp:
-        KiesPagina((PageControl1->currentIndex() + PageControl1->count() - 1) %
-                   PageControl1->count());
-        break;
-    default:
-        break;
-    }
-    return false; // never swallowed
-}
-
-bool TFrm_Hoofd::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        // Key preview: each key once, at its first receiver, before it. An
-        // unhandled key travels on to the parents as the same event object,
-        // which must not be previewed again. The address alone does not
-        // tell: keys typed ahead are made one after another in the same
-        // place. A key is the one previewed only while it travels, that is
-        // when it comes to the parent of the widget that had it last.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || widget->window() != this)
-            break;
-        const bool travelling =
-            event == m_previewedKey && m_previewedBy && widget == m_previewedBy->parentWidget();
-        m_previewedBy = widget;
-        if (!travelling) {
-            m_previewedKey = event;
-            auto* key = static_cast<QKeyEvent*>(event);
-            bool swallow = false;
-            ui::runGuarded([&] { swallow = FormKeyDown(key); });
-            // Alt alone enters the menu bar: a window-manager command.
-            if (key->key() == Qt::Key_Alt)
-                ui::runGuarded([this] { WMSysCommand(); });
-            if (swallow)
-                return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        if (watched == MainMenu1) {
-            ui::runGuarded([this] { WMSysCommand(); });
-        } else if (watched == PageControl1->tabBar()) {
-            // The tab bar changes the page on press; the "changing" step must
-            // run first and may stop the change.
-            const int target = PageControl1->tabBar()->tabAt(
-                static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (target >= 0 && target != PageControl1->currentIndex()) {
-                ui::runGuarded([&] { KiesPagina(target); });
-                return true;
-            }
-        }
-        break;
-    case QEvent::FocusIn:
-        if (watched == Memo_Gerestitueerde)
-            ui::runGuarded([this] { Memo_GerestitueerdeEnter(); });
-        else if (watched == DBEdit1 || watched == DBEdit2 || watched == DBEdit5 ||
-                 watched == DBEdit6)
-            ui::runGuarded([this] { DBEdit1Enter(); });
-        break;
-    case QEvent::EnterWhatsThisMode:
-        ui::runGuarded([this] { WMSysCommand(); });
-        break;
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFrm_Hoofd::DBEdit1Enter()

@@ -8,9 +8,7 @@
 
 #include "ui/components/XPMenu.h"
 
-#include <QColor>
 #include <QDialog>
-#include <QFont>
 #include <QPointer>
 
 #include <exception>

@@ -1,13 +1,17 @@
-// The window's controls, built as designed: what uic's setupUi would do
-// for a designed form. The window's behaviour is in TFrm_Hoofd.cpp.
+// The window's controls: built as designed (what uic's setupUi would do for
+// a designed form), bound to the data module, connected to their handlers,
+// and given back when the window has closed. The window's behaviour is in
+// TFrm_Hoofd.cpp.
 #include "ui/main/TFrm_Hoofd_Opbouw.h"
 #include "ui/main/TFrm_Hoofd.h"
 
+#include "data/ModuleState.h"
 #include "data/TDataModule1.h"
+#include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
-#include "ui/components/AlgemeneRoutines.h"
 #include "ui/components/GradientToolBar.h"
+#include "ui/components/Guard.h"
 #include "ui/components/Kleuren.h"
 #include "ui/components/Lettertype.h"
 #include "ui/components/NegatiefRood.h"
@@ -15,31 +19,37 @@
 #include "ui/components/Plaatjes.h"
 #include "ui/components/RechtsVerankerd.h"
 #include "ui/components/StatusMelding.h"
+#include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/TabBalk.h"
-#include "ui/components/VensterGeometrie.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
-#include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/EntryGrid.h"
 #include "ui/main/VensterMinimum.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMoveEvent>
+#include <QPalette>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRect>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace ui {
 
@@ -92,6 +102,67 @@ public:
 constexpr int PaginaMarge = 2;
 
 } // namespace
+
+// ---------------------------------------------------------------- the window
+
+TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(Opbouw{}, parent)
+{
+    voltooi();
+}
+
+TFrm_Hoofd::TFrm_Hoofd(Opbouw, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Frm_Hoofd"));
+    bouwVenster();
+}
+
+void TFrm_Hoofd::voltooi()
+{
+    koppelGegevens();
+    verbindHandlers();
+    ui::runGuarded([this] { FormCreate(); });
+}
+
+TFrm_Hoofd::~TFrm_Hoofd()
+{
+    qApp->removeEventFilter(this);
+    // The entry grid's handlers watch the grid and the memo; they go first,
+    // so that no event of a half-destroyed control reaches them.
+    delete m_entryGrid;
+    m_entryGrid = nullptr;
+}
+
+namespace {
+
+// The window built ahead for the next call (see TFrm_Hoofd::bouwReserve).
+QPointer<TFrm_Hoofd> g_reserve;
+
+} // namespace
+
+TFrm_Hoofd* TFrm_Hoofd::nieuw()
+{
+    TFrm_Hoofd* window = g_reserve.data();
+    g_reserve.clear();
+    if (!window)
+        return new TFrm_Hoofd();
+    window->voltooi();
+    return window;
+}
+
+TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
+{
+    if (g_reserve)
+        return nullptr;
+    g_reserve = new TFrm_Hoofd(Opbouw{});
+    // The menu's look, which its creation gives it again at no cost, and
+    // what the first showing would do for every control, done now too.
+    g_reserve->zetMenuStijl();
+    g_reserve->ensurePolished();
+    g_reserve->layout()->activate();
+    return g_reserve.data();
+}
+
+// ---------------------------------------------------------------- controls
 
 void TFrm_Hoofd::bouwVenster()
 {
@@ -358,6 +429,147 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     };
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
+}
+
+// ---------------------------------------------------------------- binding and wiring
+
+void TFrm_Hoofd::koppelGegevens()
+{
+    if (!data::DataModule1)
+        return;
+    DBGrid_OntvRente->setDataSource(data::DataModule1->DtSrc_OntvRente);
+    const std::pair<ui::DBEdit*, const char*> velden[] = {{DBEdit1, "T_CAT1"},
+                                                          {DBEdit2, "T_CAT2"},
+                                                          {DBEdit6, "T_CAT3"},
+                                                          {DBLineEdit1, "T_CAT4"},
+                                                          {DBEdit5, "CALC_TOTAAL"}};
+    for (const auto& [edit, veld] : velden) {
+        edit->setDataSource(data::DataModule1->DtSrc_Totalen);
+        edit->setDataField(QString::fromLatin1(veld));
+    }
+}
+
+void TFrm_Hoofd::ontkoppelDataBesturing()
+{
+    // A closed window stays, hidden, until the library unloads, and is never
+    // shown again. Left bound to the data module's sources, its grid and
+    // edits would follow every later call's tables: each change of a line
+    // updated every earlier window too, and a call grew slower with each
+    // call before it.
+    for (ui::DBGrid* grid : findChildren<ui::DBGrid*>())
+        grid->setDataSource(nullptr);
+    for (ui::DBEdit* edit : findChildren<ui::DBEdit*>())
+        edit->setDataSource(nullptr);
+}
+
+namespace {
+
+// The declaration's row as the drawn status panels read it.
+QString leesBelastingplichtigeVeld(const QString& veldNaam)
+{
+    db::Table* table = data::DataModule1 ? data::DataModule1->Tbl_Belastingplichtige : nullptr;
+    if (!table || !table->active() || table->isEmpty())
+        return {};
+    return table->fieldByName(veldNaam)->asString().trimmed();
+}
+
+} // namespace
+
+void TFrm_Hoofd::verbindHandlers()
+{
+    ui::connectGuarded(Nieuw1, &QAction::triggered, this, &TFrm_Hoofd::Nieuw1Click);
+    ui::connectGuarded(Afsluiten1, &QAction::triggered, this, &TFrm_Hoofd::Afsluiten1Click);
+    ui::connectGuarded(Help1, &QAction::triggered, this, &TFrm_Hoofd::Help1Click);
+    ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton1Click);
+    ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton2Click);
+    ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TFrm_Hoofd::SpeedButton3Click);
+    ui::connectGuarded(SpeedButtonWisselMan, &QToolButton::clicked, this,
+                       &TFrm_Hoofd::SpeedButtonWisselManClick);
+    ui::connectGuarded(SpeedButtonWisselVrouw, &QToolButton::clicked, this,
+                       &TFrm_Hoofd::SpeedButtonWisselVrouwClick);
+    // Opening the menu is a window-manager command: save and recompute first.
+    ui::connectGuarded(Aangifte1, &QMenu::aboutToShow, this, &TFrm_Hoofd::WMSysCommand);
+
+    // The page change: the "changing" step runs before the page is shown, so
+    // the tab bar's request is intercepted and carried out by hand.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == m_currentPage)
+            return;
+        if (!m_changingPage) {
+            // A change that did not come through the tab bar (by code):
+            // run the "changing" step for the page left.
+            const int leaving = m_currentPage;
+            ui::runGuarded([&] { PageControl1Changing(leaving); });
+        }
+        m_currentPage = index;
+        ui::runGuarded([this] { PageControl1Change(); });
+    });
+
+    StatusBar_Ontv->setDrawPanelHandler([this](TAdvStatusBar& bar, int panel, const QRect& rect) {
+        ui::runGuardedInPaint(&bar, [&] {
+            ui::StatusBar_OntvDrawPanel(bar, panel, rect, *ProgressBar_Ontvangen,
+                                        data::HuidigeAangever, leesBelastingplichtigeVeld);
+        });
+    });
+    StatusBar_Overzicht->setDrawPanelHandler(
+        [this](TAdvStatusBar& bar, int panel, const QRect& rect) {
+            ui::runGuardedInPaint(&bar, [&] {
+                ui::StatusBar_OverzichtDrawPanel(bar, panel, rect, *ProgressBar1,
+                                                 data::HuidigeAangever, leesBelastingplichtigeVeld);
+            });
+        });
+
+    // The menu bar, the tab bar, the totals and the memo are watched through
+    // the application-wide filter the window installs while it is shown.
+}
+
+void TFrm_Hoofd::zetMenuStijl()
+{
+    XPMenu1->IconBackColor = QColor(0, 128, 192);
+    XPMenu1->SelectColor = QColor(170, 227, 255);
+    XPMenu1->CheckedColor = QColor(255, 128, 0);
+    XPMenu1->Color = QColor(255, 255, 255);
+    XPMenu1->apply(MainMenu1);
+}
+
+// ---------------------------------------------------------------- giving back
+
+void TFrm_Hoofd::geefSchermbronnenVrij()
+{
+    if (isVisible())
+        return;
+    if (windowHandle())
+        destroy();
+    geefBesturingVrij();
+}
+
+namespace {
+
+template <typename... T> void wisVerwijzingen(T*&... verwijzingen)
+{
+    ((verwijzingen = nullptr), ...);
+}
+
+} // namespace
+
+void TFrm_Hoofd::geefBesturingVrij()
+{
+    // A closed window is never shown again: its controls (about 330 KiB and
+    // 59 widgets, held until unload) go now, and only the window object
+    // itself stays, empty. The data module finds the window's controls by
+    // name, and finds none here.
+    qApp->removeEventFilter(this);
+    delete m_entryGrid;
+    m_entryGrid = nullptr;
+    m_tabBalk = nullptr;
+    wisVerwijzingen(PageControl1, TabSheet_OntvRente, DBGrid_OntvRente, MainMenu1, Aangifte1,
+                    Nieuw1, Afsluiten1, Help1, TbSht_Overzicht, Panel_Overzicht, StatusBar_Ontv,
+                    StatusBar_Overzicht, DBEdit1, DBEdit2, Label4, Label5, Label6, DBEdit5,
+                    ProgressBar1, Label1, Label8, DBEdit6, ToolBar, XPMenu1, Panel_Header,
+                    SpeedButton1, SpeedButton2, SpeedButton3, ProgressBar_Ontvangen, DBLineEdit1,
+                    SpeedButtonWisselMan, SpeedButtonWisselVrouw, Memo_Gerestitueerde);
+    while (!children().isEmpty())
+        delete children().last();
 }
 
 } // namespace ui
