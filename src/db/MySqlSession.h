@@ -2,8 +2,9 @@
 // the server: the id of the session it holds (a new one after it reconnected
 // by itself, which drops every prepared statement) and whether the server
 // has closed the socket while no statement ran. Both come from the library
-// that Qt's driver loaded; where it cannot be reached (another platform, a
-// library without the functions) the answers say "unknown".
+// that Qt's driver loaded (libmariadb.so.3, libmariadb.dll); where it cannot
+// be reached (another library, one without the functions) the answers say
+// "unknown", and the caller then keeps no statement.
 #pragma once
 
 class QSqlDatabase;

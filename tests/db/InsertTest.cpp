@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QThread>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -95,16 +96,27 @@ GR_INSTANTIATE_FOR_ALL_ENGINES(InsertTest);
 // once per connection and run again, reads and inserts alike; the server
 // counts prepares. (Firebird keeps its own prepared insert: see
 // FirebirdBindingTest.)
-using MariaDbInsertTest = InsertTest;
-
-TEST_P(MariaDbInsertTest, StatementsArePreparedOncePerConnection)
+class MariaDbInsertTest : public InsertTest
 {
-    auto prepares = [&] {
+protected:
+    qint64 prepares()
+    {
         return conn->select(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'"), {})
             .front()
             .at(1)
             .toLongLong();
-    };
+    }
+    qint64 sessionId()
+    {
+        return conn->select(QStringLiteral("SELECT CONNECTION_ID()"), {})
+            .front()
+            .front()
+            .toLongLong();
+    }
+};
+
+TEST_P(MariaDbInsertTest, StatementsArePreparedOncePerConnection)
+{
     insertLine(QStringLiteral("eerste"));
     const qint64 before = prepares();
     for (int i = 0; i < 3; ++i)
@@ -121,6 +133,50 @@ TEST_P(MariaDbInsertTest, StatementsArePreparedOncePerConnection)
     insertLine(QStringLiteral("nog een"));
     EXPECT_EQ(prepares() - reopened, 0);
     EXPECT_EQ(count(QStringLiteral("Ontvangen")), 6);
+}
+
+// The server ends the session while the connection is idle (another session
+// kills it, as an administrator or a timeout would): the insert kept on it
+// is not sent over the closed socket, which would fail the line; the client
+// library opens a new session and the insert, prepared there, is stored
+// once. From the next line on it is kept on the new session.
+TEST_P(MariaDbInsertTest, AnInsertKeptOnASessionTheServerEndedIsPreparedAgainAndStoredOnce)
+{
+    conn->close();
+    conn->setAutoReconnect(true);
+    conn->open();
+    insertLine(QStringLiteral("eerste"));
+    const qint64 kept = prepares();
+    insertLine(QStringLiteral("tweede"));
+    ASSERT_EQ(prepares() - kept, 0) << "the insert is kept on the session";
+
+    const qint64 ended = sessionId();
+    db->exec(QStringLiteral("KILL CONNECTION :ID"), {{QStringLiteral("ID"), ended}});
+    // Gone from the server's list once its socket is closed.
+    for (int wait = 0;
+         wait < 500 && count(QStringLiteral("information_schema.PROCESSLIST"),
+                             QStringLiteral("ID = :ID"), {{QStringLiteral("ID"), ended}}) > 0;
+         ++wait)
+        QThread::msleep(10);
+    ASSERT_EQ(count(QStringLiteral("information_schema.PROCESSLIST"), QStringLiteral("ID = :ID"),
+                    {{QStringLiteral("ID"), ended}}),
+              0);
+
+    qint64 nr = 0;
+    ASSERT_NO_THROW(nr = insertLine(QStringLiteral("na")));
+    EXPECT_GT(nr, 0);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 3);
+    EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("OMSCHRIJVING = :T"),
+                    {{QStringLiteral("T"), QStringLiteral("na")}}),
+              1);
+    EXPECT_NE(sessionId(), ended);
+
+    // The line after it keeps the insert on the new session again.
+    insertLine(QStringLiteral("nog een"));
+    const qint64 again = prepares();
+    insertLine(QStringLiteral("laatste"));
+    EXPECT_EQ(prepares() - again, 0) << "kept again on the new session";
+    EXPECT_EQ(count(QStringLiteral("Ontvangen")), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, MariaDbInsertTest, ::testing::Values(Engine::MariaDB),
