@@ -5,26 +5,28 @@
 // What QSqlDriver answers is taken from it: whether the driver gives the
 // last inserted key (Connection asks hasFeature(LastInsertId): QMYSQL yes,
 // QIBASE no, and then the insert returns its key itself), the transactions
-// and the positional placeholders every statement uses. This interface keeps what QSqlDriver
-// does not answer, as the drivers of Debian's Qt 6.4.2 (qsql_ibase.cpp,
-// qsql_mysql.cpp, qsqldriver.cpp) show:
+// and the positional placeholders every statement uses. This interface keeps
+// what QSqlDriver does not answer, as the drivers of Debian's Qt 6.4.2
+// (qsql_ibase.cpp, qsql_mysql.cpp, qsqldriver.cpp) show:
 //  - the catalog. QSqlDriver::record and primaryIndex ask about one table at
 //    a time: on QIBASE one statement each, on QMYSQL record is one round trip
 //    (mysql_list_fields) and primaryIndex two (that record, then SHOW
 //    INDEX). For the window's six tables that is 12 to 18 round trips before
 //    a single named index, where columnsOfTablesSql and indexesOfTablesSql
-//    read everything in two (the per-table look-ups cost the first call 47
-//    of its 225 million instructions). QSqlDriver has no question for a named
-//    index other than the primary one. QIBASE's record also gives
-//    RDB$FIELD_LENGTH, the length in bytes rather than characters, types a
-//    text BLOB as a QByteArray, and puts the table name into its statement as
-//    a literal; it upper-cases an unquoted name in 6.4, but later qtbase
-//    only strips the quotes, so a table created unquoted (stored in upper
-//    case) would no longer be found by its mixed-case name.
+//    read everything in two (on Firebird the per-table look-ups cost the
+//    first call 47 of its 225 million instructions). QSqlDriver has no
+//    question for a named index other than the primary one. QIBASE's record also gives
+//    RDB$FIELD_LENGTH, the length in bytes rather than characters (200 for
+//    the lines' VARCHAR(50) in UTF8), types a text BLOB as a QByteArray, and
+//    puts the table name into its statement as a literal. It upper-cases an
+//    unquoted name in 6.4, but later qtbase only strips the quotes: a table
+//    created unquoted (stored in upper case) would then not be found by its
+//    mixed-case name.
 //  - names. The module puts only plain identifiers into statements
 //    (Connection::isPlainIdentifier), unquoted. QSqlDriver::escapeIdentifier
 //    would quote them, and QIBASE quotes without upper-casing: "Ontvangen"
-//    quoted does not find the table created as Ontvangen (stored ONTVANGEN).
+//    quoted does not find the table created as Ontvangen (stored ONTVANGEN;
+//    the engine answers "Table unknown").
 //    QSqlDriver::sqlStatement quotes every name that way, and returns an
 //    empty text for an insert without columns (hence emptyInsert). How table
 //    names compare (tableNamesWithCase) is no driver question at all.
