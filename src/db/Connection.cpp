@@ -179,8 +179,8 @@ void Connection::open()
 
 QString Connection::catalogKey(const QString& table, const QString& index) const
 {
-    // As the catalog queries compare: Firebird's names without case,
-    // MariaDB's table names with case and index names without.
+    // As the catalog queries compare: table names with case where the
+    // engine compares them so, index names never.
     return (m_engine && m_engine->tableNamesWithCase() ? table : table.toUpper()) +
            QLatin1Char('\n') + index.toUpper();
 }
@@ -227,10 +227,11 @@ bool Connection::lostConnection(int nativeCode) const
     return m_engine && m_engine->lostConnection(nativeCode);
 }
 
-// A MySQL connection that was lost stays "open" for Qt. With automatic
-// reconnection the client library opens it again at the next command after
-// it noticed the loss, so one cheap command that fails tells it, and the
-// next one reconnects. The statement proper is then sent once only.
+// A lost connection of an engine whose client library reconnects stays
+// "open" for Qt. With automatic reconnection the client library opens it
+// again at the next command after it noticed the loss, so one cheap command
+// (the engine's alive probe) that fails tells it, and the next one
+// reconnects. The statement proper is then sent once only.
 void Connection::ensureAlive()
 {
     const QString alive = m_engine ? m_engine->aliveProbe() : QString();
@@ -262,8 +263,9 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
 bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
                           const std::function<bool(QSqlQuery&)>& read, StatementError& error)
 {
-    // The statement kept prepared on the connection (MySQL), run again; its
-    // rows are read here and let go, so the connection is idle afterwards.
+    // The statement kept prepared on the connection (an engine that keeps a
+    // session), run again; its rows are read here and let go, so the
+    // connection is idle afterwards.
     if (QSqlQuery* kept = keptStatement(sql)) {
         bindAll(*kept, binds);
         const bool ok = kept->exec() && read(*kept);
@@ -278,7 +280,7 @@ bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool fo
         return false;
     }
     // A statement's own query object lives only inside this call, so that
-    // QIBASE's statement and transaction handles never outlive it.
+    // no driver keeps a statement or transaction handle of it afterwards.
     QSqlQuery query(database());
     query.setForwardOnly(forwardOnly);
     bool ok = prepareStatement(query, sql);
@@ -393,8 +395,8 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     QVariant key;
     StatementError error;
     bool ok = true;
-    // Without the driver's last inserted key (QIBASE) the statement returns
-    // the key itself.
+    // Without the driver's last inserted key the statement returns the key
+    // itself.
     if (!database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
         const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
         if (PreparedInsert* prepared = preparedInsert(returning)) {
@@ -404,9 +406,11 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
             m_preparedInserts.erase(returning);
             fail(QStringLiteral("Insert failed"), error.text);
         }
-        // INSERT ... RETURNING counts as a select for QIBASE and would keep
-        // its transaction open while the query lives: run it in one of ours.
-        if (!database().transaction())
+        // INSERT ... RETURNING gives a row: where a statement that gives rows
+        // keeps its transaction open while its query lives, it runs in one
+        // of ours.
+        const bool own = m_engine->transactionPerStatement();
+        if (own && !database().transaction())
             fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
         ok = runQuery(
             returning, binds, false,
@@ -417,7 +421,8 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
                 return true;
             },
             error);
-        ok = endOwnTransaction(ok, error);
+        if (own)
+            ok = endOwnTransaction(ok, error);
     } else {
         ok = runQuery(
             sql, binds, false,
@@ -550,8 +555,8 @@ void Connection::addCatalogTables(const QStringList& tables)
 
 // The columns, the primary keys and the named indexes of every table named
 // by addCatalogTables, as the per-table questions would answer them: names
-// matched as those compare (Firebird without case, MariaDB's table names
-// with case), rows in the same order. A table found nowhere is left to the
+// matched as those compare (table names with case only where the engine
+// says so), rows in the same order. A table found nowhere is left to the
 // per-table question, which reports it; so is everything when a statement
 // fails here.
 void Connection::readCatalogTogether(const QString& table)

@@ -1,26 +1,29 @@
 // A connection to the host's database, set up from an ordered list of
 // "key=value" parameters exactly as it is handed over.
 //
-// DriverID "FB" uses Qt's QIBASE driver, "MySQL" uses QMYSQL; what differs
-// between the two lives behind db::Engine (Engine.h), chosen at open. "Server",
-// "Port", "Database", "User_Name" and "Password" map onto the Qt connection;
-// keys compare without regard to the letter case of A to Z. A Port that is
-// absent, empty or 0 leaves the driver's default port; one that is not a
-// number of 1 to 65535 stops the open ("Ongeldige poort: ...").
-// Firebird without "Server" opens "Database" by the client library's own
-// rules (embedded for a local file). Every other key stays in the list as it
-// is; a few are passed to the driver as its matching option (see
-// driverOptions()), the rest are ignored. The user is never asked for a name
-// or password, whatever loginPrompt says.
+// The DriverID entry chooses the engine (Engine::forDriverId), and with it
+// the Qt driver; what differs between the engines lives behind db::Engine
+// (Engine.h), chosen at open. "Server", "Port", "Database", "User_Name" and
+// "Password" map onto the Qt connection; keys compare without regard to the
+// letter case of A to Z. A Port that is absent, empty or 0 leaves the
+// driver's default port; one that is not a number of 1 to 65535 stops the
+// open ("Ongeldige poort: ..."). Without "Server" the driver opens
+// "Database" by its client library's own rules (the engine's file says what
+// those are). Every other key stays in the list as it is; a few are passed
+// to the driver as its matching option (see driverOptions()), the rest are
+// ignored. The user is never asked for a name or password, whatever
+// loginPrompt says.
 //
 // Every statement run through the connection is committed at once; no
-// transaction stays open between calls. With autoReconnect on, a MySQL
-// connection that was lost (a server restart) is opened again on the next
-// use before the statement runs, and a reading statement that still meets a
-// lost connection is retried once; a writing statement is never sent twice.
-// Where the engine keeps a session (MySQL) a statement is prepared once per
-// connection and run again while the client library's session lasts; on
-// Firebird the inserts are (the engine's PreparedInsert).
+// transaction stays open between calls. With autoReconnect on, the
+// connection of an engine whose client library reconnects
+// (Engine::aliveProbe) that was lost (a server restart) is opened again on
+// the next use before the statement runs, and a reading statement that
+// still meets a lost connection is retried once; a writing statement is
+// never sent twice. Where the engine keeps a session (Engine::sessionId) a
+// statement is prepared once per connection and run again while the client
+// library's session lasts; where it prepares inserts on the attachment
+// itself (Engine::prepareInsert), the inserts are.
 //
 // No error text of the connection holds the password.
 #pragma once
@@ -64,7 +67,8 @@ public:
     // configuration file is read.
     QString param(const QString& key) const;
     bool hasParam(const QString& key) const;
-    // "FB", "MySQL" or whatever the DriverID entry says.
+    // The DriverID entry as given; Engine::forDriverId knows which name an
+    // engine.
     QString driverId() const { return param(QStringLiteral("DriverID")); }
 
     bool loginPrompt() const { return m_loginPrompt; }
@@ -105,8 +109,8 @@ public:
     using SelectHook = std::function<void(const QString& sql)>;
     static SelectHook setSelectHook(SelectHook hook);
 
-    // ---- catalog (table and index names compared without case where the
-    // database allows; MariaDB on Linux compares table names with case).
+    // ---- catalog (index names compared without case, table names as the
+    // engine compares them: Engine::tableNamesWithCase).
     // The answers are kept while the parameters stay the same, also across
     // close and open: a window opens the same tables at every call, and the
     // catalog queries cost more than the rows it reads. A change of the
@@ -167,14 +171,14 @@ private:
     QStringList m_catalogTables;
     bool m_catalogTogetherRead = false;
     void readCatalogTogether(const QString& table);
-    // The inserts the engine prepared on this attachment (Firebird), by
+    // The inserts the engine prepared on this attachment, by
     // statement text, and the statements left to the Qt driver; both end
     // with the attachment.
     std::map<QString, std::unique_ptr<PreparedInsert>> m_preparedInserts;
     std::set<QString> m_insertsViaQt;
     PreparedInsert* preparedInsert(const QString& sql);
     // The statements prepared on this connection, by statement text, with
-    // the engine's session they were prepared in (MySQL; an engine without a
+    // the engine's session they were prepared in (an engine without a
     // session keeps none). A reconnect by the client library starts a new
     // session without them, so they are prepared again then.
     struct KeptStatement

@@ -72,8 +72,8 @@ QVariant normalized(const Field* f, const QVariant& v)
     switch (f->type()) {
     case FieldType::Integer: {
         if (v.typeId() == QMetaType::Double) {
-            // A sum can come as a double (MariaDB) and exceed 64 bits; casting
-            // such a value (or NaN) would be undefined.
+            // A sum can come as a double (a driver that types DECIMAL so) and
+            // exceed 64 bits; casting such a value (or NaN) would be undefined.
             const double d = v.toDouble();
             if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
                 throw core::RangeError(
@@ -88,7 +88,7 @@ QVariant normalized(const Field* f, const QVariant& v)
     case FieldType::Float:
         return QVariant(v.toDouble());
     case FieldType::String:
-        // Firebird pads CHAR values to their byte length.
+        // An engine may pad CHAR values to their length.
         return QVariant(rightTrimmed(v.toString()));
     case FieldType::Date:
         return QVariant(v.toDate());

@@ -1,16 +1,47 @@
 // The one seam for what differs between the database engines, in the manner
 // of a Qt SQL driver: Connection, Table and DataSet ask an Engine and never
-// branch on the engine themselves. What QSqlDriver answers already (the last
-// inserted key through hasFeature(LastInsertId), transactions, placeholders)
-// is asked of the driver; this interface keeps only what it does not: the
-// catalog queries for columns, keys and indexes and how their names compare,
-// whether each statement runs in a transaction of its own, the driver
-// options from the connection's parameters, the insert prepared once on the
-// attachment, the session that keeps statements prepared, how a lost
-// connection shows, and the insert that gives no column.
+// branch on the engine themselves.
+//
+// What QSqlDriver answers is taken from it: whether the driver gives the
+// last inserted key (Connection asks hasFeature(LastInsertId): QMYSQL yes,
+// QIBASE no, and then the insert returns its key itself), the transactions
+// and the positional placeholders every statement uses. This interface keeps
+// what QSqlDriver does not answer, as the drivers of Debian's Qt 6.4.2
+// (qsql_ibase.cpp, qsql_mysql.cpp, qsqldriver.cpp) show:
+//  - the catalog. QSqlDriver::record and primaryIndex ask about one table at
+//    a time: on QIBASE one statement each, on QMYSQL record is one round trip
+//    (mysql_list_fields) and primaryIndex two (that record, then SHOW
+//    INDEX). For the window's six tables that is 12 to 18 round trips before
+//    a single named index, where columnsOfTablesSql and indexesOfTablesSql
+//    read everything in two (on Firebird the per-table look-ups cost the
+//    first call 47 of its 225 million instructions). QSqlDriver has no
+//    question for a named index other than the primary one. QIBASE's record also gives
+//    RDB$FIELD_LENGTH, the length in bytes rather than characters (200 for
+//    the lines' VARCHAR(50) in UTF8), types a text BLOB as a QByteArray, and
+//    puts the table name into its statement as a literal. It upper-cases an
+//    unquoted name in 6.4, but later qtbase only strips the quotes: a table
+//    created unquoted (stored in upper case) would then not be found by its
+//    mixed-case name.
+//  - names. The module puts only plain identifiers into statements
+//    (Connection::isPlainIdentifier), unquoted. QSqlDriver::escapeIdentifier
+//    would quote them, and QIBASE quotes without upper-casing: "Ontvangen"
+//    quoted does not find the table created as Ontvangen (stored ONTVANGEN;
+//    the engine answers "Table unknown").
+//    QSqlDriver::sqlStatement quotes every name that way, and returns an
+//    empty text for an insert without columns (hence emptyInsert). How table
+//    names compare (tableNamesWithCase) is no driver question at all.
+//  - hasFeature(Transactions) is true on both drivers; it does not say that
+//    a statement giving rows keeps its transaction open while its query
+//    lives (transactionPerStatement).
+//  - the driver options (connectOptions), the insert prepared once on the
+//    attachment (prepareInsert), the session statements stay prepared in
+//    (sessionId), how a lost connection shows (lostConnection, aliveProbe):
+//    QSqlDriver has none of these. hasFeature(PreparedQueries) is true on
+//    both (on QMYSQL for a server that prepares), so it does not say whether
+//    a prepared statement may be kept and run again.
 //
 // One implementation per engine (FirebirdEngine.cpp, MySqlEngine.cpp),
-// chosen once when the connection opens.
+// chosen once when the connection opens; each file names its engine's facts.
 #pragma once
 
 #include "db/Field.h"
@@ -65,11 +96,11 @@ public:
                                        bool autoReconnect) const = 0;
 
     // True when every statement must run in a transaction of its own that is
-    // committed when it ends (QIBASE keeps a reading statement's transaction
-    // open while its query lives).
+    // committed when it ends: the engine keeps the transaction of a
+    // statement that gives rows (a SELECT, an INSERT ... RETURNING) open while
+    // its query lives.
     virtual bool transactionPerStatement() const = 0;
-    // True when table names compare with case (MariaDB on Linux); index
-    // names never do.
+    // True when table names compare with case; index names never do.
     virtual bool tableNamesWithCase() const = 0;
 
     // ---- the catalog. Each statement takes the table (and index) as "?"
@@ -93,7 +124,8 @@ public:
 
     // ---- statements
     // The insert `sql` (ending in RETURNING its key) prepared once on the
-    // attachment, or none: then the Qt driver runs it.
+    // attachment, or none: then the Qt driver runs it. Asked only where the
+    // driver gives no last inserted key (hasFeature(LastInsertId)).
     virtual std::unique_ptr<PreparedInsert> prepareInsert(const QSqlDatabase& database,
                                                           const QString& sql) const = 0;
     // The session statements stay prepared in: its id, 0 when the engine

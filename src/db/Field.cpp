@@ -271,7 +271,8 @@ QVariant Field::convert(const QVariant& v) const
         return QVariant(d);
     }
     case FieldType::String: {
-        // CHAR columns come back padded from Firebird: trim on the right.
+        // As a value read is kept (a CHAR value may come padded to its
+        // length): trimmed on the right.
         const QString s = rightTrimmed(v.toString());
         if (m_size > 0 && s.size() > m_size)
             throw core::RangeError(

@@ -26,8 +26,9 @@ enum class FieldType {
     Blob,     // QByteArray
 };
 
-// `s` without its trailing spaces: how a CHAR column's value is read and
-// compared (Firebird pads it to its length, MariaDB does not).
+// `s` without its trailing spaces: how a text value is read and compared on
+// every engine, so that an engine that pads CHAR values to their length and
+// one that does not give the same text.
 QString rightTrimmed(const QString& s);
 
 enum class FieldKind {

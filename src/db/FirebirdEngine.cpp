@@ -1,4 +1,13 @@
 // Firebird through QIBASE.
+//
+// What the generic code meets of it without asking:
+//  - without a "Server" the client library opens "Database" by its own
+//    rules: a local file is opened embedded, without a server;
+//  - CHAR values come back padded with spaces to their length; the dataset
+//    reads and compares every text value right-trimmed (db::rightTrimmed);
+//  - unquoted names are stored in upper case, which is why the catalog
+//    statements compare them through UPPER and the module never quotes a
+//    name (see Engine.h on escapeIdentifier).
 #include "db/Connection.h"
 #include "db/Engine.h"
 #include "db/FirebirdInsert.h"

@@ -1,4 +1,10 @@
 // MySQL and MariaDB through QMYSQL.
+//
+// What the generic code meets of it without asking:
+//  - a SUM of an integer column is a DECIMAL, which QMYSQL types as a
+//    double; the dataset range-checks such a value before it becomes an
+//    integer, and the in-memory dataset of the tests hands over sums so;
+//  - CHAR values come back without their trailing spaces.
 #include "db/Engine.h"
 #include "db/MySqlSession.h"
 

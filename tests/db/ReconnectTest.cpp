@@ -21,6 +21,14 @@ QStringList parameters(int port)
             QStringLiteral("User_Name=grt"),     QStringLiteral("Password=herstart-7")};
 }
 
+// Opens `c` on the private server, reconnecting after a loss or not.
+void openOn(db::Connection& c, int port, bool autoReconnect = false)
+{
+    c.setParams(parameters(port));
+    c.setAutoReconnect(autoReconnect);
+    c.open();
+}
+
 qint64 countRows(db::Connection& c, const QString& where)
 {
     return c.select(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ") + where, {})
@@ -44,17 +52,23 @@ qint64 countRows(db::Connection& c, const QString& where)
     return ::testing::AssertionSuccess();
 }
 
+// Stops the server and starts it again on the same port and data folder.
+::testing::AssertionResult restart(PrivateMariaDb& server)
+{
+    server.stop();
+    if (!server.start())
+        return ::testing::AssertionFailure() << server.serverLog().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
 {
     PrivateMariaDb server;
     ASSERT_TRUE(startWithHostDatabase(server));
     db::Connection reconnecting;
-    reconnecting.setParams(parameters(server.port()));
-    reconnecting.setAutoReconnect(true);
-    reconnecting.open();
+    openOn(reconnecting, server.port(), true);
     db::Connection plain; // without automatic reconnection
-    plain.setParams(parameters(server.port()));
-    plain.open();
+    openOn(plain, server.port());
 
     db::Table lines;
     lines.setConnection(&reconnecting);
@@ -68,8 +82,7 @@ TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
     plainLines.setTableName(QStringLiteral("Ontvangen"));
     plainLines.open();
 
-    server.stop();
-    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
+    ASSERT_TRUE(restart(server));
 
     // The first use after the restart: opened again, posted once.
     lines.append();
@@ -86,8 +99,7 @@ TEST(Reconnect, AfterAMariaDbRestartNothingIsLostOrDoubled)
     lines.post();
 
     db::Connection check;
-    check.setParams(parameters(server.port()));
-    check.open();
+    openOn(check, server.port());
     EXPECT_EQ(countRows(check, QStringLiteral("BEDRAG = 1")), 1);
     EXPECT_EQ(countRows(check, QStringLiteral("BEDRAG = 3")), 1);
     EXPECT_EQ(countRows(check, QStringLiteral("1 = 1")), 2);
@@ -124,9 +136,7 @@ TEST(Reconnect, AnInsertPreparedBeforeARestartIsPreparedAgainAndStoredOnce)
     PrivateMariaDb server;
     ASSERT_TRUE(startWithHostDatabase(server));
     db::Connection reconnecting;
-    reconnecting.setParams(parameters(server.port()));
-    reconnecting.setAutoReconnect(true);
-    reconnecting.open();
+    openOn(reconnecting, server.port(), true);
     const QString insert = QStringLiteral("INSERT INTO Ontvangen (ID, BEDRAG) VALUES (?, ?)");
     auto post = [&](qint64 amount) {
         return reconnecting.insertReturningKey(insert, {qint64(1), amount}, QStringLiteral("NR"));
@@ -134,20 +144,17 @@ TEST(Reconnect, AnInsertPreparedBeforeARestartIsPreparedAgainAndStoredOnce)
     post(1);
     post(2);
 
-    server.stop();
-    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
+    ASSERT_TRUE(restart(server));
     QVariant key;
     ASSERT_NO_THROW(key = post(3));
     EXPECT_GT(key.toLongLong(), 0);
 
-    server.stop();
-    ASSERT_TRUE(server.start()) << server.serverLog().toStdString();
+    ASSERT_TRUE(restart(server));
     EXPECT_EQ(countRows(reconnecting, QStringLiteral("1 = 1")), 3); // reconnects first
     ASSERT_NO_THROW(post(4));
 
     db::Connection check;
-    check.setParams(parameters(server.port()));
-    check.open();
+    openOn(check, server.port());
     for (int amount = 1; amount <= 4; ++amount)
         EXPECT_EQ(countRows(check, QStringLiteral("BEDRAG = %1").arg(amount)), 1) << amount;
     EXPECT_EQ(countRows(check, QStringLiteral("1 = 1")), 4);

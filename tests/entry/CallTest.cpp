@@ -45,6 +45,9 @@ protected:
 
 TEST_P(Call, LineTypedIsStoredRecomputedAndCopiedToTheEndTotal)
 {
+    // A line of 150 in category 2 beside the demo's 350: 500, end total 1.700.
+    const qint64 cat2 = demo::Cat2Belastingplichtige1 + 150;
+    const qint64 eindTotaal = demo::EindTotaalBelastingplichtige1 + 150;
     ModuleHarness module(*db);
     const GR_Aangever returned = module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_FALSE(module.hostWindow().isVisible()) << "the host's window is hidden";
@@ -56,7 +59,7 @@ TEST_P(Call, LineTypedIsStoredRecomputedAndCopiedToTheEndTotal)
         pressKey(Qt::Key_PageDown);
         EXPECT_EQ(w.PageControl1->currentIndex(), 1);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Overzicht Gerestitueerde bedragen"));
-        EXPECT_EQ(w.DBEdit2->text(), QStringLiteral("500"));
+        EXPECT_EQ(w.DBEdit2->text(), QString::number(cat2));
         EXPECT_EQ(w.DBEdit5->text(), QStringLiteral("1.700"));
         pressKey(Qt::Key_F12);
     });
@@ -66,8 +69,8 @@ TEST_P(Call, LineTypedIsStoredRecomputedAndCopiedToTheEndTotal)
         count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '1' "
                              "AND CAT = '2' AND BEDRAG = 150 AND OMSCHRIJVING = 'Fysiotherapie'")),
         1);
-    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT2 FROM TotOntvangen WHERE ID = 1")), 500);
-    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), 1700);
+    EXPECT_EQ(count(QStringLiteral("SELECT T_CAT2 FROM TotOntvangen WHERE ID = 1")), cat2);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), eindTotaal);
     EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), demo::EindTotaalPartner1)
         << "the partner's end total is untouched";
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();

@@ -103,8 +103,9 @@ public:
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
                                        "AANGEVER = '2' AND OMSCHRIJVING = 'Partner'")),
                   1);
-        EXPECT_EQ(count(QStringLiteral("SELECT T_CAT4 FROM P_TotOntvangen WHERE ID = 1")), 925);
-        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), 925);
+        EXPECT_EQ(count(QStringLiteral("SELECT T_CAT4 FROM P_TotOntvangen WHERE ID = 1")),
+                  demo::EindTotaalPartner1 + 50);
+        EXPECT_EQ(endTotal("P_Totalen", 1).toLongLong(), demo::EindTotaalPartner1 + 50);
 
         module.call(1, 2, [&](ui::TFrm_Hoofd& w) {
             EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2) << "declaration 2's lines";
@@ -694,7 +695,8 @@ TEST_P(DeleteButton, EndsTheCellEditorFirstAndDeletesTheCurrentLine)
               c.linesLeft);
     EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND "
                                          "AANGEVER = '1' AND OMSCHRIJVING = "
-                                         "'Terugbetaalde alimentatie' AND BEDRAG = 1200")),
+                                         "'Terugbetaalde alimentatie' AND BEDRAG = %1")
+                              .arg(demo::Cat1Belastingplichtige1)),
               1);
     EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), c.endTotal);
 }

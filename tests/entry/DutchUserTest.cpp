@@ -285,7 +285,7 @@ TEST_P(AsADutchUser, NegativeTotalsAreRedOnTheOverview)
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
         const QImage paneel = testui::render(*w.Panel_Overzicht);
-        ASSERT_EQ(w.DBEdit6->text(), QStringLiteral("-40"));
+        ASSERT_EQ(w.DBEdit6->text(), QString::number(demo::Cat3Belastingplichtige2));
         EXPECT_GT(rodePixels(paneel.copy(w.DBEdit6->geometry())), 20) << "-40 in red";
         for (QLineEdit* edit :
              std::initializer_list<QLineEdit*>{w.DBEdit1, w.DBEdit2, w.DBLineEdit1, w.DBEdit5}) {

@@ -36,7 +36,8 @@ constexpr qint64 EindTotaalPartner1 = 875;
 // Declaration 2: the belastingplichtige's lines 2500 (category 1) and -40
 // (category 3), and its stored end total.
 constexpr qint64 Cat1Belastingplichtige2 = 2500;
-constexpr qint64 EindTotaalBelastingplichtige2 = 2460;
+constexpr qint64 Cat3Belastingplichtige2 = -40;
+constexpr qint64 EindTotaalBelastingplichtige2 = Cat1Belastingplichtige2 + Cat3Belastingplichtige2;
 } // namespace demo
 
 class ModuleHarness

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -253,16 +254,17 @@ TEST_P(WindowLayout, OverviewRowsShowTheirAmountsRightAlignedInTheFixedPitchFace
     struct Rij
     {
         const char* naam;
-        const char* tekst;
+        qint64 bedrag;
         QColor kleur;
     };
     ModuleHarness module(*db);
     module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         const QImage paneel = render(*w.Panel_Overzicht);
-        for (const Rij& rij :
-             {Rij{"DBEdit1", "1.200", Wit}, Rij{"DBEdit2", "350", Wit}, Rij{"DBEdit6", "0", Wit},
-              Rij{"DBLineEdit1", "0", Wit}, Rij{"DBEdit5", "1.550", Geel}}) {
+        for (const Rij& rij : {Rij{"DBEdit1", demo::Cat1Belastingplichtige1, Wit},
+                               Rij{"DBEdit2", demo::Cat2Belastingplichtige1, Wit},
+                               Rij{"DBEdit6", 0, Wit}, Rij{"DBLineEdit1", 0, Wit},
+                               Rij{"DBEdit5", demo::EindTotaalBelastingplichtige1, Geel}}) {
             SCOPED_TRACE(rij.naam);
             auto* edit = w.Panel_Overzicht->findChild<QLineEdit*>(QString::fromLatin1(rij.naam));
             ASSERT_NE(edit, nullptr);
@@ -290,11 +292,13 @@ TEST_P(WindowLayout, OverviewRowsShowTheirAmountsRightAlignedInTheFixedPitchFace
             rp.setColor(QPalette::Window, DonkerBlauw);
             rp.setColor(QPalette::Text, rij.kleur);
             ref.setPalette(rp);
-            ref.setText(QString::fromLatin1(rij.tekst));
+            // "#,0": thousands apart by a full stop, as 1.200.
+            const QString tekst = QLocale(QLocale::Dutch).toString(rij.bedrag);
+            ref.setText(tekst);
             const QImage verwacht = render(achtergrond);
             const QImage getoond = paneel.copy(edit->geometry());
             EXPECT_TRUE(testui::sameArea(getoond, verwacht, QRect(QPoint(0, 0), edit->size())))
-                << "should show " << rij.tekst;
+                << "should show " << tekst.toStdString();
             EXPECT_GT(testui::inkIn(getoond, QRect(QPoint(0, 0), edit->size()), DonkerBlauw), 20);
         }
         pressKey(Qt::Key_F12);

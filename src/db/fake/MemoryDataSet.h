@@ -2,8 +2,9 @@
 // filter fuzz target: five fields NR, CAT, OMSCHRIJVING, BEDRAG and FACTOR,
 // each row read from a line "nr|cat|text|amount|factor". An empty part is
 // null; a number with a point or an exponent comes as a double even for an
-// integer column, as MariaDB hands over a sum. Reading needs an open
-// connection, which only has to be there; nothing is written.
+// integer column, as a driver that types DECIMAL as a double hands over a
+// sum. Reading needs an open connection, which only has to be there; nothing
+// is written.
 #pragma once
 
 #include "db/DataSet.h"

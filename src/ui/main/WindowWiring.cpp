@@ -6,24 +6,26 @@
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
+#include "ui/components/OwnErrors.h"
 #include "ui/components/SchermRoutines.h"
 #include "ui/components/StandaardFoutmelding.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DataAwareFailures.h"
-#include "ui/main/TFrm_Hoofd.h"
 
 #include <QProgressBar>
+#include <QWidget>
 
 namespace ui {
 namespace {
 
-// The application-wide handler: failures come to the newest window.
+// The application-wide handler: failures come to the newest window
+// (data::Frm_Hoofd), where a value its focused control refused is corrected
+// without a word; any other failure, or one without a window, gets the
+// standard report.
 void toWindow(const std::exception& e)
 {
-    if (auto* window = qobject_cast<TFrm_Hoofd*>(data::Frm_Hoofd.data()))
-        window->OwnException(e);
-    else
+    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
         ui::ToonStandaardFoutmelding(e);
 }
 

@@ -3,12 +3,12 @@
 // tests that drive the window's parts without the export:
 //  - the failure route: every failure that reaches the user goes through
 //    ui::reportFailure to the application-wide handler, which hands it to
-//    the newest window (TFrm_Hoofd::OwnException: the silent corrections
-//    first, the standard report otherwise) or, without a window, shows the
-//    standard report. The guards of the window's handlers, the data-aware
-//    controls' reports, a detail table that cannot follow its master, the
-//    data module's escaped failures and the export's last guard all take
-//    this route;
+//    the newest window (data::Frm_Hoofd: the silent corrections of
+//    TOwnError::CheckForError first, the standard report otherwise) or,
+//    without a window, shows the standard report. The guards of the
+//    window's handlers, the data-aware controls' reports, a detail table
+//    that cannot follow its master, the data module's escaped failures and
+//    the export's last guard all take this route;
 //  - the window hooks the data layer asks for (the grid's first column,
 //    the status text, PostActiveControl, the progress bar, error boxes).
 #pragma once

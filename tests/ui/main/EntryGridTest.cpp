@@ -3,12 +3,10 @@
 #include "ui/main/EntryGrid.h"
 
 #include "core/Errors.h"
+#include "data/ModuleState.h"
 #include "data/WindowHooks.h"
-#include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/OwnErrors.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
-#include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
 #include "ui/main/WindowWiring.h"
 
@@ -159,23 +157,33 @@ protected:
             boxes.push_back(request);
             return confirmAnswer;
         });
-        // The module's wiring, as loading installs it; then, in place of the
-        // application-wide handler, what it does with a window: CheckForError
-        // first, the standard report (recorded here) otherwise.
+        // The module's wiring, as loading installs it, with the test's window
+        // as the newest window, as a call makes its own: a failure that
+        // reaches the user comes out as the box the module shows.
         ui::installWindowWiring();
-        previousHandler = ui::setExceptionHandler([this](const std::exception& e) {
-            if (!ui::TOwnError::CheckForError(e, window.window()))
-                reported << QString::fromStdString(core::innermostMessage(e));
-        });
+        data::Frm_Hoofd = window.window();
     }
 
     void TearDown() override
     {
         entry.reset();
-        ui::setExceptionHandler(previousHandler);
+        data::Frm_Hoofd = nullptr;
+        data::windowHooks() = savedHooks;
         ui::setBoxHook(previousBoxHook);
         EngineTest::TearDown();
     }
+
+    // The texts of the error boxes shown so far.
+    QStringList reported() const
+    {
+        QStringList texts;
+        for (const ui::BoxRequest& box : boxes)
+            if (box.kind == ui::BoxKind::Error)
+                texts << box.text;
+        return texts;
+    }
+    std::string reportedText() const { return reported().join(QLatin1Char('\n')).toStdString(); }
+    void clearReported() { boxes.clear(); }
 
     // Opens the table and shows the grid with the focus in it.
     void start()
@@ -194,6 +202,17 @@ protected:
         window.elsewhere()->setFocus();
         grid->setFocus();
         ASSERT_TRUE(grid->hasFocus());
+    }
+
+    // Starts a new line with the keyboard: Down from the grid, once more when
+    // the first Down only reached the last line.
+    void newLine()
+    {
+        grid->setFocus();
+        press(Qt::Key_Down);
+        if (tbl()->state() != db::DataSetState::Insert)
+            press(Qt::Key_Down);
+        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
     }
 
     db::DataSet* tbl() { return ontv.table.get(); }
@@ -246,10 +265,9 @@ protected:
     std::map<int, QString> panels;
     QString melding;
     std::vector<ui::BoxRequest> boxes;
-    QStringList reported;
     bool confirmAnswer = true;
     ui::BoxHook previousBoxHook;
-    ui::ExceptionHandler previousHandler;
+    data::WindowHooks savedHooks = data::windowHooks();
 };
 
 TEST_P(EntryGridSession, KeyboardAloneKeepsTheList)
@@ -277,7 +295,7 @@ TEST_P(EntryGridSession, KeyboardAloneKeepsTheList)
     type(QStringLiteral("-250"));
     EXPECT_EQ(panels[1], QStringLiteral("Bedrag"));
     press(Qt::Key_Return); // posts and starts the next line in the category column
-    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reportedText(), "");
     EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
     EXPECT_EQ(tbl()->recordCount(), 2);
     EXPECT_EQ(grid->selectedIndex(), 0);
@@ -409,11 +427,7 @@ TEST_P(EntryGridSession, DescriptionsBeginWithTheDutchCapitalIJ)
     };
     for (const auto& [typed, stored] : gevallen) {
         SCOPED_TRACE(typed.toStdString());
-        grid->setFocus();
-        press(Qt::Key_Down);
-        if (tbl()->state() != db::DataSetState::Insert)
-            press(Qt::Key_Down);
-        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+        ASSERT_NO_FATAL_FAILURE(newLine());
         type(QStringLiteral("1"));
         press(Qt::Key_Return);
         type(typed);
@@ -469,19 +483,15 @@ TEST_P(EntryGridSession, BadAmountsAreClearedAndMarkedRed)
         if (!ontv.table) {
             ASSERT_NO_FATAL_FAILURE(start());
         }
-        reported.clear();
-        grid->setFocus();
-        press(Qt::Key_Down);
-        if (tbl()->state() != db::DataSetState::Insert)
-            press(Qt::Key_Down);
-        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+        clearReported();
+        ASSERT_NO_FATAL_FAILURE(newLine());
         type(QStringLiteral("2"));
         press(Qt::Key_Return);
         type(QStringLiteral("premie"));
         press(Qt::Key_Return);
         type(QString::fromLatin1(bad));
         press(Qt::Key_Return);
-        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reportedText(), "");
         ASSERT_NE(grid->inplaceEditor(), nullptr);
         EXPECT_TRUE(grid->inplaceEditor()->text().isEmpty());
         EXPECT_EQ(grid->inplaceEditor()->color(), kRood);
@@ -493,7 +503,7 @@ TEST_P(EntryGridSession, BadAmountsAreClearedAndMarkedRed)
         type(QStringLiteral("5"));
         EXPECT_EQ(grid->inplaceEditor()->color(), QColor(255, 255, 0));
         press(Qt::Key_Return);
-        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reportedText(), "");
         EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), before + 1);
         EXPECT_EQ(db->scalar(QStringLiteral("SELECT MAX(BEDRAG) FROM Ontvangen")).toLongLong(), 5);
     }
@@ -514,7 +524,7 @@ TEST_P(EntryGridSession, PostFailureIsReportedAndKeepsTheLine)
     press(Qt::Key_Return);
     type(QStringLiteral("300"));
     press(Qt::Key_Return);
-    EXPECT_EQ(reported, QStringList{QStringLiteral("lock conflict on no wait transaction")});
+    EXPECT_EQ(reported(), QStringList{QStringLiteral("lock conflict on no wait transaction.")});
     EXPECT_EQ(tbl()->state(), db::DataSetState::Insert);
     EXPECT_EQ(field("BEDRAG")->asLargeInt(), 300);
     EXPECT_EQ(field("OMSCHRIJVING")->asString(), QStringLiteral("Afkoop"));
@@ -524,10 +534,10 @@ TEST_P(EntryGridSession, PostFailureIsReportedAndKeepsTheLine)
 
     // Once the database takes it, the same Enter stores the line.
     ontv.table->setHandler(db::DataSetEvent::BeforePost, nullptr);
-    reported.clear();
+    clearReported();
     grid->setFocus();
     press(Qt::Key_Return);
-    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reportedText(), "");
     EXPECT_EQ(storedLine(), (QVariantList{QStringLiteral("4"), QStringLiteral("Afkoop"), 300}));
 }
 
@@ -543,7 +553,7 @@ TEST_P(EntryGridSession, LeavingWithABadAmountComesBackToTheCell)
     press(Qt::Key_Return);
     type(QStringLiteral("1%"));
     window.elsewhere()->setFocus();
-    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reportedText(), "");
     ASSERT_NE(grid->inplaceEditor(), nullptr);
     EXPECT_TRUE(grid->inplaceEditor()->hasFocus());
     EXPECT_TRUE(grid->inplaceEditor()->text().isEmpty());
@@ -691,7 +701,7 @@ TEST_P(EntryGridSession, PasteKeepsToTheColumnsKeyRule)
         press(Qt::Key_Down); // posts a changed line
     }
     window.elsewhere()->setFocus();
-    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reportedText(), "");
     for (std::size_t i = 0; i < std::size(kPasteCases); ++i) {
         const PasteCase& c = kPasteCases[i];
         SCOPED_TRACE(c.name);
@@ -751,11 +761,7 @@ TEST_P(EntryGridSession, RefusedInputSaysWhyUntilTheNextKey)
     ASSERT_NO_FATAL_FAILURE(start());
     for (const RefusalCase& c : kRefusals) {
         SCOPED_TRACE(c.name);
-        grid->setFocus();
-        press(Qt::Key_Down);
-        if (tbl()->state() != db::DataSetState::Insert)
-            press(Qt::Key_Down);
-        ASSERT_EQ(tbl()->state(), db::DataSetState::Insert);
+        ASSERT_NO_FATAL_FAILURE(newLine());
         if (c.column > 0) {
             type(QStringLiteral("1"));
             press(Qt::Key_Return);
@@ -771,7 +777,7 @@ TEST_P(EntryGridSession, RefusedInputSaysWhyUntilTheNextKey)
             press(Qt::Key_Return);
         EXPECT_EQ(melding, c.reason);
         EXPECT_EQ(entry->melding(), c.reason);
-        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(reportedText(), "");
         EXPECT_TRUE(boxes.empty()) << "no box for typing";
         // Nothing stored; the line stays in edit in its column.
         EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 0);
