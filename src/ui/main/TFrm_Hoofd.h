@@ -92,8 +92,12 @@ public:
     // carried out: the line is saved and the totals recomputed first.
     // Returns false when the command must not go on (a silent abort).
     bool WMSysCommand();
-    // The application-wide handler of failures that escape a handler.
-    void OwnException(const std::exception& e);
+    // The application-wide handler of failures that escape a handler
+    // (installed once by ui::installWindowWiring). It works on the newest
+    // window (data::Frm_Hoofd), not on an object: a value the focused
+    // control refused is corrected there without a word; any other failure,
+    // or one without a window, gets the standard report.
+    static void OwnException(const std::exception& e);
 
     // Components, in the order the window declares them.
     QTabWidget* PageControl1 = nullptr;

@@ -6,28 +6,17 @@
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/OwnErrors.h"
 #include "ui/components/SchermRoutines.h"
-#include "ui/components/StandaardFoutmelding.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DataAwareFailures.h"
+#include "ui/main/TFrm_Hoofd.h"
 
 #include <QProgressBar>
 #include <QWidget>
 
 namespace ui {
 namespace {
-
-// The application-wide handler: failures come to the newest window
-// (data::Frm_Hoofd), where a value its focused control refused is corrected
-// without a word; any other failure, or one without a window, gets the
-// standard report.
-void toWindow(const std::exception& e)
-{
-    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
-        ui::ToonStandaardFoutmelding(e);
-}
 
 void installWindowHooks()
 {
@@ -63,7 +52,7 @@ void installWindowHooks()
 
 void installWindowWiring()
 {
-    ui::setExceptionHandler(&toWindow);
+    ui::setExceptionHandler(&TFrm_Hoofd::OwnException);
     ui::setDataAwareFailureReporter(&ui::reportFailure);
     db::DataSet::setFailureReporter(&ui::reportFailure);
     installWindowHooks();
