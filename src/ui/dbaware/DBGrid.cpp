@@ -71,7 +71,7 @@ void DBGrid::setDataSource(db::DataSource* source)
 {
     DataSourceHandlers handlers;
     handlers.changed = [this] { dataSetChanged(); };
-    handlers.stateChanged = [this](db::DataSetState) { dataSetChanged(); };
+    handlers.stateChanged = [this](db::DataSetState) { dataSetChanged(false); };
     handlers.withInsertsAndRemovals = true;
     bindDataSource(this, m_source, m_editWriter, source, handlers);
     m_editWriter.follow(dataSet());
@@ -193,21 +193,42 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
     }
 }
 
-void DBGrid::dataSetChanged()
+DBGrid::CursorPlace DBGrid::cursorPlace() const
+{
+    CursorPlace place;
+    place.dataSet = dataSet();
+    if (place.dataSet && place.dataSet->active()) {
+        place.rows = place.dataSet->recordCount();
+        place.row = place.dataSet->currentRow();
+    }
+    place.column = m_selectedIndex;
+    place.columns = columnCount();
+    return place;
+}
+
+void DBGrid::dataSetChanged(bool valuesChanged)
 {
     db::DataSet* ds = dataSet();
     // Once the row is stored or dropped, or the cursor went elsewhere, what
     // the editor held is gone with it.
     if (!inEditModes(ds) && !m_editorModified && editorMode())
         hideEditor();
-    {
+    // One step of the dataset sends several signals (a new line: the state,
+    // the row, the cursor, the row's values; every field set: the row). The
+    // first that finds the rows or the cursor moved puts the view's cursor
+    // right; the others leave it where it is, which also spares the view's
+    // layout and scrolling each time. Values still repaint.
+    const CursorPlace now = cursorPlace();
+    const bool moved = !(now == m_synced) || m_model->rowCount() != std::max(0, now.rows);
+    if (moved || valuesChanged) {
         // The view moves its own cursor while rows come and go; the
         // dataset's cursor is the one that counts, set again just below.
         const bool wasSyncing = std::exchange(m_syncing, true);
         m_model->rowsChanged();
         m_syncing = wasSyncing;
     }
-    syncCursor();
+    if (moved)
+        syncCursor();
     runDataAware([this] {
         if (onDataChange)
             onDataChange();
@@ -226,6 +247,7 @@ void DBGrid::syncCursor()
         setCurrentIndex(QModelIndex());
     }
     m_syncing = wasSyncing;
+    m_synced = cursorPlace();
     placeEditor();
     viewport()->update();
 }
