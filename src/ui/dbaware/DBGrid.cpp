@@ -26,6 +26,45 @@ bool inEditModes(const db::DataSet* ds)
     return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
 }
 
+// A scroll bar that keeps its size hint until something it depends on
+// changes. The view asks for it some thirty times in each layout (every new
+// line lays the view out again), and each time the style works it out anew.
+class SteadyScrollBar : public QScrollBar
+{
+public:
+    SteadyScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = QScrollBar::sizeHint();
+        return m_hint;
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::EnabledChange:
+            m_hint = QSize();
+            break;
+        default:
+            break;
+        }
+        return QScrollBar::event(event);
+    }
+
+private:
+    mutable QSize m_hint;
+};
+
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent)
@@ -34,6 +73,13 @@ DBGrid::DBGrid(QWidget* parent)
                 CancelOnExit)
 {
     setHorizontalHeader(new DBGridHeader(this));
+    // The headers are scroll areas too, laid out with the view, their scroll
+    // bars never shown.
+    for (QAbstractScrollArea* area :
+         std::initializer_list<QAbstractScrollArea*>{this, horizontalHeader(), verticalHeader()}) {
+        area->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal, area));
+        area->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, area));
+    }
     setModel(m_model);
     setItemDelegate(new DBGridDelegate(this));
     verticalHeader()->hide();
