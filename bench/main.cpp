@@ -10,6 +10,7 @@
 //
 //   gr_bench --cache DIR [--sizes 1000,100000,1000000] [--engines firebird,mariadb]
 //            [--repeat N]   (N runs of each side; the in-window figures 2N+1)
+//            [--only cold,open,window,long,other,calls,load]   (groups of rows; default all)
 // MariaDB is reached through GR_BENCH_MYSQL_HOST, _PORT, _USER and _PASSWORD
 // (scripts/bench starts the server and sets them).
 #include "BenchDatabase.h"
@@ -49,7 +50,13 @@ struct Options
     QList<qint64> sizes{1000, 100000, 1000000};
     QList<Engine> engines{Engine::Firebird, Engine::MariaDB};
     int repeat = 41;
+    QStringList only; // groups to run (see wanted()); empty: all
     MySqlServer mysql;
+
+    bool wanted(const char* group) const
+    {
+        return only.isEmpty() || only.contains(QLatin1String(group));
+    }
 };
 
 // One line of the table: a measurement with its baseline.
@@ -593,6 +600,9 @@ Options parse(const QStringList& args)
             for (const QString& s : value.split(QLatin1Char(',')))
                 o.engines << (s == QLatin1String("firebird") ? Engine::Firebird : Engine::MariaDB);
             ++i;
+        } else if (a == QLatin1String("--only")) {
+            o.only = value.split(QLatin1Char(','));
+            ++i;
         } else if (a == QLatin1String("--repeat")) {
             o.repeat = value.toInt();
             ++i;
@@ -626,25 +636,29 @@ void runEngine(const Options& o, Engine engine)
                                    : QStringLiteral("from the cache")));
         // First, while no connection of this process holds the database
         // (embedded Firebird lets one process at a time open a file).
-        measureColdCall(db, o, std::max(5, o.repeat / 2));
+        if (o.wanted("cold"))
+            measureColdCall(db, o, std::max(5, o.repeat / 2));
         {
             ModuleSession session(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
             session.load();
             // A first call warms what every later call finds ready (fonts, plugins).
             callOurs(session, 1, BenchDatabase::kMeasured, false, false);
-            measureOpenAndWholeCall(db, session, o.repeat);
-            measureInWindow(db, session, o.repeat * 2 + 1);
-            if (db.hasLongList()) {
+            if (o.wanted("open"))
+                measureOpenAndWholeCall(db, session, o.repeat);
+            if (o.wanted("window"))
+                measureInWindow(db, session, o.repeat * 2 + 1);
+            if (db.hasLongList() && o.wanted("long")) {
                 measureLongList(db, session, std::max(3, o.repeat / 2));
                 measureLargeRecompute(db, session, std::max(5, o.repeat / 2));
             }
-            if (db.hasOtherDeclarant())
+            if (db.hasOtherDeclarant() && o.wanted("other"))
                 measureOtherDeclarant(db, session, std::max(3, o.repeat / 2));
             g_messages << session.takeMessages();
         }
-        measureHundredCalls(db, o);
+        if (o.wanted("calls"))
+            measureHundredCalls(db, o);
         db.removeAddedLines();
-        if (!loadMeasured) {
+        if (!loadMeasured && o.wanted("load")) {
             measureLoad(o, engine, db, o.repeat * 2 + 1);
             loadMeasured = true;
         }

@@ -6,6 +6,7 @@
 #include "data/ModuleState.h"
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
+#include "db/Connection.h"
 
 namespace data {
 
@@ -239,6 +240,30 @@ void TDataModule1::ZetBeginstand()
         std::rethrow_exception(first);
 }
 
+namespace {
+
+// A closed detail gets its index before it opens when the database knows
+// that index, so that the open reads its rows once, in that order, instead
+// of in key order and at once again in the index's order (on Firebird the
+// key-order read of a declaration's lines walked the key index of the whole
+// table: 25-30 ms at a million lines). An index the database does not know
+// is left to the relation below, which reports it as it always did; a
+// failed look-up is met again, and reported, by the open that follows.
+void IndexVooraf(db::Table* tabel, const QString& index)
+{
+    db::Connection* verbinding = tabel->connection();
+    if (tabel->active() || !verbinding || !verbinding->connected())
+        return;
+    try {
+        verbinding->indexColumns(tabel->tableName(), index);
+    } catch (const core::DatabaseError&) {
+        return;
+    }
+    tabel->setIndexName(index);
+}
+
+} // namespace
+
 bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
 {
     ZetBeginstand();
@@ -246,11 +271,20 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
     data::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
     bool gevonden = true;
+    const std::pair<db::Table*, QString> indexen[] = {
+        {Tbl_Ontv, QStringLiteral("Index_Ontvangen")},
+        {Tbl_Totalen,
+         partner ? QStringLiteral("INDEX_P_TOTONTVANGEN") : QStringLiteral("INDEX_TOTONTVANGEN")},
+        {Tbl_B_EindTotalen, QStringLiteral("INDEX_B_TOTALEN")},
+        {Tbl_P_EindTotalen, QStringLiteral("INDEX_P_TOTALEN")}};
 
     try {
         Tbl_Belastingplichtige->open();
         Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(aangever));
         Tbl_Ontv->setFiltered(true);
+        for (const auto& [detail, index] : indexen)
+            if (detail != Tbl_Totalen)
+                IndexVooraf(detail, index);
         Tbl_Ontv->open();
         Tbl_B_EindTotalen->open();
         Tbl_P_EindTotalen->open();
@@ -268,18 +302,13 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
 
     Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
                                       : QStringLiteral("TotOntvangen"));
+    IndexVooraf(Tbl_Totalen, indexen[1].second);
     Tbl_Totalen->open();
     // Without the declaration there is no ID to give a totals row.
     if (gevonden)
         data::Fill(Tbl_Totalen, std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong()));
 
     try {
-        const std::pair<db::Table*, QString> indexen[] = {
-            {Tbl_Ontv, QStringLiteral("Index_Ontvangen")},
-            {Tbl_Totalen, partner ? QStringLiteral("INDEX_P_TOTONTVANGEN")
-                                  : QStringLiteral("INDEX_TOTONTVANGEN")},
-            {Tbl_B_EindTotalen, QStringLiteral("INDEX_B_TOTALEN")},
-            {Tbl_P_EindTotalen, QStringLiteral("INDEX_P_TOTALEN")}};
         for (const auto& [detail, index] : indexen) {
             detail->setIndexName(index);
             detail->setMasterSource(DtSrc_Belastingplichtige);

@@ -511,6 +511,29 @@ TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
+// A host's database without the index the lines are shown by: the
+// relation step reports it, as it did before the details got their index
+// ahead of the open, and the declaration shows and takes nothing, at this
+// call and the next one.
+TEST_P(Call, AMissingLinesIndexIsReportedAndShowsNothingTwice)
+{
+    db->exec(GetParam() == Engine::MariaDB
+                 ? QStringLiteral("DROP INDEX Index_Ontvangen ON Ontvangen")
+                 : QStringLiteral("DROP INDEX Index_Ontvangen"));
+    const qint64 lines = count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
+    ModuleHarness module(*db);
+    for (int call = 1; call <= 2; ++call) {
+        module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+            EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0) << "call " << call;
+            pressKey(Qt::Key_F12);
+        });
+        EXPECT_EQ(module.boxTexts().filter(QStringLiteral("Fout in relatie")).size(), call)
+            << module.boxTexts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
+    EXPECT_EQ(endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Call, ::testing::ValuesIn(windowEngines), engineParamName);
 
 } // namespace

@@ -26,6 +26,45 @@ bool inEditModes(const db::DataSet* ds)
     return ds && (ds->state() == db::DataSetState::Edit || ds->state() == db::DataSetState::Insert);
 }
 
+// A scroll bar that keeps its size hint until something it depends on
+// changes. The view asks for it some thirty times in each layout (every new
+// line lays the view out again), and each time the style works it out anew.
+class SteadyScrollBar : public QScrollBar
+{
+public:
+    SteadyScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+    {
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = QScrollBar::sizeHint();
+        return m_hint;
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::EnabledChange:
+            m_hint = QSize();
+            break;
+        default:
+            break;
+        }
+        return QScrollBar::event(event);
+    }
+
+private:
+    mutable QSize m_hint;
+};
+
 } // namespace
 
 DBGrid::DBGrid(QWidget* parent)
@@ -34,6 +73,13 @@ DBGrid::DBGrid(QWidget* parent)
                 CancelOnExit)
 {
     setHorizontalHeader(new DBGridHeader(this));
+    // The headers are scroll areas too, laid out with the view, their scroll
+    // bars never shown.
+    for (QAbstractScrollArea* area :
+         std::initializer_list<QAbstractScrollArea*>{this, horizontalHeader(), verticalHeader()}) {
+        area->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal, area));
+        area->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, area));
+    }
     setModel(m_model);
     setItemDelegate(new DBGridDelegate(this));
     verticalHeader()->hide();
@@ -71,7 +117,7 @@ void DBGrid::setDataSource(db::DataSource* source)
 {
     DataSourceHandlers handlers;
     handlers.changed = [this] { dataSetChanged(); };
-    handlers.stateChanged = [this](db::DataSetState) { dataSetChanged(); };
+    handlers.stateChanged = [this](db::DataSetState) { dataSetChanged(false); };
     handlers.withInsertsAndRemovals = true;
     bindDataSource(this, m_source, m_editWriter, source, handlers);
     m_editWriter.follow(dataSet());
@@ -193,21 +239,42 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
     }
 }
 
-void DBGrid::dataSetChanged()
+DBGrid::CursorPlace DBGrid::cursorPlace() const
+{
+    CursorPlace place;
+    place.dataSet = dataSet();
+    if (place.dataSet && place.dataSet->active()) {
+        place.rows = place.dataSet->recordCount();
+        place.row = place.dataSet->currentRow();
+    }
+    place.column = m_selectedIndex;
+    place.columns = columnCount();
+    return place;
+}
+
+void DBGrid::dataSetChanged(bool valuesChanged)
 {
     db::DataSet* ds = dataSet();
     // Once the row is stored or dropped, or the cursor went elsewhere, what
     // the editor held is gone with it.
     if (!inEditModes(ds) && !m_editorModified && editorMode())
         hideEditor();
-    {
+    // One step of the dataset sends several signals (a new line: the state,
+    // the row, the cursor, the row's values; every field set: the row). The
+    // first that finds the rows or the cursor moved puts the view's cursor
+    // right; the others leave it where it is, which also spares the view's
+    // layout and scrolling each time. Values still repaint.
+    const CursorPlace now = cursorPlace();
+    const bool moved = !(now == m_synced) || m_model->rowCount() != std::max(0, now.rows);
+    if (moved || valuesChanged) {
         // The view moves its own cursor while rows come and go; the
         // dataset's cursor is the one that counts, set again just below.
         const bool wasSyncing = std::exchange(m_syncing, true);
         m_model->rowsChanged();
         m_syncing = wasSyncing;
     }
-    syncCursor();
+    if (moved)
+        syncCursor();
     runDataAware([this] {
         if (onDataChange)
             onDataChange();
@@ -226,6 +293,7 @@ void DBGrid::syncCursor()
         setCurrentIndex(QModelIndex());
     }
     m_syncing = wasSyncing;
+    m_synced = cursorPlace();
     placeEditor();
     viewport()->update();
 }

@@ -165,7 +165,8 @@ private:
 
     void onFocusChanged(QWidget* old, QWidget* now);
     bool isInside(const QWidget* widget) const;
-    void dataSetChanged();
+    // `valuesChanged`: a row's values may differ (not only the state).
+    void dataSetChanged(bool valuesChanged = true);
     void syncCursor();
     void placeEditor();
     void showEditor(const QString& text, bool selectAll);
@@ -195,6 +196,19 @@ private:
     bool m_editorModified = false;
     bool m_focusInside = false;
     bool m_syncing = false;
+    // Where syncCursor last put the view's cursor, over how many rows: a
+    // signal that finds all of it unchanged has nothing to move.
+    struct CursorPlace
+    {
+        const db::DataSet* dataSet = nullptr;
+        int rows = -1; // -1: not active
+        int row = -1;
+        int column = -1;
+        int columns = -1;
+        bool operator==(const CursorPlace&) const = default;
+    };
+    CursorPlace cursorPlace() const;
+    CursorPlace m_synced;
     // The editor's key being handled, while it travels up to the grid.
     const QKeyEvent* m_keyFromEditor = nullptr;
     mutable bool m_paintFailurePending = false;

@@ -8,6 +8,7 @@
 #include "ui/dbaware/GridTestSupport.h"
 
 #include <QClipboard>
+#include <QScrollBar>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,37 @@ TEST_P(DBGridTest, DownPastTheLastRowAppendsOnce)
     EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
 }
 
+// Of the signals a new line sends, only the first that finds the cursor
+// moved sets the view's cursor and scrolls: each line added from the code
+// must still be the view's current row, in view, and stored.
+TEST_P(DBGridTest, EachLineAddedIsTheCurrentRowAndInView)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const int lines = 40; // more than the window shows
+    for (int i = 1; i <= lines; ++i) {
+        tbl()->append();
+        EXPECT_EQ(grid->currentIndex().row(), i - 1);
+        tbl()->fieldByName(QStringLiteral("ID"))->setValue(qint64(1));
+        tbl()->fieldByName(QStringLiteral("AANGEVER"))->setValue(QStringLiteral("1"));
+        tbl()->fieldByName(QStringLiteral("CAT"))->setValue(QStringLiteral("2"));
+        tbl()
+            ->fieldByName(QStringLiteral("OMSCHRIJVING"))
+            ->setValue(QStringLiteral("regel %1").arg(i));
+        tbl()->fieldByName(QStringLiteral("BEDRAG"))->setValue(qint64(i));
+        EXPECT_EQ(grid->model()->index(i - 1, 1).data().toString(),
+                  QStringLiteral("regel %1").arg(i));
+        tbl()->post();
+        ASSERT_EQ(grid->model()->rowCount(), i);
+        ASSERT_EQ(grid->currentIndex().row(), i - 1);
+        EXPECT_TRUE(
+            grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex()).center()))
+            << "line " << i;
+    }
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), lines);
+    EXPECT_TRUE(failures.empty());
+}
+
 TEST_P(DBGridTest, TabAndShiftTabWalkTheColumns)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -330,5 +362,23 @@ TEST_P(DBGridTest, APasteGoesThroughThePasteHandler)
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(DBGridTest);
+
+// The grid's scroll bars keep their size hint between layouts: a style
+// sheet that makes them wider must still be followed.
+TEST(DBGridScrollBars, FollowAStyleSheet)
+{
+    gridtest::TestWindow window;
+    auto* grid = window.add(new ui::DBGrid(window.window()));
+    ASSERT_TRUE(window.show());
+    const QSize before = grid->verticalScrollBar()->sizeHint();
+    const QString sheet = QStringLiteral("QScrollBar:vertical { width: 41px; }");
+    grid->setStyleSheet(sheet);
+    QScrollBar plain(Qt::Vertical);
+    plain.setStyleSheet(sheet);
+    EXPECT_NE(grid->verticalScrollBar()->sizeHint(), before);
+    EXPECT_EQ(grid->verticalScrollBar()->sizeHint(), plain.sizeHint());
+    grid->setStyleSheet(QString());
+    EXPECT_EQ(grid->verticalScrollBar()->sizeHint(), before);
+}
 
 } // namespace
