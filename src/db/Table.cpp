@@ -246,6 +246,8 @@ void Table::insertRow(Row& row)
     Connection* conn = requireConnection();
     QStringList columns;
     QVariantList binds;
+    columns.reserve(fieldCount());
+    binds.reserve(fieldCount());
     for (int i = 0; i < fieldCount(); ++i) {
         const Field* f = field(i);
         if (f->isCalculated() || row.values.at(i).isNull())
