@@ -40,6 +40,9 @@ protected:
 
 private:
     QString selectList() const;
+    // The INSERT of the given columns, built again only when the table or
+    // the columns differ from the last post's.
+    const QString& insertText(const QStringList& columns);
     QList<int> keyIndexes() const;
     // A filter condition as SQL when the statement can say it with the same
     // or a wider match; empty when it cannot.
@@ -51,6 +54,12 @@ private:
     QStringList m_hiddenKeys;          // key columns fetched without a field of their own
     std::vector<ColumnInfo> m_columns; // the catalog's columns, while open
     bool m_defaultFields = false;
+    // The last INSERT and what it names. The text holds nothing of the
+    // connection or the row (every value is a parameter), so a reconnect or
+    // another connection finds it as valid as before.
+    QString m_insertTable;
+    QStringList m_insertColumns;
+    QString m_insertSql;
 };
 
 } // namespace db

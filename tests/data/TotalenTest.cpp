@@ -7,12 +7,14 @@
 #include "data/Totalen.h"
 #include "data/WindowHooks.h"
 
+#include <QPointer>
 #include <QProgressBar>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -104,6 +106,69 @@ TEST_P(TotalenTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
     EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->displayText(), QStringLiteral("75"));
     EXPECT_EQ(bar->maximum(), 4);
     EXPECT_THAT(progress, ElementsAre(0, 1, 2, 3, 4, 0));
+    data::Frm_Hoofd.clear();
+}
+
+// The bar the progress goes to is the one of the window of the moment: a
+// window that went (or gave back its controls) leaves nothing behind that a
+// later step could reach, and the next window's bar takes the progress.
+TEST_P(TotalenTest, TheProgressGoesToTheBarOfTheWindowOfTheMoment)
+{
+    auto makeBar = [](QWidget& window) {
+        auto* bar = new QProgressBar(&window);
+        bar->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
+        bar->setRange(0, 100);
+        return bar;
+    };
+    auto first = std::make_unique<QWidget>();
+    QPointer<QProgressBar> firstBar = makeBar(*first);
+    data::Frm_Hoofd = first.get();
+    data::showProgress(0, 4);
+    data::showProgress(1);
+    EXPECT_EQ(firstBar->maximum(), 4);
+    EXPECT_EQ(firstBar->value(), 1);
+    first.reset(); // the window goes between two steps
+    EXPECT_TRUE(firstBar.isNull());
+    data::showProgress(2);
+
+    QWidget second;
+    QProgressBar* secondBar = makeBar(second);
+    data::Frm_Hoofd = &second;
+    data::showProgress(3);
+    EXPECT_EQ(secondBar->value(), 3);
+    // The window stays, its controls go and come again.
+    delete secondBar;
+    QProgressBar* rebuilt = makeBar(second);
+    data::showProgress(4, 8);
+    EXPECT_EQ(rebuilt->maximum(), 8);
+    EXPECT_EQ(rebuilt->value(), 4);
+
+    // Another window while this one stays: only the new one's bar moves.
+    QWidget third;
+    QProgressBar* thirdBar = makeBar(third);
+    data::Frm_Hoofd = &third;
+    data::showProgress(5);
+    EXPECT_EQ(thirdBar->value(), 5);
+    EXPECT_EQ(rebuilt->value(), 4);
+    data::Frm_Hoofd.clear();
+    data::showProgress(6);
+    EXPECT_EQ(thirdBar->value(), 5);
+
+    // A whole recompute with the window of a later call.
+    data::AangifteID = int(addDeclaration());
+    addLine(data::AangifteID, QStringLiteral("2"), 40, QStringLiteral("1"));
+    std::vector<int> progress;
+    QObject::connect(rebuilt, &QProgressBar::valueChanged,
+                     [&progress](int v) { progress.push_back(v); });
+    data::Frm_Hoofd = &second;
+    openTables(1);
+    data::GeenWijzigingen = false;
+    data::BerekenTotalen();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT2")).toLongLong(), 40);
+    EXPECT_EQ(rebuilt->maximum(), 4);
+    EXPECT_THAT(progress, ElementsAre(0, 1, 2, 3, 4, 0));
+    EXPECT_EQ(thirdBar->value(), 5);
     data::Frm_Hoofd.clear();
 }
 

@@ -600,6 +600,85 @@ TEST_P(TableTest, ARangeReadsOnlyItsRows)
     EXPECT_THROW(t->setRange(QStringLiteral("ID = 1 OR 1"), 1), core::DatabaseError);
 }
 
+// The insert of one post serves the next only when it names the same table
+// and columns: a post of other columns, of none at all (the engine's own
+// form), after another table name, other declared fields, a connection
+// closed and opened again or another connection stores what it was given,
+// where it was meant to go, once.
+TEST_P(TableTest, EachPostInsertsIntoItsTableAndColumnsOfTheMoment)
+{
+    const qint64 id = addDeclaration();
+    auto t = table(QStringLiteral("TotOntvangen"));
+    auto post = [&](const QVariantMap& values) {
+        t->append();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            t->fieldByName(it.key())->setValue(it.value());
+        t->post();
+    };
+    const QString cat1 = QStringLiteral("T_CAT1");
+    const QString cat2 = QStringLiteral("T_CAT2");
+    const QString idField = QStringLiteral("ID");
+    t->open();
+    post({{idField, id}, {cat1, 10}});
+    post({{idField, id}, {cat1, 11}});
+    post({{idField, id}, {cat2, 20}});
+    post({});
+    post({{idField, id}, {cat1, 12}});
+    t->close();
+
+    t->setTableName(QStringLiteral("P_TotOntvangen"));
+    t->open();
+    post({{idField, id}, {cat1, 13}});
+    t->close();
+
+    // Declared fields, then one of them swapped for another column.
+    new db::Field(t.get(), QStringLiteral("NR"), db::FieldType::Integer);
+    new db::Field(t.get(), idField, db::FieldType::Integer);
+    auto* declared = new db::Field(t.get(), cat1, db::FieldType::Integer);
+    t->open();
+    post({{idField, id}, {cat1, 14}});
+    t->close();
+    delete declared;
+    new db::Field(t.get(), QStringLiteral("T_CAT3"), db::FieldType::Integer);
+    t->open();
+    post({{idField, id}, {QStringLiteral("T_CAT3"), 30}});
+    t->close();
+
+    // The same columns again after a reconnect, and on another connection.
+    conn->close();
+    conn->open();
+    t->open();
+    post({{idField, id}, {QStringLiteral("T_CAT3"), 31}});
+    t->close();
+    db::Connection other;
+    other.setParams(dbtest::parameterEntries(*db));
+    other.open();
+    t->setConnection(&other);
+    t->open();
+    post({{idField, id}, {QStringLiteral("T_CAT3"), 32}});
+    t->close();
+    other.close();
+
+    const auto rows = [&](const QString& table, const QString& where) {
+        return count(table, where, {{QStringLiteral("id"), id}});
+    };
+    const QString b = QStringLiteral("TotOntvangen");
+    const QString p = QStringLiteral("P_TotOntvangen");
+    EXPECT_EQ(rows(b, QStringLiteral("ID = :id AND T_CAT1 = 10 AND T_CAT2 IS NULL")), 1);
+    EXPECT_EQ(rows(b, QStringLiteral("ID = :id AND T_CAT1 = 11")), 1);
+    EXPECT_EQ(rows(b, QStringLiteral("ID = :id AND T_CAT2 = 20 AND T_CAT1 IS NULL")), 1);
+    EXPECT_EQ(count(b, QStringLiteral("ID IS NULL AND T_CAT1 IS NULL AND T_CAT2 IS NULL")), 1);
+    EXPECT_EQ(rows(b, QStringLiteral("ID = :id AND T_CAT1 = 12")), 1);
+    EXPECT_EQ(count(b), 5);
+    EXPECT_EQ(rows(p, QStringLiteral("ID = :id AND T_CAT1 = 13")), 1);
+    EXPECT_EQ(rows(p, QStringLiteral("ID = :id AND T_CAT1 = 14 AND T_CAT3 IS NULL")), 1);
+    for (int amount : {30, 31, 32})
+        EXPECT_EQ(
+            rows(p, QStringLiteral("ID = :id AND T_CAT3 = %1 AND T_CAT1 IS NULL").arg(amount)), 1)
+            << amount;
+    EXPECT_EQ(count(p), 5);
+}
+
 TEST_P(TableTest, AnotherTableNameDropsTheOldIndex)
 {
     auto t = table(QStringLiteral("P_TotOntvangen"));

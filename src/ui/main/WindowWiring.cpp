@@ -12,11 +12,29 @@
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/main/TFrm_Hoofd.h"
 
+#include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 
 namespace ui {
 namespace {
+
+// The window's progress bar, looked up by name once per window instead of at
+// every step of the totals. Both are followed by a QPointer: the window, or
+// its controls, may go while the totals are computed, and the next call's
+// window brings a bar of its own.
+QProgressBar* progressBarOfWindow()
+{
+    static QPointer<QObject> window;
+    static QPointer<QProgressBar> bar;
+    QObject* current = data::Frm_Hoofd.data();
+    if (current != window.data() || !bar) {
+        window = current;
+        bar = current ? current->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Ontvangen"))
+                      : nullptr;
+    }
+    return bar.data();
+}
 
 void installWindowHooks()
 {
@@ -32,12 +50,8 @@ void installWindowHooks()
     hooks.postActiveControl = [](QObject* control, bool postWanted, QString& tableName) {
         ui::PostActiveControl(qobject_cast<QWidget*>(control), postWanted, tableName);
     };
-    // Looked up at each step: the window may go while the totals are computed.
     hooks.progress = [](int value, int maximum) {
-        QProgressBar* bar =
-            data::Frm_Hoofd
-                ? data::Frm_Hoofd->findChild<QProgressBar*>(QStringLiteral("ProgressBar_Ontvangen"))
-                : nullptr;
+        QProgressBar* bar = progressBarOfWindow();
         if (!bar)
             return;
         if (maximum >= 0)
