@@ -1,8 +1,8 @@
 #include "config/ApplicatieConfiguratie.h"
 
-#include "config/IniBestand.h"
-#include "config/Registerroutines.h"
-#include "config/Wachtwoord.h"
+#include "config/IniFile.h"
+#include "config/Password.h"
+#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 #include "core/Text.h"
 #include "platform/Utf.h"
@@ -81,9 +81,9 @@ std::string vervangAlle(std::string tekst, const std::string& oud, const std::st
 }
 
 // An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
-char16_t netwerkUit(const IniBestand& ini, const std::string& programma)
+char16_t netwerkUit(const IniFile& ini, const std::string& programma)
 {
-    const std::u16string netwerk = platform::utf8ToUtf16(ini.leesString(programma, "Netwerk", "?"));
+    const std::u16string netwerk = platform::utf8ToUtf16(ini.readString(programma, "Netwerk", "?"));
     return netwerk.empty() ? u'?' : netwerk[0];
 }
 
@@ -91,23 +91,23 @@ char16_t netwerkUit(const IniBestand& ini, const std::string& programma)
 // writes always reads back the same.
 void controleerVoorBestand(const char* eigenschap, const std::string& v)
 {
-    if (const char* waarom = IniBestand::onbewaarbaar(v))
+    if (const char* waarom = IniFile::unstorable(v))
         throw core::Exception(std::string("Ongeldige waarde voor ") + eigenschap + ": " + waarom);
 }
 
 // The port line stays when it gives the held port in digits alone: "+3050" reads as
 // 3050 here, but the connection takes digits only, so such a line is written anew.
-bool poortOngewijzigd(const IniBestand& ini, std::int32_t poort)
+bool poortOngewijzigd(const IniFile& ini, std::int32_t poort)
 {
-    const std::string tekst = ini.leesString(sectieDB, "Port", "");
-    return ini.leesGetal(sectieDB, "Port") == poort &&
+    const std::string tekst = ini.readString(sectieDB, "Port", "");
+    return ini.readNumber(sectieDB, "Port") == poort &&
            (tekst == std::to_string(poort) ||
             std::all_of(tekst.begin(), tekst.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
-std::string wachtwoordUit(const IniBestand& ini)
+std::string wachtwoordUit(const IniFile& ini)
 {
-    const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
+    const std::string opgeslagen = ini.readString(sectieDB, "Password", "");
     return opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
 }
 
@@ -175,19 +175,19 @@ void TApplicatieConfiguratie::LeesApplIni()
 {
     if (!m_services.folders.fileExists(FApplIni))
         return;
-    IniBestand ini;
-    ini.laad(m_services.folders, FApplIni);
+    IniFile ini;
+    ini.load(m_services.folders, FApplIni);
 
     FNetwerk = netwerkUit(ini, FProgrammaNaam);
-    FAangiftenMap = ini.leesString(FProgrammaNaam, "AangiftenMap", "");
-    FDBLocatie = ini.leesString(FProgrammaNaam, "DBLocatie", "");
-    FFBNamedInstanceSetupMap = ini.leesString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
+    FAangiftenMap = ini.readString(FProgrammaNaam, "AangiftenMap", "");
+    FDBLocatie = ini.readString(FProgrammaNaam, "DBLocatie", "");
+    FFBNamedInstanceSetupMap = ini.readString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
 
-    FPort = ini.leesInteger(sectieDB, "Port", 0);
-    FDriverID = ini.leesString(sectieDB, "DriverID", "");
-    FDBServer = ini.leesString(sectieDB, "Server", "");
-    FDatabaseName = ini.leesString(sectieDB, "Database", "");
-    FUserName = ini.leesString(sectieDB, "User_Name", "");
+    FPort = ini.readInteger(sectieDB, "Port", 0);
+    FDriverID = ini.readString(sectieDB, "DriverID", "");
+    FDBServer = ini.readString(sectieDB, "Server", "");
+    FDatabaseName = ini.readString(sectieDB, "Database", "");
+    FUserName = ini.readString(sectieDB, "User_Name", "");
     FPassword = wachtwoordUit(ini);
 
     FApplIniIngelezen = true;
@@ -202,35 +202,35 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
     // A password the stored form cannot hold is refused before anything is written.
     const std::string wachtwoord = FPassword.empty() ? std::string() : VerhulWachtwoord(FPassword);
 
-    IniBestand ini;
-    ini.laad(m_services.folders, FApplIni);
+    IniFile ini;
+    ini.load(m_services.folders, FApplIni);
     // A line whose setting reads the same as the one held stays as it is: its
     // spelling, its spaces and any text after the value.
-    if (!ini.heeftSleutel(FProgrammaNaam, "Netwerk") || netwerkUit(ini, FProgrammaNaam) != FNetwerk)
-        ini.schrijfString(FProgrammaNaam, "Netwerk",
-                          platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
-    ini.schrijfString(FProgrammaNaam, "AangiftenMap", FAangiftenMap);
-    ini.schrijfString(FProgrammaNaam, "DBLocatie", FDBLocatie);
-    ini.schrijfString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
+    if (!ini.hasKey(FProgrammaNaam, "Netwerk") || netwerkUit(ini, FProgrammaNaam) != FNetwerk)
+        ini.writeString(FProgrammaNaam, "Netwerk",
+                        platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
+    ini.writeString(FProgrammaNaam, "AangiftenMap", FAangiftenMap);
+    ini.writeString(FProgrammaNaam, "DBLocatie", FDBLocatie);
+    ini.writeString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
 
     if (!poortOngewijzigd(ini, FPort))
-        ini.schrijfInteger(sectieDB, "Port", FPort);
-    ini.schrijfString(sectieDB, "DriverID", FDriverID);
+        ini.writeInteger(sectieDB, "Port", FPort);
+    ini.writeString(sectieDB, "DriverID", FDriverID);
     if (!FDBServer.empty())
-        ini.schrijfString(sectieDB, "Server", FDBServer);
+        ini.writeString(sectieDB, "Server", FDBServer);
     else
-        ini.verwijderSleutel(sectieDB, "Server");
-    ini.schrijfString(sectieDB, "Database", FDatabaseName);
-    ini.schrijfString(sectieDB, "User_Name", FUserName);
-    if (!ini.heeftSleutel(sectieDB, "Password") || wachtwoordUit(ini) != FPassword)
-        ini.schrijfString(sectieDB, "Password", wachtwoord);
-    ini.bewaar(m_services.folders, FApplIni);
+        ini.removeKey(sectieDB, "Server");
+    ini.writeString(sectieDB, "Database", FDatabaseName);
+    ini.writeString(sectieDB, "User_Name", FUserName);
+    if (!ini.hasKey(sectieDB, "Password") || wachtwoordUit(ini) != FPassword)
+        ini.writeString(sectieDB, "Password", wachtwoord);
+    ini.save(m_services.folders, FApplIni);
 
     if (FProgrammaNaam == "QorIB") {
         std::string fout;
         if (RegLM32_WriteStringIfChanged(m_services.registry,
                                          "Software\\Qor\\T" + jaarTekst(FBelastingjaar),
-                                         "ConfigIniMap", FApplIniMap, fout) != RegOK)
+                                         "ConfigIniMap", FApplIniMap, fout) != RegOk)
             throw core::Exception("Kon registersleutel niet wijzigen:\r\n" + fout);
     }
 }
@@ -239,13 +239,13 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
 {
     if (!m_services.folders.fileExists(FApplIni))
         throw core::Exception("Configuratiebestand niet gevonden: " + FApplIni);
-    IniBestand ini;
-    ini.laad(m_services.folders, FApplIni);
+    IniFile ini;
+    ini.load(m_services.folders, FApplIni);
 
     pFDConnection.setLoginPrompt(false);
     std::vector<std::string>& params = pFDConnection.params();
     params.clear();
-    for (const auto& [sleutel, waarde] : ini.sectieRegels(sectieDB))
+    for (const auto& [sleutel, waarde] : ini.sectionEntries(sectieDB))
         params.push_back(sleutel + "=" + waarde);
     if (params.empty())
         throw core::Exception("Geen of lege DBConnection-sectie in configuratiebestand " +
@@ -323,7 +323,7 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
         std::string waarde;
         std::string fout;
         if (RegLM32_ReadString(m_services.registry, "Software\\Qor\\T" + jaarTekst(FBelastingjaar),
-                               "ConfigIniMap", waarde, fout) == RegOK) {
+                               "ConfigIniMap", waarde, fout) == RegOk) {
             SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
                 waarde, "Gevonden in windowsregister LOCAL_MACHINE\\Software\\Qor\\T20xx");
             return;

@@ -3,7 +3,7 @@
 #include "config/ApplicatieConfiguratie.h"
 
 #include "ConfigTestSupport.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "core/Errors.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -263,7 +263,7 @@ TEST_F(Opslaan, APasswordTheFormCannotHoldIsRefusedAndNothingIsWritten)
     fake.folders.addFile(bestand, "[DBConnection]\nPassword=\n");
     auto c = open();
     c->SetDriverID("FB");
-    c->SetPassword(std::string(config::WachtwoordMaxLengte + 1, 'x'));
+    c->SetPassword(std::string(config::PasswordMaxLength + 1, 'x'));
     EXPECT_THROW(c->BewaarApplIniWijzigingen(), core::Exception);
     EXPECT_EQ(inhoud(), "[DBConnection]\nPassword=\n");
     EXPECT_EQ(fake.registry.writes(), 0);

@@ -1,6 +1,6 @@
 #include "ui/main/VensterHerstel.h"
 
-#include "config/Registerroutines.h"
+#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 #include "platform/Registry.h"
 

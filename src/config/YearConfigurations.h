@@ -24,7 +24,7 @@ TApplicatieConfiguratie& GeefApplicatieConfiguratie();
 void VrijgevenApplicatieConfiguratie();
 
 // The other two objects, or nullptr (for tests and for callers that want them).
-TApplicatieConfiguratie* GeefApplicatieConfiguratieVorigJaar();
-TApplicatieConfiguratie* GeefApplicatieConfiguratieVolgendJaar();
+TApplicatieConfiguratie* previousYearConfiguration();
+TApplicatieConfiguratie* nextYearConfiguration();
 
 } // namespace config

@@ -7,12 +7,12 @@
 namespace config {
 
 // The base value added to every stored code unit. With it, every password of
-// up to WachtwoordMaxLengte printable ASCII characters can be stored.
-inline constexpr char16_t WachtwoordBasis = 0x0100;
-inline constexpr std::size_t WachtwoordMaxLengte = 436;
+// up to PasswordMaxLength printable ASCII characters can be stored.
+inline constexpr char16_t PasswordBase = 0x0100;
+inline constexpr std::size_t PasswordMaxLength = 436;
 
 // Throws core::Exception (Dutch message) for a password that the form cannot
-// hold: longer than WachtwoordMaxLengte, or with a code unit whose stored
+// hold: longer than PasswordMaxLength, or with a code unit whose stored
 // value would not fit 16 bits or would fall among the surrogates (which UTF-8
 // cannot carry).
 std::u16string VerhulWachtwoord(const std::u16string& wachtwoord);

@@ -1,4 +1,4 @@
-#include "config/ModuleConfiguratie.h"
+#include "config/YearConfigurations.h"
 
 #include "core/Errors.h"
 
@@ -55,12 +55,12 @@ void VrijgevenApplicatieConfiguratie()
     ApplConfigVolgendJaar.reset();
 }
 
-TApplicatieConfiguratie* GeefApplicatieConfiguratieVorigJaar()
+TApplicatieConfiguratie* previousYearConfiguration()
 {
     return ApplConfigVorigJaar.get();
 }
 
-TApplicatieConfiguratie* GeefApplicatieConfiguratieVolgendJaar()
+TApplicatieConfiguratie* nextYearConfiguration()
 {
     return ApplConfigVolgendJaar.get();
 }

@@ -1,7 +1,7 @@
 // The registry routines' codes and texts against the system's registry.
 #include "WinTestSupport.h"
 
-#include "config/Registerroutines.h"
+#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 #include "platform/win32/WinText.h"
 
@@ -15,7 +15,7 @@ namespace {
 using namespace config;
 using platform::win32::widen;
 
-class WinRegisterroutines : public testing::Test
+class WinRegistryRoutines : public testing::Test
 {
 protected:
     void SetUp() override
@@ -77,50 +77,50 @@ protected:
     std::string m_error = "oud";
 };
 
-TEST_F(WinRegisterroutines, MissingKeyIs11)
+TEST_F(WinRegistryRoutines, MissingKeyIs11)
 {
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegSleutelOntbreekt);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegKeyMissing);
     EXPECT_EQ(m_error, "In het Windows Register is een verwachte sleutel niet aangetroffen.\r\n"
                        "Sleutel: HKEY_LOCAL_MACHINE\\" +
                            m_key);
     EXPECT_EQ(m_value, "");
     std::int32_t number = 0;
-    EXPECT_EQ(RegCU_ReadIntegerDef(m_key, "Left", 17, number, m_error), RegSleutelOntbreekt);
+    EXPECT_EQ(RegCU_ReadIntegerDef(m_key, "Left", 17, number, m_error), RegKeyMissing);
     EXPECT_EQ(number, 17);
     EXPECT_EQ(m_error, "In het Windows Register is een verwachte sleutel niet aangetroffen.\r\n"
                        "Sleutel: HKEY_CURRENT_USER\\" +
                            m_key);
 }
 
-TEST_F(WinRegisterroutines, KeyOnlyInThe64BitViewIsMissingForLM32)
+TEST_F(WinRegistryRoutines, KeyOnlyInThe64BitViewIsMissingForLM32)
 {
     putString(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY, m_key, L"ConfigIniMap", L"C:\\Cfg");
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegSleutelOntbreekt);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegKeyMissing);
     putString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", L"C:\\Cfg32");
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegOK) << m_error;
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegOk) << m_error;
     EXPECT_EQ(m_value, "C:\\Cfg32");
 }
 
-TEST_F(WinRegisterroutines, MissingValueIs12)
+TEST_F(WinRegistryRoutines, MissingValueIs12)
 {
     putString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"Ander", L"x");
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegGegevenOntbreekt);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegValueMissing);
     EXPECT_EQ(m_error, "In het Windows Register is een verwacht gegeven niet aangetroffen.\r\n"
                        "Sleutel: HKEY_LOCAL_MACHINE\\" +
                            m_key + "\r\nGegeven: ConfigIniMap");
     EXPECT_EQ(m_value, "");
 }
 
-TEST_F(WinRegisterroutines, ValueOfAnotherTypeIs1WithTheRegistrysMessage)
+TEST_F(WinRegistryRoutines, ValueOfAnotherTypeIs1WithTheRegistrysMessage)
 {
     putNumber(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", 42);
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegFout);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegFailed);
     EXPECT_EQ(m_error, platform::RegistryError::wrongType("ConfigIniMap").what());
     EXPECT_EQ(m_value, "");
 
     putString(HKEY_CURRENT_USER, 0, m_key, L"Left", L"12");
     std::int32_t number = 0;
-    EXPECT_EQ(RegCU_ReadIntegerDef(m_key, "Left", -5, number, m_error), RegFout);
+    EXPECT_EQ(RegCU_ReadIntegerDef(m_key, "Left", -5, number, m_error), RegFailed);
     EXPECT_EQ(m_error, platform::RegistryError::wrongType("Left").what());
     EXPECT_EQ(number, -5);
     EXPECT_THROW(RegCU_ReadIntegerDefOrRaise(m_key, "Left", 3), core::Exception);
@@ -132,11 +132,11 @@ const wchar_t* const noReading = L"D:(D;;KR;;;WD)(A;;KA;;;WD)";
 const wchar_t* const noWriting =
     L"D:(D;;0x6;;;WD)(A;;KA;;;WD)"; // KEY_SET_VALUE, KEY_CREATE_SUB_KEY
 
-TEST_F(WinRegisterroutines, KeyThatCannotBeReadIs21)
+TEST_F(WinRegistryRoutines, KeyThatCannotBeReadIs21)
 {
     putString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", L"D:\\Cfg");
     protect(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, noReading);
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegNietLeesbaar);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegUnreadable);
     EXPECT_EQ(m_error,
               "In het Windows Register is het niet gelukt om een sleutel te openen voor lezen.\r\n"
               "Sleutel: HKEY_LOCAL_MACHINE\\" +
@@ -144,10 +144,10 @@ TEST_F(WinRegisterroutines, KeyThatCannotBeReadIs21)
     EXPECT_EQ(m_value, "");
     // The conditional write reads first, and stops there.
     EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "E:\\Cfg", m_error),
-              RegNietLeesbaar);
+              RegUnreadable);
 }
 
-TEST_F(WinRegisterroutines, ReadIntegerDefOrRaiseRaisesForAKeyThatCannotBeRead)
+TEST_F(WinRegistryRoutines, ReadIntegerDefOrRaiseRaisesForAKeyThatCannotBeRead)
 {
     putNumber(HKEY_CURRENT_USER, 0, m_key, L"Left", 10);
     protect(HKEY_CURRENT_USER, 0, m_key, noReading);
@@ -163,39 +163,39 @@ TEST_F(WinRegisterroutines, ReadIntegerDefOrRaiseRaisesForAKeyThatCannotBeRead)
     }
 }
 
-TEST_F(WinRegisterroutines, KeyThatCannotBeWrittenIs22)
+TEST_F(WinRegistryRoutines, KeyThatCannotBeWrittenIs22)
 {
     putString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", L"D:\\Cfg");
     protect(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, noWriting);
-    EXPECT_EQ(RegLM32_WriteString(m_key, "ConfigIniMap", "E:\\Cfg", m_error), RegNietSchrijfbaar);
+    EXPECT_EQ(RegLM32_WriteString(m_key, "ConfigIniMap", "E:\\Cfg", m_error), RegUnwritable);
     EXPECT_EQ(m_error, "In het Windows Register is het niet gelukt om een sleutel te openen voor "
                        "schrijven.\r\nSleutel: HKEY_LOCAL_MACHINE\\" +
                            m_key + "\r\nNaam: ConfigIniMap\r\nWaarde: E:\\Cfg");
     // Nor below it: the missing key cannot be created there.
     EXPECT_EQ(RegLM32_WriteString(m_key + "\\Onder", "ConfigIniMap", "E:\\Cfg", m_error),
-              RegNietSchrijfbaar);
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegOK);
+              RegUnwritable);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegOk);
     EXPECT_EQ(m_value, "D:\\Cfg");
 }
 
-TEST_F(WinRegisterroutines, CurrentUserReadsStringsAndIntegers)
+TEST_F(WinRegistryRoutines, CurrentUserReadsStringsAndIntegers)
 {
     putString(HKEY_CURRENT_USER, 0, m_key + "\\NewWindowInfo", L"Naam", L"\u20ac 1");
     putNumber(HKEY_CURRENT_USER, 0, m_key + "\\NewWindowInfo", L"Left", static_cast<DWORD>(-40));
-    EXPECT_EQ(RegCU_ReadString(m_key + "\\NewWindowInfo", "Naam", m_value, m_error), RegOK);
+    EXPECT_EQ(RegCU_ReadString(m_key + "\\NewWindowInfo", "Naam", m_value, m_error), RegOk);
     EXPECT_EQ(m_value, "\xE2\x82\xAC 1");
     EXPECT_EQ(m_error, "");
     std::int32_t number = 0;
     EXPECT_EQ(RegCU_ReadIntegerDef("\\" + m_key + "\\NewWindowInfo", "Left", 0, number, m_error),
-              RegOK);
+              RegOk);
     EXPECT_EQ(number, -40);
     EXPECT_EQ(RegCU_ReadIntegerDefOrRaise(m_key + "\\NewWindowInfo", "Top", 99), 99);
 }
 
-TEST_F(WinRegisterroutines, WriteCreatesKeyWithItsParentsInThe32BitView)
+TEST_F(WinRegistryRoutines, WriteCreatesKeyWithItsParentsInThe32BitView)
 {
     const std::string key = m_key + "\\T2017\\Onder";
-    EXPECT_EQ(RegLM32_WriteString(key, "ConfigIniMap", "D:\\Cfg \xC3\xA9", m_error), RegOK);
+    EXPECT_EQ(RegLM32_WriteString(key, "ConfigIniMap", "D:\\Cfg \xC3\xA9", m_error), RegOk);
     EXPECT_EQ(m_error, "");
     wchar_t buffer[64];
     DWORD size = sizeof buffer;
@@ -203,7 +203,7 @@ TEST_F(WinRegisterroutines, WriteCreatesKeyWithItsParentsInThe32BitView)
                            RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY, nullptr, buffer, &size),
               ERROR_SUCCESS);
     EXPECT_EQ(std::wstring(buffer), L"D:\\Cfg \u00e9");
-    EXPECT_EQ(RegLM32_ReadString(key, "ConfigIniMap", m_value, m_error), RegOK);
+    EXPECT_EQ(RegLM32_ReadString(key, "ConfigIniMap", m_value, m_error), RegOk);
     EXPECT_EQ(m_value, "D:\\Cfg \xC3\xA9");
 }
 
@@ -232,39 +232,39 @@ private:
     HANDLE m_event = nullptr;
 };
 
-TEST_F(WinRegisterroutines, WriteIfChangedLeavesAnEqualValueAlone)
+TEST_F(WinRegistryRoutines, WriteIfChangedLeavesAnEqualValueAlone)
 {
     putString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", L"D:\\Cfg");
     {
         ChangeWatch watch(m_key);
-        EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "D:\\Cfg", m_error), RegOK);
+        EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "D:\\Cfg", m_error), RegOk);
         EXPECT_EQ(m_error, "");
         EXPECT_FALSE(watch.changed());
     }
     {
         // Only the letter case differs: that is a change.
         ChangeWatch watch(m_key);
-        EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "d:\\cfg", m_error), RegOK);
+        EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "d:\\cfg", m_error), RegOk);
         EXPECT_TRUE(watch.changed());
     }
-    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegOK);
+    EXPECT_EQ(RegLM32_ReadString(m_key, "ConfigIniMap", m_value, m_error), RegOk);
     EXPECT_EQ(m_value, "d:\\cfg");
 }
 
-TEST_F(WinRegisterroutines, WriteIfChangedCreatesAMissingKey)
+TEST_F(WinRegistryRoutines, WriteIfChangedCreatesAMissingKey)
 {
     EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key + "\\T2017", "ConfigIniMap", "D:\\Cfg", m_error),
-              RegOK);
+              RegOk);
     EXPECT_EQ(m_error, "");
-    EXPECT_EQ(RegLM32_ReadString(m_key + "\\T2017", "ConfigIniMap", m_value, m_error), RegOK);
+    EXPECT_EQ(RegLM32_ReadString(m_key + "\\T2017", "ConfigIniMap", m_value, m_error), RegOk);
     EXPECT_EQ(m_value, "D:\\Cfg");
 }
 
-TEST_F(WinRegisterroutines, WriteIfChangedOverAnotherTypeGives1WithoutWriting)
+TEST_F(WinRegistryRoutines, WriteIfChangedOverAnotherTypeGives1WithoutWriting)
 {
     putNumber(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, m_key, L"ConfigIniMap", 7);
     ChangeWatch watch(m_key);
-    EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "D:\\Cfg", m_error), RegFout);
+    EXPECT_EQ(RegLM32_WriteStringIfChanged(m_key, "ConfigIniMap", "D:\\Cfg", m_error), RegFailed);
     EXPECT_EQ(m_error, platform::RegistryError::wrongType("ConfigIniMap").what());
     EXPECT_FALSE(watch.changed());
 }

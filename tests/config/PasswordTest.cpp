@@ -1,4 +1,4 @@
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 
 #include "core/Errors.h"
 
@@ -8,9 +8,9 @@
 namespace {
 
 using config::OnthulWachtwoord;
+using config::PasswordBase;
+using config::PasswordMaxLength;
 using config::VerhulWachtwoord;
-using config::WachtwoordBasis;
-using config::WachtwoordMaxLengte;
 
 struct RoundTripCase
 {
@@ -29,10 +29,10 @@ TEST_P(PasswordRoundTrip, StoresAlternatelyFromTheEndAndTheStartAndTurnsBack)
     const std::u16string& p = GetParam().password;
     const std::u16string stored = VerhulWachtwoord(p);
     ASSERT_EQ(stored.size(), p.size() + 1);
-    EXPECT_EQ(stored[0], WachtwoordBasis + u'1');
+    EXPECT_EQ(stored[0], PasswordBase + u'1');
     for (std::size_t k = 0; k < GetParam().storedOrder.size(); ++k) {
         const std::size_t pos = GetParam().storedOrder[k];
-        EXPECT_EQ(stored[k + 1], char16_t(p[pos - 1] * pos + WachtwoordBasis)) << "unit " << k;
+        EXPECT_EQ(stored[k + 1], char16_t(p[pos - 1] * pos + PasswordBase)) << "unit " << k;
     }
     EXPECT_EQ(OnthulWachtwoord(stored), p);
 }
@@ -47,10 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Password, TheLongestPrintablePasswordIsStoredAndALongerOneRefused)
 {
-    const std::u16string longest(WachtwoordMaxLengte, u'~');
+    const std::u16string longest(PasswordMaxLength, u'~');
     EXPECT_EQ(OnthulWachtwoord(VerhulWachtwoord(longest)), longest);
     try {
-        VerhulWachtwoord(std::u16string(WachtwoordMaxLengte + 1, u'a'));
+        VerhulWachtwoord(std::u16string(PasswordMaxLength + 1, u'a'));
         FAIL() << "no error";
     } catch (const core::Exception& e) {
         EXPECT_STREQ(e.what(), "Het wachtwoord is te lang om op te slaan: het mag ten hoogste 436 "
@@ -61,7 +61,7 @@ TEST(Password, TheLongestPrintablePasswordIsStoredAndALongerOneRefused)
 TEST(Password, EveryPrintableAsciiCharacterFitsAtEveryPosition)
 {
     for (char16_t c = 0x20; c <= 0x7E; ++c) {
-        const std::u16string p(WachtwoordMaxLengte, c);
+        const std::u16string p(PasswordMaxLength, c);
         EXPECT_EQ(OnthulWachtwoord(VerhulWachtwoord(p)), p) << int(c);
     }
 }
@@ -122,10 +122,9 @@ TEST_P(MalformedStoredPassword, ReadsAsEmpty)
 INSTANTIATE_TEST_SUITE_P(
     Forms, MalformedStoredPassword,
     testing::Values(StoredCase{"empty", u""}, StoredCase{"plainText", u"geheim"},
-                    StoredCase{"otherVersion",
-                               std::u16string(1, WachtwoordBasis + u'2') + u"\u0200"},
-                    StoredCase{"markOnly", std::u16string(1, WachtwoordBasis + u'1')},
-                    StoredCase{"unitBelowBase", std::u16string(1, WachtwoordBasis + u'1') + u"a"}),
+                    StoredCase{"otherVersion", std::u16string(1, PasswordBase + u'2') + u"\u0200"},
+                    StoredCase{"markOnly", std::u16string(1, PasswordBase + u'1')},
+                    StoredCase{"unitBelowBase", std::u16string(1, PasswordBase + u'1') + u"a"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Password, DecodingAnyInputNeverFails)
@@ -136,7 +135,7 @@ TEST(Password, DecodingAnyInputNeverFails)
         for (char16_t& c : s)
             c = static_cast<char16_t>(random());
         if (!s.empty() && round % 2 == 0)
-            s[0] = WachtwoordBasis + u'1';
+            s[0] = PasswordBase + u'1';
         const std::u16string plain = OnthulWachtwoord(s);
         EXPECT_LE(plain.size(), s.size());
     }

@@ -1,4 +1,4 @@
-#include "config/Registerroutines.h"
+#include "config/RegistryRoutines.h"
 
 #include "core/Errors.h"
 #include "core/Text.h"
@@ -37,39 +37,39 @@ std::int32_t readValue(platform::Registry& reg, const char* routine, RegistryRoo
     ErrorText.clear();
     if (Key.empty()) {
         ErrorText = std::string(routine) + "\r\nKey is een verplicht veld.";
-        return RegFout;
+        return RegFailed;
     }
     if (Name.empty()) {
         ErrorText = std::string(routine) + "\r\nName is een verplicht veld.";
-        return RegFout;
+        return RegFailed;
     }
     try {
         const std::string path = keyForPlatform(Key);
         if (!reg.keyExists(root, path, mask)) {
             ErrorText = "In het Windows Register is een verwachte sleutel niet aangetroffen.\r\n" +
                         sleutelTekst(root, Key);
-            return RegSleutelOntbreekt;
+            return RegKeyMissing;
         }
         std::unique_ptr<RegistryKey> key = reg.openKey(root, path, mask);
         if (!key) {
             ErrorText = "In het Windows Register is het niet gelukt om een sleutel te openen voor "
                         "lezen.\r\n" +
                         sleutelTekst(root, Key);
-            return RegNietLeesbaar;
+            return RegUnreadable;
         }
         if (!key->hasValue(Name)) {
             ErrorText = "In het Windows Register is een verwacht gegeven niet aangetroffen.\r\n" +
                         sleutelTekst(root, Key) + "\r\nGegeven: " + Name;
-            return RegGegevenOntbreekt;
+            return RegValueMissing;
         }
         read(*key);
-        return RegOK;
+        return RegOk;
     } catch (const std::exception& e) {
         ErrorText = e.what();
     } catch (...) {
         ErrorText = std::string(routine) + ": onbekende fout in het register";
     }
-    return RegFout;
+    return RegFailed;
 }
 
 } // namespace
@@ -108,7 +108,7 @@ std::int32_t RegCU_ReadIntegerDefOrRaise(platform::Registry& reg, const std::str
     std::int32_t value = Default;
     std::string error;
     const std::int32_t code = RegCU_ReadIntegerDef(reg, Key, Name, Default, value, error);
-    if (code == RegOK || code == RegSleutelOntbreekt || code == RegGegevenOntbreekt)
+    if (code == RegOk || code == RegKeyMissing || code == RegValueMissing)
         return value;
     throw core::Exception(error);
 }
@@ -120,11 +120,11 @@ std::int32_t RegLM32_WriteString(platform::Registry& reg, const std::string& Key
     ErrorText.clear();
     if (Key.empty()) {
         ErrorText = "RegLM32_WriteString\r\nKey is een verplicht veld.";
-        return RegFout;
+        return RegFailed;
     }
     if (Name.empty()) {
         ErrorText = "RegLM32_WriteString\r\nName is een verplicht veld.";
-        return RegFout;
+        return RegFailed;
     }
     // The Linux registry file could not read such a value back, nor any value
     // after it; the rule holds on Windows too, so that both keep the same.
@@ -134,7 +134,7 @@ std::int32_t RegLM32_WriteString(platform::Registry& reg, const std::string& Key
         if (core::hasLineBreakOrNul(tekst)) {
             ErrorText = std::string("RegLM32_WriteString\r\n") + veld +
                         " bevat een regeleinde of NUL-teken; dat kan het register niet bewaren.";
-            return RegFout;
+            return RegFailed;
         }
     }
     try {
@@ -145,16 +145,16 @@ std::int32_t RegLM32_WriteString(platform::Registry& reg, const std::string& Key
                         "schrijven.\r\n" +
                         sleutelTekst(RegistryRoot::LocalMachine, Key) + "\r\nNaam: " + Name +
                         "\r\nWaarde: " + Value;
-            return RegNietSchrijfbaar;
+            return RegUnwritable;
         }
         key->writeString(Name, Value);
-        return RegOK;
+        return RegOk;
     } catch (const std::exception& e) {
         ErrorText = e.what();
     } catch (...) {
         ErrorText = "RegLM32_WriteString: onbekende fout in het register";
     }
-    return RegFout;
+    return RegFailed;
 }
 
 std::int32_t RegLM32_WriteStringIfChanged(platform::Registry& reg, const std::string& Key,
@@ -163,8 +163,7 @@ std::int32_t RegLM32_WriteStringIfChanged(platform::Registry& reg, const std::st
 {
     std::string stored;
     const std::int32_t code = RegLM32_ReadString(reg, Key, Name, stored, ErrorText);
-    if ((code == RegOK && stored != Value) || code == RegSleutelOntbreekt ||
-        code == RegGegevenOntbreekt) {
+    if ((code == RegOk && stored != Value) || code == RegKeyMissing || code == RegValueMissing) {
         ErrorText.clear();
         return RegLM32_WriteString(reg, Key, Name, Value, ErrorText);
     }

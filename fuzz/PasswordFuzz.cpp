@@ -2,7 +2,7 @@
 // password that can be stored turns back into itself.
 #include "FuzzSupport.h"
 
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "core/Errors.h"
 #include "platform/Utf.h"
 

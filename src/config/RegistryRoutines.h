@@ -13,12 +13,12 @@
 
 namespace config {
 
-inline constexpr std::int32_t RegOK = 0;
-inline constexpr std::int32_t RegFout = 1;
-inline constexpr std::int32_t RegSleutelOntbreekt = 11;
-inline constexpr std::int32_t RegGegevenOntbreekt = 12;
-inline constexpr std::int32_t RegNietLeesbaar = 21;
-inline constexpr std::int32_t RegNietSchrijfbaar = 22;
+inline constexpr std::int32_t RegOk = 0;
+inline constexpr std::int32_t RegFailed = 1;
+inline constexpr std::int32_t RegKeyMissing = 11;
+inline constexpr std::int32_t RegValueMissing = 12;
+inline constexpr std::int32_t RegUnreadable = 21;
+inline constexpr std::int32_t RegUnwritable = 22;
 
 // HKEY_LOCAL_MACHINE, always the 32-bit view.
 std::int32_t RegLM32_ReadString(const std::string& Key, const std::string& Name, std::string& Value,

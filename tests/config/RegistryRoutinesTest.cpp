@@ -1,4 +1,4 @@
-#include "config/Registerroutines.h"
+#include "config/RegistryRoutines.h"
 
 #include "core/Errors.h"
 #include "platform/fake/FakeRegistry.h"

@@ -1,4 +1,4 @@
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 
 #include "core/Errors.h"
 #include "platform/Utf.h"
@@ -9,7 +9,7 @@ namespace config {
 
 namespace {
 
-constexpr char16_t versieMerk = WachtwoordBasis + u'1';
+constexpr char16_t versieMerk = PasswordBase + u'1';
 
 // The 1-based positions in the order they are stored: alternately from the
 // end and from the start, working inwards (n = 4: 4, 1, 3, 2; n = 3: 3, 1, 2).
@@ -30,13 +30,13 @@ std::vector<std::size_t> volgorde(std::size_t n)
 std::u16string VerhulWachtwoord(const std::u16string& wachtwoord)
 {
     const std::size_t n = wachtwoord.size();
-    if (n > WachtwoordMaxLengte)
+    if (n > PasswordMaxLength)
         throw core::Exception("Het wachtwoord is te lang om op te slaan: het mag ten hoogste " +
-                              std::to_string(WachtwoordMaxLengte) + " tekens tellen.");
+                              std::to_string(PasswordMaxLength) + " tekens tellen.");
     std::u16string opgeslagen(1, versieMerk);
     for (const std::size_t positie : volgorde(n)) {
         const unsigned long waarde =
-            static_cast<unsigned long>(wachtwoord[positie - 1]) * positie + WachtwoordBasis;
+            static_cast<unsigned long>(wachtwoord[positie - 1]) * positie + PasswordBase;
         // Beyond 16 bits the unit would be cut off; a surrogate cannot pass through UTF-8.
         if (waarde > 0xFFFF || (waarde >= 0xD800 && waarde <= 0xDFFF))
             throw core::Exception(
@@ -57,10 +57,9 @@ std::u16string OnthulWachtwoord(const std::u16string& opgeslagen)
     const std::vector<std::size_t> posities = volgorde(n);
     for (std::size_t k = 0; k < n; ++k) {
         const char16_t eenheid = opgeslagen[k + 1];
-        if (eenheid < WachtwoordBasis)
+        if (eenheid < PasswordBase)
             return {}; // no scrambled form can hold this: the text was changed by hand
-        wachtwoord[posities[k] - 1] =
-            static_cast<char16_t>((eenheid - WachtwoordBasis) / posities[k]);
+        wachtwoord[posities[k] - 1] = static_cast<char16_t>((eenheid - PasswordBase) / posities[k]);
     }
     return wachtwoord;
 }

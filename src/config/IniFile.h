@@ -31,61 +31,61 @@
 
 namespace config {
 
-class IniBestand
+class IniFile
 {
 public:
     // Reads the file; an absent file leaves the data empty and gives false.
     // Throws core::Exception when the file exists but cannot be read.
-    bool laad(platform::Folders& folders, const std::string& path);
+    bool load(platform::Folders& folders, const std::string& path);
     // Never fails: what cannot be understood is kept and passed over.
     void parse(const std::string& content);
     // The whole file as it would be written.
-    std::string tekst() const;
+    std::string text() const;
     // Writes the whole file (atomically, through the platform).
-    void bewaar(platform::Folders& folders, const std::string& path) const;
+    void save(platform::Folders& folders, const std::string& path) const;
 
-    bool heeftSleutel(const std::string& sectie, const std::string& sleutel) const;
-    std::string leesString(const std::string& sectie, const std::string& sleutel,
+    bool hasKey(const std::string& sectie, const std::string& sleutel) const;
+    std::string readString(const std::string& sectie, const std::string& sleutel,
                            const std::string& standaard) const;
     // A value that is not a decimal integer of 32 bits gives the default.
-    std::int32_t leesInteger(const std::string& sectie, const std::string& sleutel,
+    std::int32_t readInteger(const std::string& sectie, const std::string& sleutel,
                              std::int32_t standaard) const;
     // The value as a decimal integer of 32 bits; none when the key is absent or its value is not.
-    std::optional<std::int32_t> leesGetal(const std::string& sectie,
-                                          const std::string& sleutel) const;
+    std::optional<std::int32_t> readNumber(const std::string& sectie,
+                                           const std::string& sleutel) const;
     // The section's keys, each once, in the order they first appear, with the value that counts;
     // empty when the section is absent.
-    std::vector<std::pair<std::string, std::string>> sectieRegels(const std::string& sectie) const;
+    std::vector<std::pair<std::string, std::string>>
+    sectionEntries(const std::string& sectie) const;
 
     // Why the value cannot be written so that it reads back the same (a line
     // break, a NUL, a blank at either end), or nullptr when it can.
-    static const char* onbewaarbaar(const std::string& waarde);
-    // Throws core::Exception, changing nothing, for a value onbewaarbaar names.
-    void schrijfString(const std::string& sectie, const std::string& sleutel,
-                       const std::string& waarde);
-    void schrijfInteger(const std::string& sectie, const std::string& sleutel, std::int32_t waarde);
+    static const char* unstorable(const std::string& value);
+    // Throws core::Exception, changing nothing, for a value unstorable names.
+    void writeString(const std::string& sectie, const std::string& sleutel,
+                     const std::string& value);
+    void writeInteger(const std::string& sectie, const std::string& sleutel, std::int32_t value);
     // Removes every line of the key in the section.
-    void verwijderSleutel(const std::string& sectie, const std::string& sleutel);
+    void removeKey(const std::string& sectie, const std::string& sleutel);
 
 private:
-    struct Regel
+    struct Line
     {
-        enum class Soort { Overig, Sectie, Sleutel };
-        std::string tekst; // the line as read or written, without its end
-        std::string einde; // "\r\n", "\n", "\r", or empty for a last line without one
-        Soort soort = Soort::Overig;
-        std::string naam;   // the section's name, or the key
-        std::string waarde; // a key's value
+        enum class Kind { Other, Section, Key };
+        std::string text;   // the line as read or written, without its end
+        std::string ending; // "\r\n", "\n", "\r", or empty for a last line without one
+        Kind kind = Kind::Other;
+        std::string name;  // the section's name, or the key
+        std::string value; // a key's value
     };
-    static Regel ontleed(std::string tekst, std::string einde);
+    static Line parseLine(std::string text, std::string ending);
     // The positions of the key's lines in the section, in the file's order.
-    std::vector<std::size_t> sleutelRegels(const std::string& sectie,
-                                           const std::string& sleutel) const;
-    const Regel* laatste(const std::string& sectie, const std::string& sleutel) const;
-    std::string regeleinde() const;
+    std::vector<std::size_t> keyLines(const std::string& sectie, const std::string& sleutel) const;
+    const Line* lastLine(const std::string& sectie, const std::string& sleutel) const;
+    std::string lineEnd() const;
 
     bool m_bom = false;
-    std::vector<Regel> m_regels;
+    std::vector<Line> m_lines;
 };
 
 } // namespace config
