@@ -7,7 +7,7 @@
 #include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
-#include "data/Totalen.h"
+#include "data/Totals.h"
 #include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
@@ -156,7 +156,7 @@ void TFrm_Hoofd::FormShow()
 void TFrm_Hoofd::OpenTabellen()
 {
     m_declaratieOntbreekt =
-        !data::DataModule1->OpenAangifte(data::HuidigeAangever, data::AangifteID);
+        !data::DataModule1->openDeclaration(data::HuidigeAangever, data::AangifteID);
     ui::DBGrid::Options options = DBGrid_OntvRente->options();
     options.setFlag(ui::DBGrid::Editing, !m_declaratieOntbreekt);
     DBGrid_OntvRente->setOptions(options);
@@ -183,7 +183,7 @@ void TFrm_Hoofd::SluitTabellen()
     // not this declaration's: no end total is written then.
     if (!m_declaratieOntbreekt)
         data::EindTotalen();
-    ui::runGuarded([&] { dm.SluitAlleTabellen(); });
+    ui::runGuarded([&] { dm.closeAllTables(); });
 }
 
 bool TFrm_Hoofd::BewaarRegel()
@@ -267,7 +267,7 @@ void TFrm_Hoofd::FormClose()
     ui::runGuarded([this] { SluitTabellen(); });
     ui::runGuarded([] {
         if (data::DataModule1)
-            data::DataModule1->ZetBeginstand();
+            data::DataModule1->resetToInitialState();
     });
     ui::runGuarded([] {
         if (data::DataModule1)

@@ -25,7 +25,7 @@ void installWindowHooks()
         if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid))
             dbGrid->setSelectedIndex(0);
     };
-    hooks.statusTekst = [](QObject* statusBar, db::DataSet& dataSet) {
+    hooks.statusText = [](QObject* statusBar, db::DataSet& dataSet) {
         if (auto* bar = qobject_cast<ui::TAdvStatusBar*>(statusBar))
             ui::StatusTekst(*bar, dataSet.state());
     };

@@ -36,11 +36,11 @@ void EindTotalen();
 // CALC_TOTAAL of the totals row: T_CAT1 + T_CAT2 + T_CAT3 + T_CAT4, an empty
 // category counting as 0. Throws core::RangeError when the sum does not fit
 // 64 bits.
-qint64 SomVanCategorieen(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4);
+qint64 sumOfCategories(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4);
 
 // The two lines of the UPDATE for one category (1 to 4) of the totals table
-// named by `totalenTabelNaam` (" TotOntvangen " or " P_TotOntvangen ").
+// named by `totalsTableName` (" TotOntvangen " or " P_TotOntvangen ").
 // Throws core::Exception for any other table name: it is spliced into SQL.
-QStringList totalenStatement(const QString& totalenTabelNaam, int categorie);
+QStringList totalsStatement(const QString& totalsTableName, int category);
 
 } // namespace data

@@ -1,4 +1,4 @@
-#include "data/Totalen.h"
+#include "data/Totals.h"
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
@@ -31,17 +31,17 @@ bool berekenTotalen()
             const QStringList doelen{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
                                      QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
             showProgress(0, int(doelen.size()));
-            for (int categorie = 1; categorie <= int(doelen.size()); ++categorie) {
+            for (int category = 1; category <= int(doelen.size()); ++category) {
                 db::Query& q = *dm.Qry_Totalen;
                 q.clearSql();
-                for (const QString& regel : totalenStatement(TotalenTabelNaam, categorie))
+                for (const QString& regel : totalsStatement(TotalenTabelNaam, category))
                     q.addSql(regel);
                 q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
                 q.setParam(QStringLiteral("IDNR"), QString::number(HuidigeAangever));
                 q.execute();
-                showProgress(categorie);
+                showProgress(category);
             }
-            dm.setRegelsGewijzigdSindsBerekening(false);
+            dm.setLinesChangedSinceCalculation(false);
         }
     } catch (const std::exception& e) {
         gelukt = false;
@@ -55,7 +55,7 @@ bool berekenTotalen()
             TDataModule1& dm = *DataModule1;
             dm.Tbl_Totalen->refresh();
             if (!dm.Tbl_Totalen->isEmpty())
-                SomVanCategorieen(
+                sumOfCategories(
                     dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
                     dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
         }
@@ -69,7 +69,7 @@ bool berekenTotalen()
 
 } // namespace
 
-qint64 SomVanCategorieen(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4)
+qint64 sumOfCategories(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4)
 {
     qint64 som = cat1;
     for (const qint64 bedrag : {cat2, cat3, cat4})
@@ -79,19 +79,19 @@ qint64 SomVanCategorieen(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4)
     return som;
 }
 
-QStringList totalenStatement(const QString& totalenTabelNaam, int categorie)
+QStringList totalsStatement(const QString& totalsTableName, int category)
 {
     // The table name is spliced into the statement: only the two the module
     // itself sets are taken.
-    if (totalenTabelNaam != QLatin1String(" TotOntvangen ") &&
-        totalenTabelNaam != QLatin1String(" P_TotOntvangen "))
-        throw core::Exception("Onverwachte totalentabel: \"" + totalenTabelNaam.toStdString() +
+    if (totalsTableName != QLatin1String(" TotOntvangen ") &&
+        totalsTableName != QLatin1String(" P_TotOntvangen "))
+        throw core::Exception("Onverwachte totalentabel: \"" + totalsTableName.toStdString() +
                               "\"");
-    if (categorie < 1 || categorie > 4)
+    if (category < 1 || category > 4)
         throw core::RangeError("Categorie buiten 1 tot 4");
-    const QString doel = QStringLiteral("T_CAT%1").arg(categorie);
-    const QString conditie = QStringLiteral("CAT = '%1'").arg(categorie);
-    return {QStringLiteral("UPDATE") + totalenTabelNaam + QStringLiteral("SET ") + doel +
+    const QString doel = QStringLiteral("T_CAT%1").arg(category);
+    const QString conditie = QStringLiteral("CAT = '%1'").arg(category);
+    return {QStringLiteral("UPDATE") + totalsTableName + QStringLiteral("SET ") + doel +
                 QStringLiteral(" = (SELECT SUM(") + QStringLiteral("BEDRAG") +
                 QStringLiteral(") FROM Ontvangen"),
             QStringLiteral("WHERE ") + conditie +
@@ -140,7 +140,7 @@ void EindTotalen()
         TDataModule1& dm = dataModule();
         // A line changed since the last recomputation: the stored category
         // totals are old, and so would the end total be.
-        if (dm.regelsGewijzigdSindsBerekening() && !GeenWijzigingen && !berekenTotalen())
+        if (dm.linesChangedSinceCalculation() && !GeenWijzigingen && !berekenTotalen())
             throw core::Exception(
                 "De totalen zijn niet herberekend; het eindtotaal is niet bijgewerkt");
         db::Table* eind = HuidigeAangever == 1   ? dm.Tbl_B_EindTotalen
@@ -161,9 +161,9 @@ void EindTotalen()
             throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
         // Summed here again, so that a sum beyond 64 bits stops the copy
         // instead of writing an empty CALC_TOTAAL as 0.
-        const qint64 totaal = SomVanCategorieen(
-            dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
-            dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
+        const qint64 totaal =
+            sumOfCategories(dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
+                            dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
         eind->edit(); // on an empty table this starts a new row with the declaration's ID
         doel->setValue(QVariant(totaal));
         eind->post();

@@ -4,7 +4,7 @@
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
-#include "data/Totalen.h"
+#include "data/Totals.h"
 #include "data/WindowHooks.h"
 
 #include <QProgressBar>
@@ -33,7 +33,7 @@ class TotalenStatement : public ::testing::TestWithParam<StatementCase>
 TEST_P(TotalenStatement, IsTheFixedText)
 {
     const StatementCase& c = GetParam();
-    EXPECT_EQ(data::totalenStatement(QString::fromLatin1(c.table), c.category),
+    EXPECT_EQ(data::totalsStatement(QString::fromLatin1(c.table), c.category),
               (QStringList{QString::fromLatin1(c.line1), QString::fromLatin1(c.line2)}));
 }
 
@@ -52,12 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TotalenStatementNames, OnlyTheModulesOwnTablesAreSpliced)
 {
-    EXPECT_THROW(data::totalenStatement(QStringLiteral("TotOntvangen"), 1), core::Exception);
-    EXPECT_THROW(data::totalenStatement(QStringLiteral(" B_Totalen; DROP TABLE x "), 1),
+    EXPECT_THROW(data::totalsStatement(QStringLiteral("TotOntvangen"), 1), core::Exception);
+    EXPECT_THROW(data::totalsStatement(QStringLiteral(" B_Totalen; DROP TABLE x "), 1),
                  core::Exception);
 }
 
-class TotalenTest : public datatest::DataModuleFixture
+class TotalsTest : public datatest::DataModuleFixture
 {
 protected:
     QVariant total(const QString& table, const QString& column)
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-TEST_P(TotalenTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
+TEST_P(TotalsTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
 {
     const qint64 other = addDeclaration(QStringLiteral("Ander"));
     data::AangifteID = int(addDeclaration());
@@ -107,7 +107,7 @@ TEST_P(TotalenTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
     data::Frm_Hoofd.clear();
 }
 
-TEST_P(TotalenTest, ThePartnersTotalsComeFromThePartnersLinesOnly)
+TEST_P(TotalsTest, ThePartnersTotalsComeFromThePartnersLinesOnly)
 {
     data::AangifteID = int(addDeclaration());
     addLine(data::AangifteID, QStringLiteral("2"), 40, QStringLiteral("2"));
@@ -119,7 +119,7 @@ TEST_P(TotalenTest, ThePartnersTotalsComeFromThePartnersLinesOnly)
     EXPECT_EQ(count(QStringLiteral("TotOntvangen")), 0); // declarant 1 untouched
 }
 
-TEST_P(TotalenTest, NothingIsRecomputedBeforeTheFirstChangeButTheRowIsRefreshed)
+TEST_P(TotalsTest, NothingIsRecomputedBeforeTheFirstChangeButTheRowIsRefreshed)
 {
     data::AangifteID = int(addDeclaration());
     addLine(data::AangifteID, QStringLiteral("1"), 100, QStringLiteral("1"));
@@ -136,7 +136,7 @@ TEST_P(TotalenTest, NothingIsRecomputedBeforeTheFirstChangeButTheRowIsRefreshed)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_P(TotalenTest, AFailureInCategory2LeavesCategory1DoneAndTheRestAlone)
+TEST_P(TotalsTest, AFailureInCategory2LeavesCategory1DoneAndTheRestAlone)
 {
     data::AangifteID = int(addDeclaration());
     addLine(data::AangifteID, QStringLiteral("1"), 10, QStringLiteral("1"));
@@ -166,7 +166,7 @@ TEST_P(TotalenTest, AFailureInCategory2LeavesCategory1DoneAndTheRestAlone)
     EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 31);
 }
 
-TEST_P(TotalenTest, EndTotalStartsARowForADeclarationWithoutOne)
+TEST_P(TotalsTest, EndTotalStartsARowForADeclarationWithoutOne)
 {
     data::AangifteID = int(addDeclaration());
     addTotals(QStringLiteral("TotOntvangen"), data::AangifteID, {{"T_CAT1", 12}, {"T_CAT4", -2}});
@@ -187,7 +187,7 @@ TEST_P(TotalenTest, EndTotalStartsARowForADeclarationWithoutOne)
               18);
 }
 
-TEST_P(TotalenTest, ADeclarantWithoutLinesGetsEmptyCategoriesAndAZeroEndTotal)
+TEST_P(TotalsTest, ADeclarantWithoutLinesGetsEmptyCategoriesAndAZeroEndTotal)
 {
     data::AangifteID = int(addDeclaration());
     addTotals(QStringLiteral("P_TotOntvangen"), data::AangifteID, {{"T_CAT1", 5}});
@@ -201,7 +201,7 @@ TEST_P(TotalenTest, ADeclarantWithoutLinesGetsEmptyCategoriesAndAZeroEndTotal)
     EXPECT_EQ(total(QStringLiteral("P_Totalen"), QStringLiteral("GERESTITUEERDE")).toLongLong(), 0);
 }
 
-TEST_P(TotalenTest, TheEndTotalIsNeverStale)
+TEST_P(TotalsTest, TheEndTotalIsNeverStale)
 {
     data::AangifteID = int(addDeclaration());
     openTables(1);
@@ -217,7 +217,7 @@ TEST_P(TotalenTest, TheEndTotalIsNeverStale)
               150);
 }
 
-TEST_P(TotalenTest, EndTotalOfClosedTablesReportsAndWritesNothing)
+TEST_P(TotalsTest, EndTotalOfClosedTablesReportsAndWritesNothing)
 {
     data::AangifteID = int(addDeclaration());
     addTotals(QStringLiteral("B_Totalen"), data::AangifteID, {{"GERESTITUEERDE", 77}});
@@ -229,7 +229,7 @@ TEST_P(TotalenTest, EndTotalOfClosedTablesReportsAndWritesNothing)
               77);
 }
 
-TEST_P(TotalenTest, OpslaanTabellenPostsPendingEdits)
+TEST_P(TotalsTest, OpslaanTabellenPostsPendingEdits)
 {
     data::AangifteID = int(addDeclaration());
     addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
@@ -242,7 +242,7 @@ TEST_P(TotalenTest, OpslaanTabellenPostsPendingEdits)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_P(TotalenTest, OpslaanTabellenReportsAFailedPost)
+TEST_P(TotalsTest, OpslaanTabellenReportsAFailedPost)
 {
     data::AangifteID = int(addDeclaration());
     const qint64 taken = addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
@@ -255,7 +255,7 @@ TEST_P(TotalenTest, OpslaanTabellenReportsAFailedPost)
     EXPECT_EQ(dm->Tbl_Ontv->state(), db::DataSetState::Insert);
 }
 
-TEST_P(TotalenTest, BewaarEnBerekenRecomputesOnlyForTheLinesTable)
+TEST_P(TotalsTest, BewaarEnBerekenRecomputesOnlyForTheLinesTable)
 {
     data::AangifteID = int(addDeclaration());
     addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
@@ -274,6 +274,6 @@ TEST_P(TotalenTest, BewaarEnBerekenRecomputesOnlyForTheLinesTable)
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 5);
 }
 
-GR_INSTANTIATE_FOR_ALL_ENGINES(TotalenTest);
+GR_INSTANTIATE_FOR_ALL_ENGINES(TotalsTest);
 
 } // namespace
