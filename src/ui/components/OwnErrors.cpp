@@ -23,7 +23,7 @@ void vertelGeweigerd(DBGrid* grid, const QString& text)
 
 } // namespace
 
-const QColor TOwnError::Rood(255, 0, 0);
+const QColor TOwnError::Red(255, 0, 0);
 
 bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
 {
@@ -44,7 +44,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
         auto* editor = static_cast<DBGridInplaceEdit*>(activeControl);
         vertelGeweigerd(editor->grid(), editor->text());
         editor->clear();
-        editor->setColor(Rood);
+        editor->setColor(Red);
         handled = true;
     } else if (auto* edit = qobject_cast<DBEdit*>(activeControl); edit && edit->field()) {
         if (edit->onRefused)
@@ -54,7 +54,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
             // that arrived is reported instead, and nothing leaves here.
             edit->field()->clear();
             edit->reset();
-            edit->setColor(Rood);
+            edit->setColor(Red);
             handled = true;
         } catch (...) {
             handled = false;
@@ -73,7 +73,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
             if (!field)
                 throw core::AssertionFailed("The grid has no selected field");
             field->clear();
-            editor->setColor(Rood);
+            editor->setColor(Red);
             handled = true;
         } catch (...) {
             handled = false;

@@ -2,11 +2,11 @@
 
 #include "db/DataSet.h"
 #include "db/Field.h"
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/Fonts.h"
+#include "ui/components/GeneralRoutines.h"
 #include "ui/components/Guard.h"
-#include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/SchermRoutines.h"
+#include "ui/components/ScreenRoutines.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 
 #include <QEvent>
@@ -22,7 +22,7 @@ const QString kBedrag = QStringLiteral("BEDRAG");
 
 QFont msSansSerif(int pixelHeight, bool bold)
 {
-    return ui::lettertype(QStringLiteral("MS Sans Serif"), pixelHeight, bold);
+    return ui::designedFont(QStringLiteral("MS Sans Serif"), pixelHeight, bold);
 }
 
 // An exact quotient made whole by moving away from zero. The widths are
@@ -150,7 +150,7 @@ void EntryGrid::DBGrid_OntvRenteExit()
         tblOntv->refresh();
 }
 
-void EntryGrid::setMeldingSetter(MeldingSetter setter)
+void EntryGrid::setMeldingSetter(MessageSetter setter)
 {
     m_setMelding = std::move(setter);
     m_getoond.clear();
@@ -234,7 +234,7 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
         ui::FilterCijferToets(key);
     if (column == 1) {
         ui::HoofdletterAanBegin(m_grid->inplaceEditor(), key);
-        ui::IJAanBegin(m_grid->inplaceEditor(), key);
+        ui::capitalIJAtStart(m_grid->inplaceEditor(), key);
         if (key != QChar(8) && !pastInEditor(key.isHighSurrogate() ? 2 : 1)) {
             zetReden(redenVolleOmschrijving(m_grid->inplaceEditor()->maxLength()));
             return;

@@ -28,7 +28,7 @@ public:
     // Writes the text of a panel of StatusBar_Ontv.
     using PanelTextSetter = std::function<void(int panel, const QString& text)>;
     // Shows a message to the user in the status bar; an empty text hides it.
-    using MeldingSetter = std::function<void(const QString& text)>;
+    using MessageSetter = std::function<void(const QString& text)>;
 
     static const QColor KleurHuidigeRegel; // (0, 114, 168)
     static const QColor KleurHuidigeCel;   // (0, 81, 119)
@@ -51,7 +51,7 @@ public:
     // Where the grid says why it refused a key or a value, and what to do
     // with an empty list. A refusal's reason stands until the next key the
     // grid takes.
-    void setMeldingSetter(MeldingSetter setter);
+    void setMeldingSetter(MessageSetter setter);
     // What the grid has to say now; empty when nothing.
     QString melding() const;
 
@@ -114,7 +114,7 @@ private:
     bool legeLijst() const;
     // Whether `extra` more code units fit into the open cell editor.
     bool pastInEditor(qsizetype extra) const;
-    MeldingSetter m_setMelding;
+    MessageSetter m_setMelding;
     QString m_reden;
     QString m_getoond;
 };

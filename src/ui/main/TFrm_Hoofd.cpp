@@ -11,19 +11,19 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/Colours.h"
+#include "ui/components/FixedWidthTabBar.h"
+#include "ui/components/GeneralRoutines.h"
 #include "ui/components/Guard.h"
-#include "ui/components/Kleuren.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/OwnErrors.h"
-#include "ui/components/Plaatjes.h"
-#include "ui/components/SchermRoutines.h"
-#include "ui/components/StandaardFoutmelding.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/Pictures.h"
+#include "ui/components/ScreenRoutines.h"
+#include "ui/components/StandardErrorMessage.h"
+#include "ui/components/StatusMessage.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
-#include "ui/components/TabBalk.h"
-#include "ui/components/Vertalingen.h"
+#include "ui/components/Translations.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
@@ -68,25 +68,25 @@ db::Table* tabel(db::Table* data::TDataModule1::*member)
 void TFrm_Hoofd::FormCreate()
 {
     ui::ZetFormatSettings();
-    ui::laadQtVertalingen();
+    ui::loadQtTranslations();
     // Failures that escape a handler come to the newest window through the
     // route the module installed when it loaded (ui::installWindowWiring).
     // What a routine could not do (no calculator, no help file) is said in
     // the status bar of the page shown.
-    ui::setMeldingOntvanger([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
+    ui::setMessageReceiver([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
         if (!venster)
             return;
         ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == PaginaInvoer
                                      ? venster->StatusBar_Ontv
                                      : venster->StatusBar_Overzicht;
-        if (auto* melding = bar->findChild<ui::StatusMelding*>())
-            melding->meldTijdelijk(text);
+        if (auto* melding = bar->findChild<ui::StatusMessage*>())
+            melding->showTemporarily(text);
     });
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
     // when another icon stands there.
     static qint64 gezetIcoon = 0;
-    const QIcon icoon = ui::applicatieIcoon();
+    const QIcon icoon = ui::applicationIcon();
     if (gezetIcoon == 0 || QApplication::windowIcon().cacheKey() != gezetIcoon) {
         QApplication::setWindowIcon(icoon);
         gezetIcoon = QApplication::windowIcon().cacheKey();
@@ -99,7 +99,7 @@ void TFrm_Hoofd::FormCreate()
 void TFrm_Hoofd::OwnException(const std::exception& e)
 {
     if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
-        ui::ToonStandaardFoutmelding(e);
+        ui::showStandardErrorMessage(e);
 }
 
 void TFrm_Hoofd::showEvent(QShowEvent* event)
@@ -463,8 +463,8 @@ void TFrm_Hoofd::FormResize()
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
     // The window's outer width, as for the status panels: each whole tab.
-    m_tabBalk->setTabBreedte((frameGeometry().width() - 12 * ui::SchermFactor()) /
-                             PageControl1->count());
+    m_tabBalk->setTabWidth((frameGeometry().width() - 12 * ui::SchermFactor()) /
+                           PageControl1->count());
 }
 
 void TFrm_Hoofd::paintEvent(QPaintEvent* event)

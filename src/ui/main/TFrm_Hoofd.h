@@ -31,7 +31,7 @@ namespace ui {
 class DBGrid;
 class DBEdit;
 class GradientToolBar;
-class TabBalk;
+class FixedWidthTabBar;
 class TAdvStatusBar;
 class TDBLineEdit;
 } // namespace ui
@@ -147,7 +147,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ui::TabBalk* m_tabBalk = nullptr;
+    ui::FixedWidthTabBar* m_tabBalk = nullptr;
     void ontkoppelDataBesturing();
     void geefBesturingVrij();
     struct Opbouw

@@ -5,7 +5,7 @@
 // on first.
 #include "ui/main/TFrm_Hoofd.h"
 
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/GeneralRoutines.h"
 #include "ui/components/Guard.h"
 #include "ui/dbaware/DBEdit.h"
 

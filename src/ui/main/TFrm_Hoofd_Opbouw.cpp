@@ -10,18 +10,18 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
+#include "ui/components/Colours.h"
+#include "ui/components/FixedWidthTabBar.h"
+#include "ui/components/Fonts.h"
 #include "ui/components/GradientToolBar.h"
 #include "ui/components/Guard.h"
-#include "ui/components/Kleuren.h"
-#include "ui/components/Lettertype.h"
-#include "ui/components/NegatiefRood.h"
-#include "ui/components/NulVoorLeeg.h"
-#include "ui/components/Plaatjes.h"
-#include "ui/components/RechtsVerankerd.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/NegativeRed.h"
+#include "ui/components/Pictures.h"
+#include "ui/components/RightAnchored.h"
+#include "ui/components/StatusMessage.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
-#include "ui/components/TabBalk.h"
+#include "ui/components/ZeroForEmpty.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/EntryGrid.h"
@@ -57,7 +57,7 @@ namespace opbouw {
 
 QColor kleur(std::uint32_t waarde)
 {
-    return ui::kleurVanWaarde(waarde);
+    return ui::colourFromValue(waarde);
 }
 
 void zetAchtergrond(QWidget* widget, const QColor& colour)
@@ -172,7 +172,7 @@ void TFrm_Hoofd::bouwVenster()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
     setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
-    setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, false));
+    setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, false));
     setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -185,7 +185,7 @@ void TFrm_Hoofd::bouwVenster()
     layout->addWidget(ToolBar);
 
     auto* paginas = new PaginaControle(this);
-    m_tabBalk = new ui::TabBalk(paginas);
+    m_tabBalk = new ui::FixedWidthTabBar(paginas);
     paginas->setTabBar(m_tabBalk);
     PageControl1 = paginas;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -193,9 +193,9 @@ void TFrm_Hoofd::bouwVenster()
     // Not a tab stop, but it holds the focus on the overview page.
     PageControl1->setFocusPolicy(Qt::ClickFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
-    PageControl1->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+    PageControl1->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
     m_tabBalk->setStyleSheet(TabBladStijl);
-    m_tabBalk->setTabBreedte(200);
+    m_tabBalk->setTabWidth(200);
     layout->addWidget(PageControl1, 1);
 
     bouwInvoerPagina();
@@ -235,15 +235,15 @@ void TFrm_Hoofd::bouwToolBar()
     {
         QToolButton** button;
         const char* name;
-        ui::ToolBarPlaatje plaatje;
+        ui::ToolBarPicture plaatje;
         int left;
     };
     const Knop knoppen[] = {
-        {&SpeedButton1, "SpeedButton1", ui::ToolBarPlaatje::Euro, 0},
-        {&SpeedButton2, "SpeedButton2", ui::ToolBarPlaatje::Prullenbak, 40},
-        {&SpeedButton3, "SpeedButton3", ui::ToolBarPlaatje::Rekenmachine, 80},
-        {&SpeedButtonWisselMan, "SpeedButtonWisselMan", ui::ToolBarPlaatje::Man, 120},
-        {&SpeedButtonWisselVrouw, "SpeedButtonWisselVrouw", ui::ToolBarPlaatje::Vrouw, 160},
+        {&SpeedButton1, "SpeedButton1", ui::ToolBarPicture::Euro, 0},
+        {&SpeedButton2, "SpeedButton2", ui::ToolBarPicture::Bin, 40},
+        {&SpeedButton3, "SpeedButton3", ui::ToolBarPicture::Calculator, 80},
+        {&SpeedButtonWisselMan, "SpeedButtonWisselMan", ui::ToolBarPicture::Man, 120},
+        {&SpeedButtonWisselVrouw, "SpeedButtonWisselVrouw", ui::ToolBarPicture::Woman, 160},
     };
     for (const Knop& knop : knoppen) {
         auto* button = new QToolButton(ToolBar);
@@ -252,7 +252,7 @@ void TFrm_Hoofd::bouwToolBar()
         // buttons' places count from: 39 high, they fill it.
         button->setGeometry(GradientToolBar::Edge + knop.left, GradientToolBar::Edge, 40, 39);
         button->setFocusPolicy(Qt::NoFocus);
-        const QPixmap picture = ui::toolBarPlaatje(knop.plaatje);
+        const QPixmap picture = ui::toolBarPicture(knop.plaatje);
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
         *knop.button = button;
@@ -301,9 +301,9 @@ void TFrm_Hoofd::bouwInvoerPagina()
         this);
     // Why a key or value was refused, or what to do with an empty list,
     // where the idle progress bar stands.
-    auto* melding = new ui::StatusMelding(StatusBar_Ontv, ProgressBar_Ontvangen);
+    auto* melding = new ui::StatusMessage(StatusBar_Ontv, ProgressBar_Ontvangen);
     melding->setObjectName(QStringLiteral("Melding_Ontv"));
-    m_entryGrid->setMeldingSetter([melding](const QString& text) { melding->toon(text); });
+    m_entryGrid->setMeldingSetter([melding](const QString& text) { melding->setMessage(text); });
 
     PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
 }
@@ -321,8 +321,8 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     Panel_Header->setObjectName(QStringLiteral("Panel_Header"));
     Panel_Header->setFixedHeight(21);
     Panel_Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Panel_Header->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
-    zetAchtergrond(Panel_Header, kleur(ui::KleurRood));
+    Panel_Header->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
+    zetAchtergrond(Panel_Header, kleur(ui::ColourRed));
     zetTekstkleur(Panel_Header, Qt::white);
     layout->addWidget(Panel_Header);
 
@@ -342,7 +342,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         int labelWidth;
         QColor colour;
     };
-    const QColor geel = kleur(ui::KleurGeel);
+    const QColor geel = kleur(ui::ColourYellow);
     const Rij rijen[] = {
         {16, &Label4, "Label4", "Alimentatie, uitgaven monumentenpand   ", 283, Qt::white},
         {46, &Label5, "Label5", "Premies arbeidongeschiktheid   ", 224, Qt::white},
@@ -353,7 +353,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     for (const Rij& rij : rijen) {
         auto* label = new QLabel(QString::fromLatin1(rij.caption), Panel_Overzicht);
         label->setObjectName(QString::fromLatin1(rij.labelNaam));
-        label->setFont(ui::lettertype(QStringLiteral("MS Sans Serif"), 13, true));
+        label->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
         // Sized to the caption, as designed (rij.labelWidth with the designed
         // face); another face needs another width.
         label->setGeometry(16, rij.top, std::max(rij.labelWidth, label->sizeHint().width()), 16);
@@ -361,7 +361,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         *rij.label = label;
     }
 
-    const QFont waardeFont = ui::lettertype(QStringLiteral("Courier New"), 15, true);
+    const QFont waardeFont = ui::designedFont(QStringLiteral("Courier New"), 15, true);
     auto maakWaarde = [&](QLineEdit* edit, const char* name, int top, int left, int width,
                           const QColor& colour, bool readOnly) {
         edit->setObjectName(QString::fromLatin1(name));
@@ -391,17 +391,17 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
     for (QLineEdit* waarde :
          std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5})
-        ui::NegatiefRood::volg(waarde);
+        ui::NegativeRed::follow(waarde);
     // The read-only totals keep their "0" and are no tab stops: Tab on the
     // page goes to the one total that takes typing.
     for (QLineEdit* waarde :
          std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBEdit5}) {
-        ui::NulVoorLeeg::volg(waarde);
+        ui::ZeroForEmpty::follow(waarde);
         waarde->setFocusPolicy(Qt::ClickFocus);
     }
     // The amounts, the sum line and its sign keep their distance to the
     // right edge when the window is made wider or narrower.
-    new ui::RechtsVerankerd(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
+    new ui::RightAnchored(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
     // Tab order of the panel: 1, 2, 5, 6, line edit.
     setTabOrder(DBEdit1, DBEdit2);
     setTabOrder(DBEdit2, DBEdit5);
@@ -421,11 +421,11 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     ProgressBar1->setGeometry(444, 6, 150, 8);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
-    (new ui::StatusMelding(StatusBar_Overzicht, ProgressBar1))
+    (new ui::StatusMessage(StatusBar_Overzicht, ProgressBar1))
         ->setObjectName(QStringLiteral("Melding_Overzicht"));
     // A category 4 total its field refuses says why, as the grid does.
     DBLineEdit1->onRefused = [](const QString& text) {
-        ui::meldInStatusbalk(ui::EntryGrid::redenGeweigerdBedrag(text));
+        ui::showInStatusBar(ui::EntryGrid::redenGeweigerdBedrag(text));
     };
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace ui::opbouw {
 
-// A stored colour number as a QColor (ui::kleurVanWaarde).
+// A stored colour number as a QColor (ui::colourFromValue).
 QColor kleur(std::uint32_t waarde);
 // The widget's background (window and base) in `colour`, filled.
 void zetAchtergrond(QWidget* widget, const QColor& colour);

@@ -2,7 +2,7 @@
 
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/GradientToolBar.h"
-#include "ui/components/SchermRoutines.h"
+#include "ui/components/ScreenRoutines.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -89,7 +89,7 @@ QSize minimaleVenstergrootte(const TFrm_Hoofd& w)
         breedste(statusFm, {QStringLiteral("Niet Actief"), QStringLiteral("Bladeren"),
                             QStringLiteral("Wijzigen"), QStringLiteral("Invoegen")});
     breedte = std::max(breedte, 8 * (toestand + paneelRand));
-    const int rol = breedste(statusFm, {ui::rolTekst(1), ui::rolTekst(2)});
+    const int rol = breedste(statusFm, {ui::roleText(1), ui::roleText(2)});
     breedte = std::max(breedte, 7 * (rol + paneelRand));
 
     // The grid's column titles.

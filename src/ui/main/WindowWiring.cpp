@@ -6,7 +6,7 @@
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/SchermRoutines.h"
+#include "ui/components/ScreenRoutines.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DataAwareFailures.h"

@@ -1,7 +1,7 @@
 #include "ui/components/TDBLineEdit.h"
 
 #include "Rendering.h"
-#include "ui/components/Kleuren.h"
+#include "ui/components/Colours.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,7 +25,7 @@ using testui::render;
 using testui::verwachtPlusteken;
 
 const QColor Geel(255, 255, 0);
-const QColor DonkerBlauw = ui::kleurVanWaarde(ui::KleurAchtergrond); // (0, 106, 157)
+const QColor DonkerBlauw = ui::colourFromValue(ui::KleurAchtergrond); // (0, 106, 157)
 const QColor Zwart(0, 0, 0);
 
 static_assert(std::is_base_of_v<ui::DBEdit, ui::TDBLineEdit>, "a data-aware edit");
@@ -107,7 +107,7 @@ TEST(TDBLineEdit, NieuwBeginMetDeStandaardwaarden)
     EXPECT_EQ(edit.SignHeight(), 10);
     EXPECT_EQ(edit.LineColor(), QColor(255, 255, 255));
     EXPECT_EQ(edit.LineDikte(), 1);
-    EXPECT_EQ(edit.canvasKleur(), Zwart);
+    EXPECT_EQ(edit.canvasColour(), Zwart);
     EXPECT_EQ(edit.color(), edit.palette().color(QPalette::Base));
     // Stored with the layout: reachable by name.
     EXPECT_EQ(edit.property("LineAfstand").toInt(), 30);
@@ -125,8 +125,8 @@ TEST(TDBLineEdit, SomlijnEnPlusOpHetDonkerblauwVanHetOverzicht)
     verwachtLijn(beeld, 132, 613, 737, DonkerBlauw);
 
     // The "+" with its top-left corner at (744, 105), on the panel's colour.
-    EXPECT_EQ(o.dbLineEdit1->canvasKleur(), DonkerBlauw);
-    const QRect cel = o.dbLineEdit1->tekenRechthoek();
+    EXPECT_EQ(o.dbLineEdit1->canvasColour(), DonkerBlauw);
+    const QRect cel = o.dbLineEdit1->drawingRect();
     EXPECT_EQ(cel.topLeft(), QPoint(744, 105));
     const QRect plus = geelIn(beeld, cel);
     ASSERT_FALSE(plus.isEmpty()) << "no sign drawn";
@@ -227,10 +227,10 @@ TEST_P(TDBLineEditOuder, AchtergrondVanHetTeken)
     const QImage beeld = render(*ouder);
 
     const QColor verwacht = GetParam().volgtKleur ? grijs : Zwart;
-    EXPECT_EQ(edit->canvasKleur(), verwacht);
+    EXPECT_EQ(edit->canvasColour(), verwacht);
     // The corner of the sign's cell holds the background, not the glyph.
     EXPECT_EQ(at(beeld, 744, 105), verwacht);
-    verwachtPlusteken(beeld, geelIn(beeld, edit->tekenRechthoek()));
+    verwachtPlusteken(beeld, geelIn(beeld, edit->drawingRect()));
     // The parent's own painting around the line (a group box's style shades
     // its inside a little).
     verwachtLijn(beeld, 132, 613, 737, at(beeld, 770, 60));
@@ -255,7 +255,7 @@ TEST(TDBLineEdit, VolgtEenNieuweKleurVanDeOuder)
     const QColor rood(255, 0, 0);
     zetAchtergrond(o.paneel, rood);
     const QImage beeld = render(o.paneel);
-    EXPECT_EQ(o.dbLineEdit1->canvasKleur(), rood);
+    EXPECT_EQ(o.dbLineEdit1->canvasColour(), rood);
     EXPECT_EQ(at(beeld, 744, 105), rood);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/components/VensterGeometrie.h"
 
 #include "core/Errors.h"
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/GeneralRoutines.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

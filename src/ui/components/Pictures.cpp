@@ -1,4 +1,4 @@
-#include "ui/components/Plaatjes.h"
+#include "ui/components/Pictures.h"
 
 #include <QImage>
 #include <QPixmapCache>
@@ -12,39 +12,39 @@ static void registreerPlaatjesBronnen()
 
 namespace ui {
 
-void registreerPlaatjes()
+void registerPictures()
 {
     static const bool done = (registreerPlaatjesBronnen(), true);
     (void)done;
 }
 
-QString toolBarPlaatjePad(ToolBarPlaatje plaatje)
+QString toolBarPicturePath(ToolBarPicture picture)
 {
-    switch (plaatje) {
-    case ToolBarPlaatje::Euro:
+    switch (picture) {
+    case ToolBarPicture::Euro:
         return QStringLiteral(":/toolbar/euro.bmp");
-    case ToolBarPlaatje::Prullenbak:
+    case ToolBarPicture::Bin:
         return QStringLiteral(":/toolbar/prullenbak.bmp");
-    case ToolBarPlaatje::Rekenmachine:
+    case ToolBarPicture::Calculator:
         return QStringLiteral(":/toolbar/rekenmachine.bmp");
-    case ToolBarPlaatje::Man:
+    case ToolBarPicture::Man:
         return QStringLiteral(":/toolbar/man.bmp");
-    case ToolBarPlaatje::Vrouw:
+    case ToolBarPicture::Woman:
         return QStringLiteral(":/toolbar/vrouw.bmp");
     }
     return {};
 }
 
-QPixmap toolBarPlaatje(ToolBarPlaatje plaatje)
+QPixmap toolBarPicture(ToolBarPicture picture)
 {
-    registreerPlaatjes();
+    registerPictures();
     // Each call of the module builds a new window: its pictures are decoded
     // once, and kept as long as the application's pixmap cache keeps them.
-    const QString sleutel = QStringLiteral("gr-toolbar:") + toolBarPlaatjePad(plaatje);
+    const QString sleutel = QStringLiteral("gr-toolbar:") + toolBarPicturePath(picture);
     QPixmap bewaard;
     if (QPixmapCache::find(sleutel, &bewaard))
         return bewaard;
-    QImage image(toolBarPlaatjePad(plaatje));
+    QImage image(toolBarPicturePath(picture));
     if (image.isNull())
         return {};
     const QRgb transparent = image.pixel(0, image.height() - 1);
@@ -60,12 +60,12 @@ QPixmap toolBarPlaatje(ToolBarPlaatje plaatje)
     return pixmap;
 }
 
-QIcon applicatieIcoon()
+QIcon applicationIcon()
 {
-    registreerPlaatjes();
+    registerPictures();
     // The icon file holds one image; reading it at every window cost more
     // than the rest of the window's pictures together.
-    const QString pad = QString::fromLatin1(PijlResource);
+    const QString pad = QString::fromLatin1(ArrowResource);
     const QString sleutel = QStringLiteral("gr-icoon:") + pad;
     QPixmap pixmap;
     if (!QPixmapCache::find(sleutel, &pixmap)) {

@@ -75,7 +75,7 @@ DocumentOpener setDocumentOpener(DocumentOpener opener);
 
 // "Qor.chm" in the folder of the running executable, which is the host's,
 // since the module runs in the host's process.
-QString helpBestandPad();
+QString helpFilePath();
 
 // Opens the help file. A missing file, or one that cannot be opened, gives no
 // message: the module does not look at the outcome.
@@ -99,7 +99,7 @@ void HoofdletterAanBegin(const QLineEdit* editor, QChar& key);
 // The Dutch ij is one letter, and its capital is IJ: a "j" typed right after
 // a capital I at the start of the text becomes "J" ("IJzerhandel"). Any other
 // character, or a "j" anywhere else, stays as typed.
-void IJAanBegin(const QLineEdit* editor, QChar& key);
+void capitalIJAtStart(const QLineEdit* editor, QChar& key);
 
 // --- Rounding --------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 // The data-aware screen routines: the arithmetic as tables of cases, the
 // routines that touch the data on every engine, and the calculator starts
 // through a recorder in place of the desktop.
-#include "ui/components/SchermRoutines.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/ScreenRoutines.h"
+#include "ui/components/StatusMessage.h"
 
 #include "core/Errors.h"
 #include "ui/components/AdvStatusBar.h"
@@ -49,7 +49,7 @@ private:
 struct FitCase
 {
     std::vector<int> widths;
-    ui::KolomPassing grid;
+    ui::ColumnFit grid;
     std::vector<int> expected;
 };
 
@@ -59,7 +59,7 @@ class PasKolommenAanCase : public ::testing::TestWithParam<FitCase>
 
 TEST_P(PasKolommenAanCase, EveryColumnChangesByTheSameAmount)
 {
-    EXPECT_EQ(ui::pasKolommenAanBreedtes(GetParam().widths, GetParam().grid), GetParam().expected);
+    EXPECT_EQ(ui::fitColumnWidths(GetParam().widths, GetParam().grid), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Statusbarvakjes, IntegerShareOfTheWindowsOuterWidth)
 {
-    EXPECT_EQ(ui::statusbarvakjesBreedtes(800), (std::vector<int>{100, 266, 114}));
-    EXPECT_EQ(ui::statusbarvakjesBreedtes(7), (std::vector<int>{0, 2, 1}));
+    EXPECT_EQ(ui::statusPanelWidths(800), (std::vector<int>{100, 266, 114}));
+    EXPECT_EQ(ui::statusPanelWidths(7), (std::vector<int>{0, 2, 1}));
 
     QWidget window;
     window.resize(640, 300);
@@ -135,7 +135,7 @@ class SchermFactorCase : public ::testing::TestWithParam<std::pair<int, int>>
 
 TEST_P(SchermFactorCase, ScreenWidthDiv640)
 {
-    EXPECT_EQ(ui::schermFactorVoor(GetParam().first), GetParam().second);
+    EXPECT_EQ(ui::screenFactorFor(GetParam().first), GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SchermFactorCase,
@@ -155,18 +155,18 @@ class StartRekenmachine : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previous = ui::setProgrammaStarter({[this](const QString& p) { started << p; },
-                                            [this](const QString& d) { opened << d; }});
+        previous = ui::setProgramStarter({[this](const QString& p) { started << p; },
+                                          [this](const QString& d) { opened << d; }});
         previousOntvanger =
-            ui::setMeldingOntvanger([this](const QString& text) { meldingen << text; });
+            ui::setMessageReceiver([this](const QString& text) { meldingen << text; });
         oldPath = qgetenv("PATH");
         oldDesktop = qgetenv("XDG_CURRENT_DESKTOP");
         qunsetenv("XDG_CURRENT_DESKTOP");
     }
     void TearDown() override
     {
-        ui::setMeldingOntvanger(previousOntvanger);
-        ui::setProgrammaStarter(previous);
+        ui::setMessageReceiver(previousOntvanger);
+        ui::setProgramStarter(previous);
         qputenv("PATH", oldPath);
         if (oldDesktop.isNull())
             qunsetenv("XDG_CURRENT_DESKTOP");
@@ -188,8 +188,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    ui::ProgrammaStarter previous;
-    ui::MeldingOntvanger previousOntvanger;
+    ui::ProgramStarter previous;
+    ui::MessageReceiver previousOntvanger;
     QByteArray oldPath;
     QByteArray oldDesktop;
     QStringList started;
@@ -237,7 +237,7 @@ TEST_F(StartRekenmachine, TheDesktopsOwnCalculatorGoesFirst)
     ui::StartRekenmachine(QStringLiteral("Calculator"));
     EXPECT_EQ(started, QStringList{kcalc});
     qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
-    EXPECT_EQ(ui::systeemRekenmachine(), dir.filePath(QStringLiteral("gnome-calculator")));
+    EXPECT_EQ(ui::systemCalculator(), dir.filePath(QStringLiteral("gnome-calculator")));
     EXPECT_TRUE(meldingen.isEmpty());
 }
 
@@ -282,7 +282,7 @@ TEST_F(StartRekenmachine, OtherTextsStartNothing)
 
 TEST_F(StartRekenmachine, FailureShowsItsError)
 {
-    ui::setProgrammaStarter(
+    ui::setProgramStarter(
         {[](const QString&) { throw core::IOError("cannot start", 2); }, nullptr});
     fakeCalculatorOnPath(QStringLiteral("galculator"));
     ui::StartRekenmachine(QStringLiteral("Calculator"));

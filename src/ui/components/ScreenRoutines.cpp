@@ -1,4 +1,4 @@
-#include "ui/components/SchermRoutines.h"
+#include "ui/components/ScreenRoutines.h"
 
 #include "core/Errors.h"
 #include "db/DataSet.h"
@@ -6,7 +6,7 @@
 #include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/StatusMessage.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 
@@ -119,7 +119,7 @@ void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
 
 // ---- PasKolommenAan
 
-std::vector<int> pasKolommenAanBreedtes(std::vector<int> widths, const KolomPassing& grid)
+std::vector<int> fitColumnWidths(std::vector<int> widths, const ColumnFit& grid)
 {
     const int n = int(widths.size());
     if (n == 0)
@@ -152,21 +152,21 @@ void PasKolommenAan(DBGrid* grid)
     std::vector<int> widths;
     for (int column = 0; column < grid->columnCount(); ++column)
         widths.push_back(grid->columnWidth(column));
-    KolomPassing passing;
+    ColumnFit passing;
     passing.gridWidth = grid->width();
     passing.scrollBarWidth = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
     passing.indicator = grid->hasIndicator();
     passing.columnLines = grid->options().testFlag(DBGrid::ColumnLines);
     passing.singleBorder = grid->frameShape() != QFrame::NoFrame;
     passing.ctl3D = grid->frameShadow() != QFrame::Plain;
-    widths = pasKolommenAanBreedtes(std::move(widths), passing);
+    widths = fitColumnWidths(std::move(widths), passing);
     for (int column = 0; column < int(widths.size()); ++column)
         grid->setColumnWidth(column, std::max(0, widths[std::size_t(column)]));
 }
 
 // ---- Statusbarvakjes
 
-std::vector<int> statusbarvakjesBreedtes(int windowWidth)
+std::vector<int> statusPanelWidths(int windowWidth)
 {
     return {windowWidth / 8, windowWidth / 3, windowWidth / 7};
 }
@@ -177,7 +177,7 @@ void Statusbarvakjes(QWidget* window,
     try {
         if (!window || !setPanelWidth)
             throw core::AssertionFailed("Statusbarvakjes without window or status bar");
-        const std::vector<int> widths = statusbarvakjesBreedtes(window->frameGeometry().width());
+        const std::vector<int> widths = statusPanelWidths(window->frameGeometry().width());
         for (int panel = 0; panel < int(widths.size()); ++panel)
             setPanelWidth(panel, widths[std::size_t(panel)]);
     } catch (...) {
@@ -187,7 +187,7 @@ void Statusbarvakjes(QWidget* window,
 
 // ---- SchermFactor
 
-std::int32_t schermFactorVoor(int screenWidth)
+std::int32_t screenFactorFor(int screenWidth)
 {
     return screenWidth / 640;
 }
@@ -195,16 +195,16 @@ std::int32_t schermFactorVoor(int screenWidth)
 std::int32_t SchermFactor()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return schermFactorVoor(screen ? screen->geometry().width() : 0);
+    return screenFactorFor(screen ? screen->geometry().width() : 0);
 }
 
 // ---- StartRekenmachine and WindowsMap
 
 namespace {
 
-ProgrammaStarter& starter()
+ProgramStarter& starter()
 {
-    static ProgrammaStarter installed;
+    static ProgramStarter installed;
     return installed;
 }
 
@@ -240,12 +240,12 @@ void openDocument(const QString& document)
 
 } // namespace
 
-ProgrammaStarter setProgrammaStarter(ProgrammaStarter replacement)
+ProgramStarter setProgramStarter(ProgramStarter replacement)
 {
     return std::exchange(starter(), std::move(replacement));
 }
 
-QString systeemRekenmachine()
+QString systemCalculator()
 {
     QStringList known{QStringLiteral("gnome-calculator"),
                       QStringLiteral("kcalc"),
@@ -295,11 +295,11 @@ void StartRekenmachine(const QString& which)
             startProgram(WindowsMap() + QStringLiteral("\\System32\\Calc.exe"));
 #else
             // Linux: the first of the usual desktop calculators on PATH.
-            const QString calculator = systeemRekenmachine();
+            const QString calculator = systemCalculator();
             if (!calculator.isEmpty())
                 startProgram(calculator);
             else
-                meldInStatusbalk(QStringLiteral("Geen rekenmachine gevonden"));
+                showInStatusBar(QStringLiteral("Geen rekenmachine gevonden"));
 #endif
         }
 #ifdef _WIN32
@@ -322,7 +322,7 @@ void StartRekenmachine(const QString& which)
             if (QFileInfo::exists(euroCalc))
                 openDocument(euroCalc);
             else
-                meldInStatusbalk(QStringLiteral("Geen eurocalculator gevonden: ") + euroCalc);
+                showInStatusBar(QStringLiteral("Geen eurocalculator gevonden: ") + euroCalc);
         }
     } catch (...) {
         errorBox(QStringLiteral("Fout bij uitvoeren"));

@@ -1,25 +1,25 @@
-#include "ui/components/NegatiefRood.h"
+#include "ui/components/NegativeRed.h"
 
 #include <QLineEdit>
 
 namespace ui {
 
-const QColor NegatiefRood::Rood(255, 0, 0);
+const QColor NegativeRed::Red(255, 0, 0);
 
-NegatiefRood::NegatiefRood(QLineEdit* edit)
-    : QObject(edit), m_edit(edit), m_eigen(edit->palette().color(QPalette::Text))
+NegativeRed::NegativeRed(QLineEdit* edit)
+    : QObject(edit), m_edit(edit), m_own(edit->palette().color(QPalette::Text))
 {
-    connect(edit, &QLineEdit::textChanged, this, [this] { kleur(); });
-    kleur();
+    connect(edit, &QLineEdit::textChanged, this, [this] { recolour(); });
+    recolour();
 }
 
-void NegatiefRood::volg(QLineEdit* edit)
+void NegativeRed::follow(QLineEdit* edit)
 {
     if (edit)
-        new NegatiefRood(edit);
+        new NegativeRed(edit);
 }
 
-bool NegatiefRood::isNegatief(const QString& text)
+bool NegativeRed::isNegative(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.size() < 2 || t.front() != QLatin1Char('-'))
@@ -30,9 +30,9 @@ bool NegatiefRood::isNegatief(const QString& text)
     return false; // "-0" is no amount below zero
 }
 
-void NegatiefRood::kleur()
+void NegativeRed::recolour()
 {
-    const QColor gewenst = isNegatief(m_edit->text()) ? Rood : m_eigen;
+    const QColor gewenst = isNegative(m_edit->text()) ? Red : m_own;
     if (m_edit->palette().color(QPalette::Text) == gewenst)
         return;
     QPalette palette = m_edit->palette();

@@ -1,11 +1,11 @@
-#include "ui/components/Lettertype.h"
+#include "ui/components/Fonts.h"
 
 #include <QFontDatabase>
 #include <QHash>
 
 namespace ui {
 
-bool heeftLettertype(const QString& family)
+bool hasFontFamily(const QString& family)
 {
     // Fonts are only built on the GUI thread, so a plain cache will do.
     static QHash<QString, bool> bekend;
@@ -17,16 +17,16 @@ bool heeftLettertype(const QString& family)
     return aanwezig;
 }
 
-QFont lettertype(const QString& ontwerp, int pixelHoogte, bool vet)
+QFont designedFont(const QString& designFamily, int pixelHeight, bool bold)
 {
-    const bool vasteBreedte = ontwerp == QLatin1String("Courier New");
+    const bool vasteBreedte = designFamily == QLatin1String("Courier New");
     QFont font;
-    font.setFamily(heeftLettertype(ontwerp) ? ontwerp
-                   : vasteBreedte           ? QStringLiteral("DejaVu Sans Mono")
-                                            : QStringLiteral("DejaVu Sans"));
+    font.setFamily(hasFontFamily(designFamily) ? designFamily
+                   : vasteBreedte              ? QStringLiteral("DejaVu Sans Mono")
+                                               : QStringLiteral("DejaVu Sans"));
     font.setStyleHint(vasteBreedte ? QFont::TypeWriter : QFont::SansSerif);
-    font.setPixelSize(pixelHoogte);
-    font.setBold(vet);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
     return font;
 }
 

@@ -12,29 +12,29 @@ class QWidget;
 
 namespace ui {
 
-class RechtsVerankerd : public QObject
+class RightAnchored : public QObject
 {
     Q_OBJECT
 
 public:
     // `controls` lie inside `window`, at their places for the size the
     // window will first show at.
-    RechtsVerankerd(QWidget* window, const QList<QWidget*>& controls);
+    RightAnchored(QWidget* window, const QList<QWidget*>& controls);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void plaats();
+    void place();
 
-    struct Anker
+    struct Anchor
     {
         QPointer<QWidget> control;
-        int links; // the control's left edge as placed
+        int left; // the control's left edge as placed
     };
     QWidget* m_window;
-    QList<Anker> m_ankers;
-    int m_beginBreedte = -1; // the window's width when it first showed
+    QList<Anchor> m_anchors;
+    int m_startWidth = -1; // the window's width when it first showed
 };
 
 } // namespace ui

@@ -11,9 +11,9 @@ namespace ui {
 // Installs Qt's Dutch translations into the application, once; a later
 // call does nothing. Returns false when the system has no Dutch
 // translations for Qt: Qt's texts then stay English.
-bool laadQtVertalingen();
+bool loadQtTranslations();
 
 // Where the translations are looked for: Qt's own translations folder.
-QString qtVertalingenMap();
+QString qtTranslationsFolder();
 
 } // namespace ui

@@ -8,24 +8,24 @@
 
 namespace ui {
 
-class TabBalk : public QTabBar
+class FixedWidthTabBar : public QTabBar
 {
     Q_OBJECT
 
 public:
-    explicit TabBalk(QWidget* parent = nullptr);
-    ~TabBalk() override;
+    explicit FixedWidthTabBar(QWidget* parent = nullptr);
+    ~FixedWidthTabBar() override;
 
     // The width of each whole tab in pixels; 0 leaves it to the style.
-    int tabBreedte() const { return m_breedte; }
-    void setTabBreedte(int breedte);
+    int tabWidth() const { return m_width; }
+    void setTabWidth(int width);
 
 protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
 
 private:
-    int m_breedte = 0;
+    int m_width = 0;
 };
 
 } // namespace ui

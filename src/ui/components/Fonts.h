@@ -7,7 +7,7 @@
 
 namespace ui {
 
-// A font of `ontwerp` at `pixelHoogte` pixels when the machine has that
+// A font of `designFamily` at `pixelHeight` pixels when the machine has that
 // family, else of the DejaVu family of the same kind (the fixed-pitch one for
 // "Courier New", the proportional one for every other face).
 //
@@ -15,10 +15,10 @@ namespace ui {
 // reserve behind it makes Qt match the missing face through the system's
 // font substitutions again for every new widget font (its engine cache is
 // missed), which cost about half of what building the window took.
-QFont lettertype(const QString& ontwerp, int pixelHoogte, bool vet);
+QFont designedFont(const QString& designFamily, int pixelHeight, bool bold);
 
 // True when the machine's font database has `family` itself (not through a
 // substitution). Asked of the database once per family.
-bool heeftLettertype(const QString& family);
+bool hasFontFamily(const QString& family);
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "ui/components/StandaardFoutmelding.h"
+#include "ui/components/StandardErrorMessage.h"
 
 #include "core/Errors.h"
 #include "ui/components/MessageBoxes.h"
@@ -7,7 +7,7 @@
 
 namespace ui {
 
-QString standaardFoutTekst(const std::exception& e)
+QString standardErrorText(const std::exception& e)
 {
     QString text = QString::fromStdString(core::innermostMessage(e));
     if (!text.isEmpty() && text.back().unicode() > 46)
@@ -15,9 +15,9 @@ QString standaardFoutTekst(const std::exception& e)
     return text;
 }
 
-void ToonStandaardFoutmelding(const std::exception& e)
+void showStandardErrorMessage(const std::exception& e)
 {
-    showBox(BoxKind::Error, standaardFoutTekst(e), QApplication::applicationDisplayName());
+    showBox(BoxKind::Error, standardErrorText(e), QApplication::applicationDisplayName());
 }
 
 } // namespace ui

@@ -1,7 +1,7 @@
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/GeneralRoutines.h"
 
 #include "core/Errors.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/StatusMessage.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -131,18 +131,18 @@ DocumentOpener setDocumentOpener(DocumentOpener newOpener)
     return std::exchange(opener(), std::move(newOpener));
 }
 
-QString helpBestandPad()
+QString helpFilePath()
 {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Qor.chm"));
 }
 
 void OpenHelpBestand()
 {
-    const QString path = helpBestandPad();
+    const QString path = helpFilePath();
     // A missing help file gives no box; the status bar says so. A desktop
     // opener may show an error of its own for it, so it is not asked at all.
     if (!QFileInfo(path).isFile()) {
-        meldInStatusbalk(QStringLiteral("Geen helpbestand gevonden: ") + path);
+        showInStatusBar(QStringLiteral("Geen helpbestand gevonden: ") + path);
         return;
     }
     const QUrl url = QUrl::fromLocalFile(path);
@@ -174,7 +174,7 @@ void HoofdletterAanBegin(const QLineEdit* editor, QChar& key)
         key = upper.front();
 }
 
-void IJAanBegin(const QLineEdit* editor, QChar& key)
+void capitalIJAtStart(const QLineEdit* editor, QChar& key)
 {
     if (!editor || key != QLatin1Char('j'))
         return;

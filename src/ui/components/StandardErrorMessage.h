@@ -11,10 +11,10 @@ namespace ui {
 // The report's text: the message of the innermost nested failure, with a
 // full stop appended unless the message is empty or its last character has a
 // code of 46 ('.') or lower (a full stop, comma, space, ...).
-QString standaardFoutTekst(const std::exception& e);
+QString standardErrorText(const std::exception& e);
 
 // Shows that text in an error box with one OK button, captioned with the
 // application's title, through ui::showBox.
-void ToonStandaardFoutmelding(const std::exception& e);
+void showStandardErrorMessage(const std::exception& e);
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "ui/components/Plaatjes.h"
+#include "ui/components/Pictures.h"
 
 #include <QFile>
 #include <QImage>
@@ -11,7 +11,7 @@ namespace {
 
 QByteArray readResource(const QString& path)
 {
-    ui::registreerPlaatjes();
+    ui::registerPictures();
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
@@ -28,7 +28,7 @@ quint16 u16(const QByteArray& data, int offset)
 
 TEST(Pijl, IsACompleteIconFileOf318Bytes)
 {
-    const QByteArray data = readResource(QString::fromLatin1(ui::PijlResource));
+    const QByteArray data = readResource(QString::fromLatin1(ui::ArrowResource));
     ASSERT_EQ(data.size(), 318);
     // Icon directory: type 1, one image of 16 x 16 in 16 colours, 4 bits.
     EXPECT_EQ(u16(data, 0), 0);
@@ -49,8 +49,8 @@ TEST(Pijl, IsACompleteIconFileOf318Bytes)
 
 TEST(Pijl, ShowsAYellowTrianglePointingRightOnBlack)
 {
-    ui::registreerPlaatjes();
-    QImageReader reader(QString::fromLatin1(ui::PijlResource), "ico");
+    ui::registerPictures();
+    QImageReader reader(QString::fromLatin1(ui::ArrowResource), "ico");
     EXPECT_EQ(reader.imageCount(), 1);
     const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
@@ -83,7 +83,7 @@ TEST(Pijl, ShowsAYellowTrianglePointingRightOnBlack)
 
 TEST(Pijl, ServesAsTheApplicationIcon)
 {
-    const QIcon icon = ui::applicatieIcoon();
+    const QIcon icon = ui::applicationIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
     const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -94,7 +94,7 @@ TEST(Pijl, ServesAsTheApplicationIcon)
 struct PictureCase
 {
     const char* name;
-    ui::ToolBarPlaatje plaatje;
+    ui::ToolBarPicture plaatje;
     QSize size;
     int bitsPerPixel;
     int paletteSize; // colours in the file's palette; 0 for none
@@ -114,7 +114,7 @@ class ToolBarPlaatjeTest : public testing::TestWithParam<PictureCase>
 TEST_P(ToolBarPlaatjeTest, IsABitmapOfTheGivenFormatWithATransparentBackground)
 {
     const PictureCase c = GetParam();
-    const QByteArray data = readResource(ui::toolBarPlaatjePad(c.plaatje));
+    const QByteArray data = readResource(ui::toolBarPicturePath(c.plaatje));
     ASSERT_GT(data.size(), 54);
     EXPECT_EQ(data.left(2), QByteArray("BM"));
     EXPECT_EQ(int(u32(data, 18)), c.size.width());
@@ -127,7 +127,7 @@ TEST_P(ToolBarPlaatjeTest, IsABitmapOfTheGivenFormatWithATransparentBackground)
     EXPECT_EQ(file.pixel(c.probe), c.probeColour);
 
     const QImage shown =
-        ui::toolBarPlaatje(c.plaatje).toImage().convertToFormat(QImage::Format_ARGB32);
+        ui::toolBarPicture(c.plaatje).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shown.size(), c.size);
     const QRgb background = file.pixel(0, c.size.height() - 1);
     int transparent = 0;
@@ -145,21 +145,21 @@ TEST_P(ToolBarPlaatjeTest, IsABitmapOfTheGivenFormatWithATransparentBackground)
 
 INSTANTIATE_TEST_SUITE_P(
     Knoppen, ToolBarPlaatjeTest,
-    testing::Values(PictureCase{"Euro", ui::ToolBarPlaatje::Euro, QSize(44, 32), 8, 256,
+    testing::Values(PictureCase{"Euro", ui::ToolBarPicture::Euro, QSize(44, 32), 8, 256,
                                 QPoint(12, 16), qRgb(0, 0, 200)},
-                    PictureCase{"Prullenbak", ui::ToolBarPlaatje::Prullenbak, QSize(32, 32), 24, 0,
+                    PictureCase{"Prullenbak", ui::ToolBarPicture::Bin, QSize(32, 32), 24, 0,
                                 QPoint(7, 12), qRgb(150, 150, 150)},
-                    PictureCase{"Rekenmachine", ui::ToolBarPlaatje::Rekenmachine, QSize(32, 32), 8,
+                    PictureCase{"Rekenmachine", ui::ToolBarPicture::Calculator, QSize(32, 32), 8,
                                 16, QPoint(12, 7), qRgb(255, 255, 0)},
-                    PictureCase{"Man", ui::ToolBarPlaatje::Man, QSize(32, 32), 8, 256,
+                    PictureCase{"Man", ui::ToolBarPicture::Man, QSize(32, 32), 8, 256,
                                 QPoint(16, 5), qRgb(70, 45, 20)},
-                    PictureCase{"Vrouw", ui::ToolBarPlaatje::Vrouw, QSize(32, 32), 8, 256,
+                    PictureCase{"Vrouw", ui::ToolBarPicture::Woman, QSize(32, 32), 8, 256,
                                 QPoint(16, 4), qRgb(250, 215, 70)}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
-TEST(ToolBarPlaatje, TheCalculatorHasACyanBody)
+TEST(ToolBarPicture, TheCalculatorHasACyanBody)
 {
-    const QImage file(ui::toolBarPlaatjePad(ui::ToolBarPlaatje::Rekenmachine));
+    const QImage file(ui::toolBarPicturePath(ui::ToolBarPicture::Calculator));
     EXPECT_EQ(file.pixel(8, 20), qRgb(0, 255, 255));
 }
 

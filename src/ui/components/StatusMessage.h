@@ -4,7 +4,7 @@
 // text: without one it is hidden and the bar looks as before.
 //
 // Routines that cannot show what the user asked for (no calculator, no help
-// file) say so through meldInStatusbalk, which the window points at the
+// file) say so through showInStatusBar, which the window points at the
 // status bar of the page it shows.
 #pragma once
 
@@ -16,45 +16,45 @@
 
 namespace ui {
 
-class StatusMelding : public QLabel
+class StatusMessage : public QLabel
 {
     Q_OBJECT
 
 public:
     // How long a passing message stands.
-    static constexpr int TijdelijkMs = 10000;
+    static constexpr int TemporaryMs = 10000;
 
-    // `plaats` is the child of the bar whose place the message takes, and
+    // `place` is the child of the bar whose place the message takes, and
     // follows when it moves or changes size.
-    StatusMelding(QWidget* bar, QWidget* plaats);
+    StatusMessage(QWidget* bar, QWidget* place);
 
     // Shows `text` for as long as it holds; an empty text hides the message.
-    void toon(const QString& text);
-    void wis() { toon(QString()); }
-    // Shows `text` for TijdelijkMs over what toon() gave, which then returns.
-    void meldTijdelijk(const QString& text);
+    void setMessage(const QString& text);
+    void clearMessage() { setMessage(QString()); }
+    // Shows `text` for TemporaryMs over what setMessage() gave, which then returns.
+    void showTemporarily(const QString& text);
     // What the message says; empty while it is hidden.
-    QString tekst() const { return m_tijdelijk.isEmpty() ? m_tekst : m_tijdelijk; }
+    QString currentMessage() const { return m_temporary.isEmpty() ? m_text : m_temporary; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void werkBij();
-    void volgPlaats();
-    void zetZichtbareTekst();
+    void refresh();
+    void followPlace();
+    void setVisibleText();
 
-    QPointer<QWidget> m_plaats;
-    QString m_tekst;
-    QString m_tijdelijk;
+    QPointer<QWidget> m_place;
+    QString m_text;
+    QString m_temporary;
     QTimer m_timer;
 };
 
-// Where meldInStatusbalk sends its text. Returns the receiver installed before.
-using MeldingOntvanger = std::function<void(const QString& text)>;
-MeldingOntvanger setMeldingOntvanger(MeldingOntvanger ontvanger);
+// Where showInStatusBar sends its text. Returns the receiver installed before.
+using MessageReceiver = std::function<void(const QString& text)>;
+MessageReceiver setMessageReceiver(MessageReceiver receiver);
 // Tells the user `text` in the status bar, when a window listens.
-void meldInStatusbalk(const QString& text);
+void showInStatusBar(const QString& text);
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "ui/components/StatusMelding.h"
+#include "ui/components/StatusMessage.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,26 +8,26 @@
 namespace ui {
 namespace {
 
-MeldingOntvanger& ontvanger()
+MessageReceiver& receiver()
 {
-    static MeldingOntvanger installed;
+    static MessageReceiver installed;
     return installed;
 }
 
 } // namespace
 
-MeldingOntvanger setMeldingOntvanger(MeldingOntvanger nieuw)
+MessageReceiver setMessageReceiver(MessageReceiver nieuw)
 {
-    return std::exchange(ontvanger(), std::move(nieuw));
+    return std::exchange(receiver(), std::move(nieuw));
 }
 
-void meldInStatusbalk(const QString& text)
+void showInStatusBar(const QString& text)
 {
-    if (ontvanger())
-        ontvanger()(text);
+    if (receiver())
+        receiver()(text);
 }
 
-StatusMelding::StatusMelding(QWidget* bar, QWidget* plaats) : QLabel(bar), m_plaats(plaats)
+StatusMessage::StatusMessage(QWidget* bar, QWidget* place) : QLabel(bar), m_place(place)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setAutoFillBackground(true);
@@ -48,68 +48,68 @@ StatusMelding::StatusMelding(QWidget* bar, QWidget* plaats) : QLabel(bar), m_pla
     hide();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_tijdelijk.clear();
-        werkBij();
+        m_temporary.clear();
+        refresh();
     });
-    if (plaats)
-        plaats->installEventFilter(this);
-    volgPlaats();
+    if (place)
+        place->installEventFilter(this);
+    followPlace();
 }
 
-void StatusMelding::toon(const QString& text)
+void StatusMessage::setMessage(const QString& text)
 {
-    if (text == m_tekst)
+    if (text == m_text)
         return;
-    m_tekst = text;
-    werkBij();
+    m_text = text;
+    refresh();
 }
 
-void StatusMelding::meldTijdelijk(const QString& text)
+void StatusMessage::showTemporarily(const QString& text)
 {
-    m_tijdelijk = text;
-    m_timer.start(TijdelijkMs);
-    werkBij();
+    m_temporary = text;
+    m_timer.start(TemporaryMs);
+    refresh();
 }
 
-void StatusMelding::werkBij()
+void StatusMessage::refresh()
 {
-    const QString text = tekst();
+    const QString text = currentMessage();
     setToolTip(text);
-    zetZichtbareTekst();
+    setVisibleText();
     if (text.isEmpty()) {
         hide();
         return;
     }
-    volgPlaats();
+    followPlace();
     show();
     raise();
 }
 
-bool StatusMelding::eventFilter(QObject* watched, QEvent* event)
+bool StatusMessage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_plaats && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
-        volgPlaats();
+    if (watched == m_place && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        followPlace();
     return QLabel::eventFilter(watched, event);
 }
 
-void StatusMelding::resizeEvent(QResizeEvent* event)
+void StatusMessage::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    zetZichtbareTekst();
+    setVisibleText();
 }
 
-void StatusMelding::volgPlaats()
+void StatusMessage::followPlace()
 {
-    if (m_plaats)
-        setGeometry(m_plaats->geometry());
+    if (m_place)
+        setGeometry(m_place->geometry());
 }
 
-void StatusMelding::zetZichtbareTekst()
+void StatusMessage::setVisibleText()
 {
     // A narrow window cuts the message with an ellipsis; the tooltip keeps
     // it whole.
     const int ruimte = std::max(0, contentsRect().width() - 2 * indent());
-    setText(fontMetrics().elidedText(tekst(), Qt::ElideRight, ruimte));
+    setText(fontMetrics().elidedText(currentMessage(), Qt::ElideRight, ruimte));
 }
 
 } // namespace ui

@@ -10,17 +10,17 @@ class QLineEdit;
 
 namespace ui {
 
-class NulVoorLeeg : public QObject
+class ZeroForEmpty : public QObject
 {
     Q_OBJECT
 
 public:
     // Follows `edit` from now on, as long as it is read-only.
-    static void volg(QLineEdit* edit);
+    static void follow(QLineEdit* edit);
 
 private:
-    explicit NulVoorLeeg(QLineEdit* edit);
-    void vul();
+    explicit ZeroForEmpty(QLineEdit* edit);
+    void fill();
 
     QLineEdit* m_edit;
 };

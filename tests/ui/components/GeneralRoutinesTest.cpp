@@ -1,5 +1,5 @@
-#include "ui/components/AlgemeneRoutines.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/GeneralRoutines.h"
+#include "ui/components/StatusMessage.h"
 
 #include "core/Errors.h"
 
@@ -133,7 +133,7 @@ TEST(QtDateFormat, MonthsAndTheSeparatorAreTranslated)
 
 TEST(OpenHelpBestand, TheHelpFileLiesNextToTheRunningExecutable)
 {
-    EXPECT_EQ(ui::helpBestandPad(),
+    EXPECT_EQ(ui::helpFilePath(),
               QCoreApplication::applicationDirPath() + QStringLiteral("/Qor.chm"));
 }
 
@@ -147,17 +147,17 @@ protected:
             return false;
         });
         previousOntvanger =
-            ui::setMeldingOntvanger([this](const QString& text) { meldingen << text; });
-        QFile::remove(ui::helpBestandPad());
+            ui::setMessageReceiver([this](const QString& text) { meldingen << text; });
+        QFile::remove(ui::helpFilePath());
     }
     void TearDown() override
     {
-        QFile::remove(ui::helpBestandPad());
-        ui::setMeldingOntvanger(previousOntvanger);
+        QFile::remove(ui::helpFilePath());
+        ui::setMessageReceiver(previousOntvanger);
         ui::setDocumentOpener(previous);
     }
     ui::DocumentOpener previous;
-    ui::MeldingOntvanger previousOntvanger;
+    ui::MessageReceiver previousOntvanger;
     std::vector<QUrl> opened;
     QStringList meldingen;
 };
@@ -170,16 +170,16 @@ TEST_F(HelpFixture, OpensThePresentHelpFileAndNothingWhenItIsMissing)
     ui::OpenHelpBestand();
     EXPECT_TRUE(opened.empty()) << "a missing help file is not opened";
     EXPECT_EQ(meldingen,
-              QStringList{QStringLiteral("Geen helpbestand gevonden: ") + ui::helpBestandPad()})
+              QStringList{QStringLiteral("Geen helpbestand gevonden: ") + ui::helpFilePath()})
         << "the status bar says so";
     meldingen.clear();
 
-    QFile help(ui::helpBestandPad());
+    QFile help(ui::helpFilePath());
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.close();
     ui::OpenHelpBestand();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(ui::helpBestandPad()));
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(ui::helpFilePath()));
     EXPECT_TRUE(opened[0].isLocalFile());
     EXPECT_TRUE(meldingen.isEmpty());
 }
@@ -279,13 +279,13 @@ TEST_P(IJAanBeginTest, JAfterTheCapitalIAtTheStartBecomesJ)
     const CapitalCase c = GetParam();
     QChar key(c.typed);
     if (!c.text) {
-        ui::IJAanBegin(nullptr, key);
+        ui::capitalIJAtStart(nullptr, key);
     } else {
         QLineEdit editor(QString::fromUtf8(c.text));
         editor.setCursorPosition(c.caret);
         if (c.selectFrom >= 0)
             editor.setSelection(c.selectFrom, c.selectLength);
-        ui::IJAanBegin(&editor, key);
+        ui::capitalIJAtStart(&editor, key);
     }
     EXPECT_EQ(key.unicode(), c.result);
 }

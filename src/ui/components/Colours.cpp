@@ -1,8 +1,8 @@
-#include "ui/components/Kleuren.h"
+#include "ui/components/Colours.h"
 
 namespace ui {
 
-QColor kleurVanWaarde(std::uint32_t waarde)
+QColor colourFromValue(std::uint32_t waarde)
 {
     return QColor(int(waarde & 0xFF), int((waarde >> 8) & 0xFF), int((waarde >> 16) & 0xFF));
 }

@@ -1,6 +1,6 @@
 // The module's fonts: one family, the designed face where the machine has
 // it, else the DejaVu face of the same kind (the tests see only DejaVu).
-#include "ui/components/Lettertype.h"
+#include "ui/components/Fonts.h"
 
 #include <QFontInfo>
 #include <QStringList>
@@ -22,21 +22,21 @@ void PrintTo(const Face& f, std::ostream* os)
     *os << f.ontwerp;
 }
 
-class Lettertype : public ::testing::TestWithParam<Face>
+class Fonts : public ::testing::TestWithParam<Face>
 {
 };
 
-TEST_P(Lettertype, NamesOneFamilyTheMachineHas)
+TEST_P(Fonts, NamesOneFamilyTheMachineHas)
 {
     const Face& f = GetParam();
-    const QFont font = ui::lettertype(QString::fromLatin1(f.ontwerp), f.pixels, f.vet);
+    const QFont font = ui::designedFont(QString::fromLatin1(f.ontwerp), f.pixels, f.vet);
     EXPECT_EQ(font.families(), QStringList{QString::fromLatin1(f.family)});
     EXPECT_EQ(font.pixelSize(), f.pixels);
     EXPECT_EQ(font.bold(), f.vet);
     EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(f.family));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faces, Lettertype,
+INSTANTIATE_TEST_SUITE_P(Faces, Fonts,
                          ::testing::Values(Face{"MS Sans Serif", 13, false, "DejaVu Sans"},
                                            Face{"Tahoma", 11, true, "DejaVu Sans"},
                                            Face{"Courier New", 15, true, "DejaVu Sans Mono"},
@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(Faces, Lettertype,
 
 TEST(LettertypeAanwezig, AsksTheFontDatabaseWithoutCase)
 {
-    EXPECT_TRUE(ui::heeftLettertype(QStringLiteral("DejaVu Sans")));
-    EXPECT_TRUE(ui::heeftLettertype(QStringLiteral("dejavu sans")));
-    EXPECT_FALSE(ui::heeftLettertype(QStringLiteral("MS Sans Serif")));
+    EXPECT_TRUE(ui::hasFontFamily(QStringLiteral("DejaVu Sans")));
+    EXPECT_TRUE(ui::hasFontFamily(QStringLiteral("dejavu sans")));
+    EXPECT_FALSE(ui::hasFontFamily(QStringLiteral("MS Sans Serif")));
 }
 
 } // namespace

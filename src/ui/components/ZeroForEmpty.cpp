@@ -1,21 +1,21 @@
-#include "ui/components/NulVoorLeeg.h"
+#include "ui/components/ZeroForEmpty.h"
 
 #include <QLineEdit>
 
 namespace ui {
 
-NulVoorLeeg::NulVoorLeeg(QLineEdit* edit) : QObject(edit), m_edit(edit)
+ZeroForEmpty::ZeroForEmpty(QLineEdit* edit) : QObject(edit), m_edit(edit)
 {
-    connect(edit, &QLineEdit::textChanged, this, [this] { vul(); });
+    connect(edit, &QLineEdit::textChanged, this, [this] { fill(); });
 }
 
-void NulVoorLeeg::volg(QLineEdit* edit)
+void ZeroForEmpty::follow(QLineEdit* edit)
 {
     if (edit)
-        new NulVoorLeeg(edit);
+        new ZeroForEmpty(edit);
 }
 
-void NulVoorLeeg::vul()
+void ZeroForEmpty::fill()
 {
     // Only while a page shows it: a hidden window's totals are emptied when
     // its tables close, and are filled again when the page is shown.

@@ -1,4 +1,4 @@
-#include "ui/components/Vertalingen.h"
+#include "ui/components/Translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -6,12 +6,12 @@
 
 namespace ui {
 
-QString qtVertalingenMap()
+QString qtTranslationsFolder()
 {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 
-bool laadQtVertalingen()
+bool loadQtTranslations()
 {
     // Kept for the library's lifetime; when it unloads, the translator
     // takes itself out of the application again.
@@ -20,7 +20,7 @@ bool laadQtVertalingen()
     if (geladen)
         return true;
     if (!QCoreApplication::instance() ||
-        !vertaler.load(QStringLiteral("qtbase_nl"), qtVertalingenMap()))
+        !vertaler.load(QStringLiteral("qtbase_nl"), qtTranslationsFolder()))
         return false;
     geladen = QCoreApplication::installTranslator(&vertaler);
     return geladen;

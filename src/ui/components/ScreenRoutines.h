@@ -44,7 +44,7 @@ void NoEmptyRecord(QWidget* control);
 void PostActiveControl(QWidget* control, bool postWanted, QString& tableName);
 
 // What PasKolommenAan needs to know of a grid.
-struct KolomPassing
+struct ColumnFit
 {
     int gridWidth = 0;
     int scrollBarWidth = 0;
@@ -55,13 +55,13 @@ struct KolomPassing
 };
 // The column widths once every column was widened or narrowed by the same
 // amount so that together they fill the room the grid offers.
-std::vector<int> pasKolommenAanBreedtes(std::vector<int> widths, const KolomPassing& grid);
+std::vector<int> fitColumnWidths(std::vector<int> widths, const ColumnFit& grid);
 // Applies that to the grid, with the style's scroll-bar width.
 void PasKolommenAan(DBGrid* grid);
 
 // Panel widths for a window `windowWidth` pixels wide: panels 0 to 2 get
 // W div 8, W div 3 and W div 7; panel 3 is left alone.
-std::vector<int> statusbarvakjesBreedtes(int windowWidth);
+std::vector<int> statusPanelWidths(int windowWidth);
 // Sets those widths through `setPanelWidth` (for the status bar control:
 // [bar](int p, int w) { bar->setPanelWidth(p, w); }) from the window's
 // outer width. Failure: warning box "Fout: Statusbarvakjes".
@@ -74,23 +74,23 @@ template <class StatusBar> void Statusbarvakjes(QWidget* window, StatusBar* bar)
 
 // The primary screen's width in pixels div 640.
 std::int32_t SchermFactor();
-std::int32_t schermFactorVoor(int screenWidth);
+std::int32_t screenFactorFor(int screenWidth);
 
 // How StartRekenmachine starts a program and opens a document; tests put a
 // recorder here. Empty members use the real thing.
-struct ProgrammaStarter
+struct ProgramStarter
 {
     std::function<void(const QString& program)> startProgram;
     std::function<void(const QString& document)> openDocument;
 };
-ProgrammaStarter setProgrammaStarter(ProgrammaStarter starter);
+ProgramStarter setProgramStarter(ProgramStarter starter);
 
 // "Calculator" starts the system's calculator; "EuroCalc" opens the
 // calculator program in the current directory through the desktop; any
 // other text does nothing here. Failure: error box "Fout bij uitvoeren".
 void StartRekenmachine(const QString& which);
 // The first of the usual desktop calculators found on PATH; empty when none.
-QString systeemRekenmachine();
+QString systemCalculator();
 
 // The Windows folder; empty when it does not fit the buffer, and on Linux.
 QString WindowsMap();

@@ -10,25 +10,25 @@ class QLineEdit;
 
 namespace ui {
 
-class NegatiefRood : public QObject
+class NegativeRed : public QObject
 {
     Q_OBJECT
 
 public:
-    static const QColor Rood; // (255, 0, 0), the grid's colour for a negative amount
+    static const QColor Red; // (255, 0, 0), the grid's colour for a negative amount
 
     // Follows `edit` from now on; its text colour as it stands now is its own.
-    static void volg(QLineEdit* edit);
+    static void follow(QLineEdit* edit);
 
     // True when `text` is a negative amount as the display format shows it.
-    static bool isNegatief(const QString& text);
+    static bool isNegative(const QString& text);
 
 private:
-    NegatiefRood(QLineEdit* edit);
-    void kleur();
+    NegativeRed(QLineEdit* edit);
+    void recolour();
 
     QLineEdit* m_edit;
-    QColor m_eigen;
+    QColor m_own;
 };
 
 } // namespace ui
