@@ -28,8 +28,8 @@
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/EntryGrid.h"
-#include "ui/main/HostVenster.h"
-#include "ui/main/VensterHerstel.h"
+#include "ui/main/HostWindowService.h"
+#include "ui/main/WindowRestore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -134,7 +134,7 @@ TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
 
 void TFrm_Hoofd::FormShow()
 {
-    ui::verbergHostVenster(data::AanroeperVenster);
+    ui::hideHostWindow(data::AanroeperVenster);
     data::DataModule1->QorIBConnection->open();
     m_changingPage = true;
     PageControl1->setCurrentIndex(PaginaInvoer);
@@ -274,7 +274,7 @@ void TFrm_Hoofd::FormClose()
             data::DataModule1->QorIBConnection->close();
     });
     qApp->removeEventFilter(this);
-    ui::runGuarded([] { ui::herstelHostVenster(data::AanroeperVenster); });
+    ui::runGuarded([] { ui::restoreHostWindow(data::AanroeperVenster); });
 }
 
 QWidget* TFrm_Hoofd::ActiveControl()

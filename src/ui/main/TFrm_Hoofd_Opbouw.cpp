@@ -25,7 +25,7 @@
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/EntryGrid.h"
-#include "ui/main/VensterMinimum.h"
+#include "ui/main/WindowMinimumSize.h"
 
 #include <QAction>
 #include <QApplication>
@@ -202,7 +202,7 @@ void TFrm_Hoofd::bouwVenster()
     bouwOverzichtPagina();
 
     setTabOrder(PageControl1, ToolBar);
-    setMinimumSize(ui::minimaleVenstergrootte(*this));
+    setMinimumSize(ui::minimumWindowSize(*this));
     resize(784, 502 + MainMenu1->sizeHint().height());
 }
 

@@ -11,6 +11,6 @@ namespace ui {
 class TFrm_Hoofd;
 
 // Measured in the window's own fonts; the window sets it as its minimum.
-QSize minimaleVenstergrootte(const TFrm_Hoofd& window);
+QSize minimumWindowSize(const TFrm_Hoofd& window);
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "ui/components/VensterGeometrie.h"
+#include "ui/components/WindowGeometry.h"
 
 #include "core/Errors.h"
 
@@ -52,30 +52,30 @@ std::int32_t scaled(std::int32_t value, float factor)
 
 } // namespace
 
-int schaalVermenigvuldiger(int opgeslagen)
+int scaleMultiplier(int stored)
 {
-    return opgeslagen < KleinsteVermenigvuldiger ? SchaalBasis : opgeslagen;
+    return stored < SmallestMultiplier ? ScaleBase : stored;
 }
 
-Venster SchaalNaarDPI(const Venster& venster, double dpi)
+WindowRect SchaalNaarDPI(const WindowRect& windowRect, double dpi)
 {
-    if (dpi == OntwerpDPI)
-        return venster;
-    const auto factor = static_cast<float>(static_cast<long double>(dpi) / OntwerpDPI);
-    Venster result = venster;
-    result.Width = scaled(venster.Width, factor);
-    result.Height = scaled(venster.Height, factor);
+    if (dpi == DesignDpi)
+        return windowRect;
+    const auto factor = static_cast<float>(static_cast<long double>(dpi) / DesignDpi);
+    WindowRect result = windowRect;
+    result.Width = scaled(windowRect.Width, factor);
+    result.Height = scaled(windowRect.Height, factor);
     return result;
 }
 
-int dichtstbijzijndeMonitor(const SchermIndeling& scherm, std::int32_t x, std::int32_t y)
+int nearestMonitor(const ScreenLayout& screenLayout, std::int32_t x, std::int32_t y)
 {
-    if (scherm.monitors.isEmpty())
+    if (screenLayout.monitors.isEmpty())
         throw core::AssertionFailed("HoudOpMonitor: no monitors");
     int best = 0;
     long double bestDistance = std::numeric_limits<long double>::infinity();
-    for (int i = 0; i < scherm.monitors.size(); ++i) {
-        const QRect& m = scherm.monitors[i];
+    for (int i = 0; i < screenLayout.monitors.size(); ++i) {
+        const QRect& m = screenLayout.monitors[i];
         auto gap = [](long double p, long double low, long double high) -> long double {
             return p < low ? low - p : (p > high ? p - high : 0);
         };
@@ -90,14 +90,14 @@ int dichtstbijzijndeMonitor(const SchermIndeling& scherm, std::int32_t x, std::i
     return best;
 }
 
-Venster HoudOpMonitor(const Venster& venster, const SchermIndeling& scherm)
+WindowRect HoudOpMonitor(const WindowRect& windowRect, const ScreenLayout& screenLayout)
 {
-    Venster v = venster;
-    const QRect mon = scherm.monitors.value(dichtstbijzijndeMonitor(scherm, v.Left, v.Top));
+    WindowRect v = windowRect;
+    const QRect mon = screenLayout.monitors.value(nearestMonitor(screenLayout, v.Left, v.Top));
 
     std::int32_t totalWidth = 0;
     bool allRight = true;
-    for (const QRect& m : scherm.monitors) {
+    for (const QRect& m : screenLayout.monitors) {
         totalWidth = plus(totalWidth, m.width());
         if (m.left() < 0)
             allRight = false;
@@ -107,20 +107,20 @@ Venster HoudOpMonitor(const Venster& venster, const SchermIndeling& scherm)
     // the monitor's width, not its right edge, on purpose: that is how the
     // window has always been placed.
     if (v.Left < mon.left())
-        v.Left = plus(mon.left(), MonitorMarge);
+        v.Left = plus(mon.left(), MonitorMargin);
     else if (allRight && plus(v.Left, v.Width) > totalWidth)
-        v.Left = minus(minus(totalWidth, v.Width), MonitorMarge);
+        v.Left = minus(minus(totalWidth, v.Width), MonitorMargin);
     else if (!allRight && plus(v.Left, v.Width) > mon.width())
-        v.Left = minus(minus(mon.width(), v.Width), MonitorMarge);
+        v.Left = minus(minus(mon.width(), v.Width), MonitorMargin);
 
     // The available area: the primary work area while the window's left edge
     // lies over the primary screen's width, else the monitor itself.
-    const QRect primary = scherm.monitors.value(scherm.primary);
+    const QRect primary = screenLayout.monitors.value(screenLayout.primary);
     std::int32_t areaTop;
     std::int32_t areaHeight;
     if (v.Left >= 0 && v.Left <= primary.width()) {
-        areaTop = scherm.werkgebied.top();
-        areaHeight = scherm.werkgebied.height();
+        areaTop = screenLayout.workArea.top();
+        areaHeight = screenLayout.workArea.height();
     } else {
         areaTop = mon.top();
         areaHeight = mon.height();
@@ -130,20 +130,19 @@ Venster HoudOpMonitor(const Venster& venster, const SchermIndeling& scherm)
     if (v.Height > areaHeight)
         v.Height = areaHeight;
     if (plus(v.Top, v.Height) > areaBottom)
-        v.Top = minus(minus(areaBottom, v.Height), MonitorMarge);
+        v.Top = minus(minus(areaBottom, v.Height), MonitorMargin);
     if (v.Top < areaTop)
-        v.Top = plus(areaTop, MonitorMarge);
+        v.Top = plus(areaTop, MonitorMargin);
     return v;
 }
 
-int leesSchaalVermenigvuldiger(const std::string& root, const PlaatsingsRegister& register_)
+int readScaleMultiplier(const std::string& root, const PlacementRegistry& register_)
 {
-    std::int32_t m = SchaalBasis;
+    std::int32_t m = ScaleBase;
     std::string foutTekst;
     // The result code is not looked at: a failed read leaves the default.
-    register_.leesMetStandaard(root + NieuwVensterSleutel, "FormScaleMultiplier", SchaalBasis, m,
-                               foutTekst);
-    return schaalVermenigvuldiger(m);
+    register_.readWithDefault(root + NewWindowKey, "FormScaleMultiplier", ScaleBase, m, foutTekst);
+    return scaleMultiplier(m);
 }
 
 std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
@@ -162,17 +161,17 @@ std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
     return static_cast<std::int32_t>(r);
 }
 
-Plaatsing berekenVensterPositie(const std::string& root, const PlaatsingsRegister& register_,
-                                const SchermIndeling& scherm, double dpi)
+Placement computeWindowPosition(const std::string& root, const PlacementRegistry& register_,
+                                const ScreenLayout& screenLayout, double dpi)
 {
-    const std::string key = root + NieuwVensterSleutel;
-    Plaatsing p;
-    p.venster.Left = register_.leesOfFout(key, "Left", 0);
-    p.venster.Top = register_.leesOfFout(key, "Top", 0);
-    p.vermenigvuldiger = leesSchaalVermenigvuldiger(root, register_);
-    p.venster.Width = mulDiv(StartBreedte, p.vermenigvuldiger, SchaalBasis);
-    p.venster.Height = mulDiv(StartHoogte, p.vermenigvuldiger, SchaalBasis);
-    p.venster = HoudOpMonitor(SchaalNaarDPI(p.venster, dpi), scherm);
+    const std::string key = root + NewWindowKey;
+    Placement p;
+    p.windowRect.Left = register_.readOrThrow(key, "Left", 0);
+    p.windowRect.Top = register_.readOrThrow(key, "Top", 0);
+    p.multiplier = readScaleMultiplier(root, register_);
+    p.windowRect.Width = mulDiv(StartWidth, p.multiplier, ScaleBase);
+    p.windowRect.Height = mulDiv(StartHeight, p.multiplier, ScaleBase);
+    p.windowRect = HoudOpMonitor(SchaalNaarDPI(p.windowRect, dpi), screenLayout);
     return p;
 }
 
@@ -262,7 +261,7 @@ void schaalKinderen(QWidget& parent, int m, int d)
 
 } // namespace
 
-void schaalFormulierMet(QWidget& form, int m, int d)
+void scaleFormBy(QWidget& form, int m, int d)
 {
     if (m == d)
         return;
@@ -274,25 +273,25 @@ void schaalFormulierMet(QWidget& form, int m, int d)
     form.resize(mulDiv(form.width(), m, d), mulDiv(form.height(), m, d));
 }
 
-SchermIndeling huidigeSchermIndeling()
+ScreenLayout currentScreenLayout()
 {
-    SchermIndeling scherm;
+    ScreenLayout screenLayout;
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* primary = QGuiApplication::primaryScreen();
     for (int i = 0; i < screens.size(); ++i) {
-        scherm.monitors.append(screens[i]->geometry());
+        screenLayout.monitors.append(screens[i]->geometry());
         if (screens[i] == primary)
-            scherm.primary = i;
+            screenLayout.primary = i;
     }
     if (primary)
-        scherm.werkgebied = primary->availableGeometry();
-    return scherm;
+        screenLayout.workArea = primary->availableGeometry();
+    return screenLayout;
 }
 
-double primaireDPI()
+double primaryDpi()
 {
     QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? primary->logicalDotsPerInch() : OntwerpDPI;
+    return primary ? primary->logicalDotsPerInch() : DesignDpi;
 }
 
 } // namespace ui

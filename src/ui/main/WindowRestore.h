@@ -1,7 +1,7 @@
 // Placing a window: its starting position, size and scale from the per-user
 // values in the registry, its size for the primary monitor's pixel density,
 // and its place kept on the monitor where it lies. The numbers come from
-// ui/components/VensterGeometrie; these routines read them from a window and
+// ui/components/WindowGeometry; these routines read them from a window and
 // put them back, and scale the window's contents.
 //
 // A window's Left and Top are those of its frame (QWidget::pos()), its Width
@@ -10,7 +10,7 @@
 // The registry is only read here, never written.
 #pragma once
 
-#include "ui/components/VensterGeometrie.h"
+#include "ui/components/WindowGeometry.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +34,9 @@ namespace ui {
 // Throws core::AssertionFailed for a null window.
 void HerstelVensterPositie(QWidget* Form, const std::string& Root);
 void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
-                           const SchermIndeling& scherm, double dpi);
+                           const ScreenLayout& screenLayout, double dpi);
 
-// Scales the window and its contents (schaalFormulierMet) by the stored
+// Scales the window and its contents (scaleFormBy) by the stored
 // "FormScaleMultiplier" in percent; a multiplier below 10, or one that cannot
 // be read, means 100. The window's left and top edges stay where they are.
 void SchaalFormulier(QWidget* Form, const std::string& Root);
@@ -50,15 +50,15 @@ void SchaalNaarDPI(QWidget* Form, double dpi);
 // Moves, and when it is too tall shortens, the window so that it lies on the
 // monitor nearest to its top-left corner.
 void HoudOpMonitor(QWidget* Form);
-void HoudOpMonitor(QWidget* Form, const SchermIndeling& scherm);
+void HoudOpMonitor(QWidget* Form, const ScreenLayout& screenLayout);
 
 // The registry reads of the placement through the registry routines of the
 // configuration layer (RegCU_ReadIntegerDefOrRaise, RegCU_ReadIntegerDef) on
 // `registry`, which must outlive the result.
-PlaatsingsRegister plaatsingsRegister(platform::Registry& registry);
+PlacementRegistry placementRegistry(platform::Registry& registry);
 
 // The window's place and size as these routines read them, and setting them.
-Venster vensterVan(const QWidget& form);
-void zetVenster(QWidget& form, const Venster& venster);
+WindowRect windowRectOf(const QWidget& form);
+void setWindowRect(QWidget& form, const WindowRect& windowRect);
 
 } // namespace ui

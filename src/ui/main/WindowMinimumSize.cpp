@@ -1,4 +1,4 @@
-#include "ui/main/VensterMinimum.h"
+#include "ui/main/WindowMinimumSize.h"
 
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/GradientToolBar.h"
@@ -65,7 +65,7 @@ int gridBreedte(const ui::DBGrid& grid)
 
 } // namespace
 
-QSize minimaleVenstergrootte(const TFrm_Hoofd& w)
+QSize minimumWindowSize(const TFrm_Hoofd& w)
 {
     // The toolbar: its five buttons, then the caption of either declarant
     // ending one character before the right edge, as ToolBarTekst writes it.

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-void verbergHostVenster(quintptr handle);
-void herstelHostVenster(quintptr handle);
+void hideHostWindow(quintptr handle);
+void restoreHostWindow(quintptr handle);
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "ui/main/VensterHerstel.h"
+#include "ui/main/WindowRestore.h"
 
 #include "core/Errors.h"
 #include "platform/RegistryError.h"
@@ -29,7 +29,7 @@
 
 namespace ui {
 // Printed by the failures of the tables below.
-void PrintTo(const Venster& v, std::ostream* os)
+void PrintTo(const WindowRect& v, std::ostream* os)
 {
     *os << "(" << v.Left << ", " << v.Top << ", " << v.Width << " x " << v.Height << ")";
 }
@@ -38,23 +38,23 @@ void PrintTo(const Venster& v, std::ostream* os)
 namespace {
 
 using platform::RegistryRoot;
-using ui::SchermIndeling;
-using ui::Venster;
+using ui::ScreenLayout;
+using ui::WindowRect;
 
 constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 const std::string Root = "\\Software\\Qor\\T2017\\";
 const std::string Sleutel = "\\Software\\Qor\\T2017\\NewWindowInfo";
 
 // One 1920 x 1080 monitor with the task bar (40 pixels) at the bottom.
-SchermIndeling eenMonitor()
+ScreenLayout eenMonitor()
 {
-    return SchermIndeling{{QRect(0, 0, 1920, 1080)}, 0, QRect(0, 0, 1920, 1040)};
+    return ScreenLayout{{QRect(0, 0, 1920, 1080)}, 0, QRect(0, 0, 1920, 1040)};
 }
 
 // A second monitor of 1280 x 1024 to the left of the primary one.
-SchermIndeling tweeLinks()
+ScreenLayout tweeLinks()
 {
-    return SchermIndeling{
+    return ScreenLayout{
         {QRect(0, 0, 1920, 1080), QRect(-1280, 0, 1280, 1024)}, 0, QRect(0, 0, 1920, 1040)};
 }
 
@@ -91,7 +91,7 @@ struct TestVenster
         waarde->setFont(vast);
     }
 
-    Venster maten() const { return ui::vensterVan(form); }
+    WindowRect maten() const { return ui::windowRectOf(form); }
 };
 
 // ---------------------------------------------------------------- the whole placement
@@ -99,10 +99,10 @@ struct TestVenster
 struct PlaatsingGeval
 {
     const char* naam;
-    std::optional<std::int32_t> left, top, vermenigvuldiger;
-    SchermIndeling (*indeling)();
+    std::optional<std::int32_t> left, top, multiplier;
+    ScreenLayout (*indeling)();
     double dpi;
-    Venster na;
+    WindowRect na;
 };
 
 void PrintTo(const PlaatsingGeval& g, std::ostream* os)
@@ -122,9 +122,9 @@ TEST_P(HerstelVensterPositieTabel, PlaatstHetVenster)
         registry.setInteger(RegistryRoot::CurrentUser, Sleutel, "Left", *g.left);
     if (g.top)
         registry.setInteger(RegistryRoot::CurrentUser, Sleutel, "Top", *g.top);
-    if (g.vermenigvuldiger)
+    if (g.multiplier)
         registry.setInteger(RegistryRoot::CurrentUser, Sleutel, "FormScaleMultiplier",
-                            *g.vermenigvuldiger);
+                            *g.multiplier);
     TestVenster venster;
     ui::HerstelVensterPositie(&venster.form, Root, registry, g.indeling(), g.dpi);
     EXPECT_EQ(venster.maten(), g.na);
@@ -184,7 +184,7 @@ TEST_P(HerstelVensterPositieLeesfout, GeeftDeFoutEnLaatHetVensterStaan)
     registry.setInteger(RegistryRoot::CurrentUser, Sleutel, "Top", 200);
     registry.setString(RegistryRoot::CurrentUser, Sleutel, GetParam().gegeven, "120");
     TestVenster venster;
-    const Venster voor = venster.maten();
+    const WindowRect voor = venster.maten();
     try {
         ui::HerstelVensterPositie(&venster.form, Root, registry, eenMonitor(), 96);
         FAIL() << "no error";
@@ -219,7 +219,7 @@ TEST(HerstelVensterPositie, EenOnleesbareSleutelGeeftDeTekstVanHetRegister)
                   0u)
             << e.what();
     }
-    EXPECT_EQ(venster.maten(), (Venster{10, 20, 300, 200}));
+    EXPECT_EQ(venster.maten(), (WindowRect{10, 20, 300, 200}));
 }
 
 TEST(HerstelVensterPositie, EenOverloopLaatHetVensterStaan)
@@ -229,7 +229,7 @@ TEST(HerstelVensterPositie, EenOverloopLaatHetVensterStaan)
     TestVenster venster;
     EXPECT_THROW(ui::HerstelVensterPositie(&venster.form, Root, registry, eenMonitor(), 96),
                  core::RangeError);
-    EXPECT_EQ(venster.maten(), (Venster{10, 20, 300, 200}));
+    EXPECT_EQ(venster.maten(), (WindowRect{10, 20, 300, 200}));
 }
 
 // The stored placement in the system's registry while it lives: on Windows
@@ -313,7 +313,8 @@ TEST(HerstelVensterPositie, MetHetRegisterEnDeSchermenVanHetSysteem)
     // own density.
     const QScreen* scherm = QGuiApplication::primaryScreen();
     ASSERT_EQ(scherm->geometry().topLeft(), QPoint(0, 0));
-    Venster verwacht = ui::SchaalNaarDPI(Venster{2, 100, 400, 280}, scherm->logicalDotsPerInch());
+    WindowRect verwacht =
+        ui::SchaalNaarDPI(WindowRect{2, 100, 400, 280}, scherm->logicalDotsPerInch());
     EXPECT_EQ(venster.maten(), verwacht);
     EXPECT_EQ(venster.waarde->geometry(), QRect(306, 53, 60, 11));
 }
@@ -327,7 +328,7 @@ TEST(SchaalFormulier, SchaaltVensterEnInhoudEnHoudtLinksBoven)
     TestVenster venster;
     ui::SchaalFormulier(&venster.form, Root, registry);
 
-    EXPECT_EQ(venster.maten(), (Venster{10, 20, 450, 300}));
+    EXPECT_EQ(venster.maten(), (WindowRect{10, 20, 450, 300}));
     // 611 * 1.5 = 916.5 rounds up; the right edge 732 becomes 1098, the
     // bottom edge 127 becomes 190.5 and so 191.
     EXPECT_EQ(venster.waarde->geometry(), QRect(917, 159, 181, 32));
@@ -380,7 +381,7 @@ TEST(SchaalFormulier, VerkleinenVerkleintGrenzenEnLettertypen)
     registry.setInteger(RegistryRoot::CurrentUser, Sleutel, "FormScaleMultiplier", 50);
     TestVenster venster;
     ui::SchaalFormulier(&venster.form, Root, registry);
-    EXPECT_EQ(venster.maten(), (Venster{10, 20, 150, 100}));
+    EXPECT_EQ(venster.maten(), (WindowRect{10, 20, 150, 100}));
     EXPECT_EQ(venster.balk->maximumHeight(), 22); // 21.5
     EXPECT_EQ(venster.waarde->font().pixelSize(), 8);
     EXPECT_EQ(venster.waarde->geometry(), QRect(306, 53, 60, 11));
@@ -392,7 +393,7 @@ TEST(SchaalFormulier, EenOnleesbareVermenigvuldigerTeltAls100)
     registry.setString(RegistryRoot::CurrentUser, Sleutel, "FormScaleMultiplier", "150");
     TestVenster venster;
     ui::SchaalFormulier(&venster.form, Root, registry);
-    EXPECT_EQ(venster.maten(), (Venster{10, 20, 300, 200}));
+    EXPECT_EQ(venster.maten(), (WindowRect{10, 20, 300, 200}));
     EXPECT_EQ(venster.waarde->geometry(), QRect(611, 106, 121, 21));
     EXPECT_EQ(venster.waarde->font().pixelSize(), 15);
 }
@@ -400,9 +401,9 @@ TEST(SchaalFormulier, EenOnleesbareVermenigvuldigerTeltAls100)
 TEST(SchaalNaarDPI, ZetAlleenDeMatenVanHetVenster)
 {
     TestVenster venster;
-    ui::zetVenster(venster.form, Venster{5, 6, 800, 560});
+    ui::setWindowRect(venster.form, WindowRect{5, 6, 800, 560});
     ui::SchaalNaarDPI(&venster.form, 120);
-    EXPECT_EQ(venster.maten(), (Venster{5, 6, 1000, 700}));
+    EXPECT_EQ(venster.maten(), (WindowRect{5, 6, 1000, 700}));
     EXPECT_EQ(venster.waarde->geometry(), QRect(611, 106, 121, 21));
     EXPECT_EQ(venster.waarde->font().pixelSize(), 15);
 }
@@ -410,12 +411,12 @@ TEST(SchaalNaarDPI, ZetAlleenDeMatenVanHetVenster)
 TEST(HoudOpMonitor, VerplaatstEnVerkortHetVenster)
 {
     TestVenster venster;
-    ui::zetVenster(venster.form, Venster{-3000, 50, 800, 1200});
+    ui::setWindowRect(venster.form, WindowRect{-3000, 50, 800, 1200});
     ui::HoudOpMonitor(&venster.form, eenMonitor());
-    EXPECT_EQ(venster.maten(), (Venster{2, 2, 800, 1040}));
+    EXPECT_EQ(venster.maten(), (WindowRect{2, 2, 800, 1040}));
 }
 
-TEST(Plaatsing, ZonderVensterEenFoutInPlaatsVanEenCrash)
+TEST(Placement, ZonderVensterEenFoutInPlaatsVanEenCrash)
 {
     platform::fake::FakeRegistry registry;
     EXPECT_THROW(ui::HoudOpMonitor(nullptr, eenMonitor()), core::AssertionFailed);

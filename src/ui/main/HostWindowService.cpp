@@ -1,4 +1,4 @@
-#include "ui/main/HostVenster.h"
+#include "ui/main/HostWindowService.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -10,13 +10,13 @@ namespace ui {
 
 #if defined(_WIN32)
 
-void verbergHostVenster(quintptr handle)
+void hideHostWindow(quintptr handle)
 {
     if (handle)
         ShowWindow(reinterpret_cast<HWND>(handle), SW_HIDE);
 }
 
-void herstelHostVenster(quintptr handle)
+void restoreHostWindow(quintptr handle)
 {
     // SW_SHOW puts the window back with its previous size and position.
     if (handle)
@@ -25,13 +25,13 @@ void herstelHostVenster(quintptr handle)
 
 #else
 
-void verbergHostVenster(quintptr handle)
+void hideHostWindow(quintptr handle)
 {
     if (QWidget* host = handle ? QWidget::find(WId(handle)) : nullptr)
         host->hide();
 }
 
-void herstelHostVenster(quintptr handle)
+void restoreHostWindow(quintptr handle)
 {
     // show() of a hidden top-level widget keeps its geometry.
     if (QWidget* host = handle ? QWidget::find(WId(handle)) : nullptr)

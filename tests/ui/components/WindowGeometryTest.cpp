@@ -1,4 +1,4 @@
-#include "ui/components/VensterGeometrie.h"
+#include "ui/components/WindowGeometry.h"
 
 #include "core/Errors.h"
 #include "ui/components/GeneralRoutines.h"
@@ -15,25 +15,25 @@
 #include <variant>
 #include <vector>
 
-using ui::SchermIndeling;
-using ui::Venster;
+using ui::ScreenLayout;
+using ui::WindowRect;
 
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 // One monitor of 1920 x 1080 with a task bar of 40 at the bottom.
-const SchermIndeling enkel{{QRect(0, 0, 1920, 1080)}, 0, QRect(0, 0, 1920, 1040)};
+const ScreenLayout enkel{{QRect(0, 0, 1920, 1080)}, 0, QRect(0, 0, 1920, 1040)};
 // The same with the task bar at the top.
-const SchermIndeling balkBoven{{QRect(0, 0, 1920, 1080)}, 0, QRect(0, 40, 1920, 1040)};
+const ScreenLayout balkBoven{{QRect(0, 0, 1920, 1080)}, 0, QRect(0, 40, 1920, 1040)};
 // A second monitor to the right of the primary one.
-const SchermIndeling rechts{
+const ScreenLayout rechts{
     {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)}, 0, QRect(0, 0, 1920, 1040)};
 // A second monitor to the left of the primary one.
-const SchermIndeling links{
+const ScreenLayout links{
     {QRect(-1280, 0, 1280, 1024), QRect(0, 0, 1920, 1080)}, 1, QRect(0, 0, 1920, 1040)};
 // Three in a row, the primary one in the middle.
-const SchermIndeling drie{
+const ScreenLayout drie{
     {QRect(-1280, 0, 1280, 1024), QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)},
     1,
     QRect(0, 0, 1920, 1040)};
@@ -41,9 +41,9 @@ const SchermIndeling drie{
 struct PlaatsCase
 {
     const char* name;
-    SchermIndeling scherm;
-    Venster in;
-    Venster uit;
+    ScreenLayout scherm;
+    WindowRect in;
+    WindowRect uit;
 };
 
 void PrintTo(const PlaatsCase& c, std::ostream* os)
@@ -58,7 +58,7 @@ class HoudOpMonitorTest : public testing::TestWithParam<PlaatsCase>
 TEST_P(HoudOpMonitorTest, KeepsTheWindowOnItsMonitor)
 {
     const PlaatsCase c = GetParam();
-    const Venster v = ui::HoudOpMonitor(c.in, c.scherm);
+    const WindowRect v = ui::HoudOpMonitor(c.in, c.scherm);
     EXPECT_EQ(v.Left, c.uit.Left);
     EXPECT_EQ(v.Top, c.uit.Top);
     EXPECT_EQ(v.Width, c.uit.Width);
@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         // not 1024) limits the window, as the left edge lies beyond the
         // primary screen's width.
         PlaatsCase{"inAGapNearerTheLeft",
-                   SchermIndeling{{QRect(0, 0, 1920, 1080), QRect(2000, 0, 1280, 1024)},
-                                  0,
-                                  QRect(0, 0, 1920, 1040)},
+                   ScreenLayout{{QRect(0, 0, 1920, 1080), QRect(2000, 0, 1280, 1024)},
+                                0,
+                                QRect(0, 0, 1920, 1040)},
                    {1950, 2000, 800, 560},
                    {1950, 518, 800, 560}}),
     [](const testing::TestParamInfo<PlaatsCase>& info) { return std::string(info.param.name); });
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct OverflowCase
 {
     const char* name;
-    SchermIndeling scherm;
-    Venster in;
+    ScreenLayout scherm;
+    WindowRect in;
 };
 
 void PrintTo(const OverflowCase& c, std::ostream* os)
@@ -133,29 +133,29 @@ INSTANTIATE_TEST_SUITE_P(
                     OverflowCase{"leftPlusWidthNotAllRight", links, {kMax - 100, 0, 800, 560}},
                     OverflowCase{"topPlusHeight", enkel, {0, kMax - 100, 800, 560}},
                     OverflowCase{"totalWidth",
-                                 SchermIndeling{{QRect(0, 0, 2000000000, 1000),
-                                                 QRect(2000000000, 0, 147483647, 1000),
-                                                 QRect(0, 1000, 1, 1000)},
-                                                0,
-                                                QRect(0, 0, 1000, 1000)},
+                                 ScreenLayout{{QRect(0, 0, 2000000000, 1000),
+                                               QRect(2000000000, 0, 147483647, 1000),
+                                               QRect(0, 1000, 1, 1000)},
+                                              0,
+                                              QRect(0, 0, 1000, 1000)},
                                  {0, 0, 800, 560}}),
     [](const testing::TestParamInfo<OverflowCase>& info) { return std::string(info.param.name); });
 
 TEST(HoudOpMonitor, WithoutMonitorsIsAnError)
 {
-    EXPECT_THROW(ui::HoudOpMonitor({0, 0, 800, 560}, SchermIndeling{}), core::AssertionFailed);
+    EXPECT_THROW(ui::HoudOpMonitor({0, 0, 800, 560}, ScreenLayout{}), core::AssertionFailed);
 }
 
 TEST(HoudOpMonitor, NearestMonitor)
 {
-    EXPECT_EQ(ui::dichtstbijzijndeMonitor(drie, -5, 10), 0);
-    EXPECT_EQ(ui::dichtstbijzijndeMonitor(drie, 0, 10), 1);
-    EXPECT_EQ(ui::dichtstbijzijndeMonitor(drie, 1919, 1079), 1);
-    EXPECT_EQ(ui::dichtstbijzijndeMonitor(drie, 1920, 10), 2);
-    EXPECT_EQ(ui::dichtstbijzijndeMonitor(drie, 100000, 10), 2);
-    EXPECT_EQ(ui::dichtstbijzijndeMonitor(drie, 100, -100000), 1);
-    EXPECT_EQ(ui::dichtstbijzijndeMonitor(drie, std::numeric_limits<std::int32_t>::min(),
-                                          std::numeric_limits<std::int32_t>::min()),
+    EXPECT_EQ(ui::nearestMonitor(drie, -5, 10), 0);
+    EXPECT_EQ(ui::nearestMonitor(drie, 0, 10), 1);
+    EXPECT_EQ(ui::nearestMonitor(drie, 1919, 1079), 1);
+    EXPECT_EQ(ui::nearestMonitor(drie, 1920, 10), 2);
+    EXPECT_EQ(ui::nearestMonitor(drie, 100000, 10), 2);
+    EXPECT_EQ(ui::nearestMonitor(drie, 100, -100000), 1);
+    EXPECT_EQ(ui::nearestMonitor(drie, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::min()),
               0);
 }
 
@@ -163,8 +163,8 @@ struct DpiCase
 {
     const char* name;
     double dpi;
-    Venster in;
-    Venster uit;
+    WindowRect in;
+    WindowRect uit;
 };
 
 void PrintTo(const DpiCase& c, std::ostream* os)
@@ -179,7 +179,7 @@ class SchaalNaarDPITest : public testing::TestWithParam<DpiCase>
 TEST_P(SchaalNaarDPITest, ScalesWidthAndHeightOnly)
 {
     const DpiCase c = GetParam();
-    const Venster v = ui::SchaalNaarDPI(c.in, c.dpi);
+    const WindowRect v = ui::SchaalNaarDPI(c.in, c.dpi);
     EXPECT_EQ(v.Left, c.uit.Left);
     EXPECT_EQ(v.Top, c.uit.Top);
     EXPECT_EQ(v.Width, c.uit.Width);
@@ -210,26 +210,26 @@ TEST(SchaalNaarDPI, AResultBeyond32BitsIsAnError)
 
 TEST(SchaalVermenigvuldiger, BelowTenCountsAsHundred)
 {
-    EXPECT_EQ(ui::schaalVermenigvuldiger(5), 100);
-    EXPECT_EQ(ui::schaalVermenigvuldiger(9), 100);
-    EXPECT_EQ(ui::schaalVermenigvuldiger(0), 100);
-    EXPECT_EQ(ui::schaalVermenigvuldiger(-150), 100);
-    EXPECT_EQ(ui::schaalVermenigvuldiger(10), 10);
-    EXPECT_EQ(ui::schaalVermenigvuldiger(150), 150);
-    EXPECT_EQ(ui::schaalVermenigvuldiger(1000), 1000);
+    EXPECT_EQ(ui::scaleMultiplier(5), 100);
+    EXPECT_EQ(ui::scaleMultiplier(9), 100);
+    EXPECT_EQ(ui::scaleMultiplier(0), 100);
+    EXPECT_EQ(ui::scaleMultiplier(-150), 100);
+    EXPECT_EQ(ui::scaleMultiplier(10), 10);
+    EXPECT_EQ(ui::scaleMultiplier(150), 150);
+    EXPECT_EQ(ui::scaleMultiplier(1000), 1000);
 }
 
-TEST(SchermIndeling, TheOffscreenScreenAsQtReportsIt)
+TEST(ScreenLayout, TheOffscreenScreenAsQtReportsIt)
 {
-    const SchermIndeling scherm = ui::huidigeSchermIndeling();
+    const ScreenLayout scherm = ui::currentScreenLayout();
     ASSERT_EQ(scherm.monitors.size(), 1);
     EXPECT_EQ(scherm.monitors[0], QRect(0, 0, 800, 800));
     EXPECT_EQ(scherm.primary, 0);
-    EXPECT_EQ(scherm.werkgebied, QRect(0, 0, 800, 800));
-    EXPECT_EQ(ui::primaireDPI(), 96.0);
+    EXPECT_EQ(scherm.workArea, QRect(0, 0, 800, 800));
+    EXPECT_EQ(ui::primaryDpi(), 96.0);
     // The whole placement of a fresh window on it.
-    const Venster v = ui::HoudOpMonitor(ui::SchaalNaarDPI({0, 0, 800, 560}, 96), scherm);
-    EXPECT_EQ(v, (Venster{0, 0, 800, 560}));
+    const WindowRect v = ui::HoudOpMonitor(ui::SchaalNaarDPI({0, 0, 800, 560}, 96), scherm);
+    EXPECT_EQ(v, (WindowRect{0, 0, 800, 560}));
 }
 
 } // namespace
@@ -246,11 +246,11 @@ public:
     std::map<std::pair<std::string, std::string>, std::variant<std::int32_t, std::string>> values;
     std::vector<std::string> reads;
 
-    ui::PlaatsingsRegister routines()
+    ui::PlacementRegistry routines()
     {
-        ui::PlaatsingsRegister r;
-        r.leesOfFout = [this](const std::string& key, const std::string& naam,
-                              std::int32_t standaard) {
+        ui::PlacementRegistry r;
+        r.readOrThrow = [this](const std::string& key, const std::string& naam,
+                               std::int32_t standaard) {
             reads.push_back(key + "|" + naam);
             const auto it = values.find({key, naam});
             if (it == values.end())
@@ -259,9 +259,9 @@ public:
                 return *n;
             throw core::Exception("Waarde " + naam + " heeft een verkeerd type");
         };
-        r.leesMetStandaard = [this](const std::string& key, const std::string& naam,
-                                    std::int32_t standaard, std::int32_t& waarde,
-                                    std::string& foutTekst) {
+        r.readWithDefault = [this](const std::string& key, const std::string& naam,
+                                   std::int32_t standaard, std::int32_t& waarde,
+                                   std::string& foutTekst) {
             reads.push_back(key + "|" + naam);
             waarde = standaard;
             const auto it = values.find({key, naam});
@@ -286,8 +286,8 @@ struct HerstelCase
     const char* name;
     std::map<std::string, std::variant<std::int32_t, std::string>> stored;
     double dpi;
-    Venster uit;
-    int vermenigvuldiger;
+    WindowRect uit;
+    int multiplier;
 };
 
 void PrintTo(const HerstelCase& c, std::ostream* os)
@@ -305,9 +305,9 @@ TEST_P(BerekenVensterPositieTest, PlacesAFreshWindow)
     FakeRegister reg;
     for (const auto& [naam, value] : c.stored)
         reg.values[{key, naam}] = value;
-    const ui::Plaatsing p = ui::berekenVensterPositie(root, reg.routines(), enkel, c.dpi);
-    EXPECT_EQ(p.venster, c.uit);
-    EXPECT_EQ(p.vermenigvuldiger, c.vermenigvuldiger);
+    const ui::Placement p = ui::computeWindowPosition(root, reg.routines(), enkel, c.dpi);
+    EXPECT_EQ(p.windowRect, c.uit);
+    EXPECT_EQ(p.multiplier, c.multiplier);
     EXPECT_EQ(reg.reads, (std::vector<std::string>{key + "|Left", key + "|Top",
                                                    key + "|FormScaleMultiplier"}));
 }
@@ -347,7 +347,7 @@ TEST(BerekenVensterPositie, LeftStoredAsTextRaisesTheRegistrysError)
     FakeRegister reg;
     reg.values[{key, "Left"}] = std::string("links");
     try {
-        ui::berekenVensterPositie(root, reg.routines(), enkel, 96);
+        ui::computeWindowPosition(root, reg.routines(), enkel, 96);
         FAIL() << "no error";
     } catch (const core::Exception& e) {
         EXPECT_STREQ(e.what(), "Waarde Left heeft een verkeerd type");
@@ -391,7 +391,7 @@ TEST(SchaalFormulierMet, ScalesSizesPositionsAndFontsButNotThePlace)
     bar->setGeometry(0, 539, 800, 21);
     const qreal formPoints = form.font().pointSizeF();
 
-    ui::schaalFormulierMet(form, 150, 100);
+    ui::scaleFormBy(form, 150, 100);
 
     EXPECT_EQ(form.pos(), QPoint(40, 30));
     EXPECT_EQ(form.size(), QSize(1200, 840));
@@ -414,7 +414,7 @@ TEST(SchaalFormulierMet, AHundredPercentChangesNothing)
     auto* child = new QWidget(&form);
     child->setGeometry(7, 9, 11, 13);
     const QFont before = form.font();
-    ui::schaalFormulierMet(form, 100, 100);
+    ui::scaleFormBy(form, 100, 100);
     EXPECT_EQ(form.size(), QSize(800, 560));
     EXPECT_EQ(child->geometry(), QRect(7, 9, 11, 13));
     EXPECT_EQ(form.font(), before);
@@ -429,7 +429,7 @@ TEST(SchaalFormulierMet, ALaidOutWindowKeepsItsLayout)
     layout->addWidget(fixed);
     layout->addWidget(new QWidget);
     form.resize(800, 560);
-    ui::schaalFormulierMet(form, 150, 100);
+    ui::scaleFormBy(form, 150, 100);
     form.show();
     layout->activate();
     EXPECT_EQ(form.size(), QSize(1200, 840));
