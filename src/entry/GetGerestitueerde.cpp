@@ -27,9 +27,9 @@ void naDeAanroep()
         return;
     g_naWerkWacht = false;
     if (ui::TFrm_Hoofd* gesloten = g_gesloten.data())
-        gesloten->geefSchermbronnenVrij();
+        gesloten->releaseScreenResources();
     g_gesloten.clear();
-    if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::bouwReserve())
+    if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::buildSpare())
         entry::adoptWindow(reserve);
 }
 
@@ -63,7 +63,7 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     // A call that comes before the host's event loop ran again does first
     // what the previous call left for it.
     naDeAanroep();
-    ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::nieuw();
+    ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::create();
     entry::adoptWindow(window);
     data::Frm_Hoofd = window;
     window->exec();

@@ -1,8 +1,8 @@
 // The window's life cycle (created, shown, closed) and its handlers of
 // events, commands and page changes. Its controls are built, bound and given
-// back in TFrm_Hoofd_Opbouw.cpp, its key preview is in TFrm_Hoofd_KeyPreview.cpp.
+// back in TFrm_Hoofd_Build.cpp, its key preview is in TFrm_Hoofd_KeyPreview.cpp.
 #include "ui/main/TFrm_Hoofd.h"
-#include "ui/main/TFrm_Hoofd_Opbouw.h"
+#include "ui/main/TFrm_Hoofd_Build.h"
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
@@ -48,8 +48,8 @@
 
 namespace ui {
 
-using opbouw::kleur;
-using opbouw::zetAchtergrond;
+using build::colourOf;
+using build::setBackground;
 
 namespace {
 
@@ -93,7 +93,7 @@ void TFrm_Hoofd::FormCreate()
     }
     setWindowIcon(icoon);
     ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
-    zetMenuStijl();
+    setMenuStyle();
 }
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
@@ -144,7 +144,7 @@ void TFrm_Hoofd::FormShow()
     ToonAangever();
     db::Table* belastingplichtige = tabel(&data::TDataModule1::Tbl_Belastingplichtige);
     const bool partner =
-        !m_declaratieOntbreekt && belastingplichtige && belastingplichtige->active() &&
+        !m_declarationMissing && belastingplichtige && belastingplichtige->active() &&
         belastingplichtige->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
             QLatin1String("J");
     SpeedButtonWisselVrouw->setEnabled(partner);
@@ -155,18 +155,18 @@ void TFrm_Hoofd::FormShow()
 
 void TFrm_Hoofd::OpenTabellen()
 {
-    m_declaratieOntbreekt =
+    m_declarationMissing =
         !data::DataModule1->openDeclaration(data::HuidigeAangever, data::AangifteID);
     ui::DBGrid::Options options = DBGrid_OntvRente->options();
-    options.setFlag(ui::DBGrid::Editing, !m_declaratieOntbreekt);
+    options.setFlag(ui::DBGrid::Editing, !m_declarationMissing);
     DBGrid_OntvRente->setOptions(options);
 }
 
 void TFrm_Hoofd::ToonAangever()
 {
     ui::KleurToolBar(*ToolBar, data::HuidigeAangever, true);
-    zetAchtergrond(Panel_Header, data::HuidigeAangever == 2 ? kleur(ui::KleurPartner)
-                                                            : kleur(ui::KleurBelastingplichtige));
+    setBackground(Panel_Header, data::HuidigeAangever == 2 ? colourOf(ui::KleurPartner)
+                                                           : colourOf(ui::KleurBelastingplichtige));
 }
 
 void TFrm_Hoofd::SluitTabellen()
@@ -181,12 +181,12 @@ void TFrm_Hoofd::SluitTabellen()
     data::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
-    if (!m_declaratieOntbreekt)
+    if (!m_declarationMissing)
         data::EindTotalen();
     ui::runGuarded([&] { dm.closeAllTables(); });
 }
 
-bool TFrm_Hoofd::BewaarRegel()
+bool TFrm_Hoofd::saveLine()
 {
     db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (!ontv || !ontv->active())
@@ -226,11 +226,11 @@ void TFrm_Hoofd::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TFrm_Hoofd::SluitDoorVenster()
+void TFrm_Hoofd::closeByOwnCommand()
 {
-    m_sluitDoorVenster = true;
+    m_closingByOwnCommand = true;
     close();
-    m_sluitDoorVenster = false;
+    m_closingByOwnCommand = false;
 }
 
 void TFrm_Hoofd::closeEvent(QCloseEvent* event)
@@ -247,7 +247,7 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
         // A close the window did not start itself (F12, the menu) comes from
         // the window manager: the title bar's close button, Alt+F4. That is
         // a window-manager command, which saves and recomputes first.
-        goOn = BewaarRegel() && (m_sluitDoorVenster || WMSysCommand());
+        goOn = saveLine() && (m_closingByOwnCommand || WMSysCommand());
     });
     if (!goOn) {
         event->ignore();
@@ -257,7 +257,7 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
     FormClose();
     QDialog::closeEvent(event);
     m_inClose = false;
-    ontkoppelDataBesturing();
+    unbindDataControls();
 }
 
 void TFrm_Hoofd::FormClose()
@@ -292,15 +292,15 @@ QWidget* TFrm_Hoofd::ActiveControl()
 
 // ---------------------------------------------------------------- switches
 
-void TFrm_Hoofd::WisselAangever(int aangever)
+void TFrm_Hoofd::switchDeclarant(int declarant)
 {
     // A line that cannot be stored keeps the window on its declarant.
-    if (!BewaarRegel())
+    if (!saveLine())
         return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
     data::BewaarEnBereken(ActiveControl());
     SluitTabellen();
-    data::HuidigeAangever = aangever;
+    data::HuidigeAangever = declarant;
     OpenTabellen();
     ToonAangever();
     // The drawn panels show the declarant's name and role: painted again
@@ -312,12 +312,12 @@ void TFrm_Hoofd::WisselAangever(int aangever)
 
 void TFrm_Hoofd::SpeedButtonWisselManClick()
 {
-    WisselAangever(1);
+    switchDeclarant(1);
 }
 
 void TFrm_Hoofd::SpeedButtonWisselVrouwClick()
 {
-    WisselAangever(2);
+    switchDeclarant(2);
 }
 
 // ---------------------------------------------------------------- pages
@@ -360,7 +360,7 @@ void TFrm_Hoofd::PageControl1Change()
     }
 }
 
-void TFrm_Hoofd::KiesPagina(int target)
+void TFrm_Hoofd::choosePage(int target)
 {
     if (target == PageControl1->currentIndex())
         return;
@@ -380,7 +380,7 @@ void TFrm_Hoofd::Nieuw1Click()
 {
     db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
-        ontv->editing() || m_declaratieOntbreekt)
+        ontv->editing() || m_declarationMissing)
         return;
     ontv->append();
 }
@@ -388,7 +388,7 @@ void TFrm_Hoofd::Nieuw1Click()
 void TFrm_Hoofd::Afsluiten1Click()
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    SluitDoorVenster();
+    closeByOwnCommand();
 }
 
 void TFrm_Hoofd::Help1Click()
@@ -405,7 +405,7 @@ void TFrm_Hoofd::SpeedButton2Click()
 {
     db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
-        ontv->recordCount() == 0 || m_declaratieOntbreekt)
+        ontv->recordCount() == 0 || m_declarationMissing)
         return;
     // What was typed in the cell belongs to the line being deleted: left in
     // the editor it would land on the line that becomes current.
@@ -463,8 +463,8 @@ void TFrm_Hoofd::FormResize()
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
     // The window's outer width, as for the status panels: each whole tab.
-    m_tabBalk->setTabWidth((frameGeometry().width() - 12 * ui::SchermFactor()) /
-                           PageControl1->count());
+    m_tabBar->setTabWidth((frameGeometry().width() - 12 * ui::SchermFactor()) /
+                          PageControl1->count());
 }
 
 void TFrm_Hoofd::paintEvent(QPaintEvent* event)

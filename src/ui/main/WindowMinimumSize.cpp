@@ -54,7 +54,7 @@ int gridBreedte(const ui::DBGrid& grid)
                 .horizontalAdvance(kolom.title.isEmpty() ? kolom.fieldName : kolom.title) +
             Lucht + minder);
     for (int breedte = 100;; ++breedte) {
-        const std::array<int, 3> w = EntryGrid::kolomBreedtes(breedte);
+        const std::array<int, 3> w = EntryGrid::columnWidths(breedte);
         bool past = true;
         for (std::size_t k = 0; k < nodig.size() && k < w.size() && past; ++k)
             past = w[k] >= nodig[k];

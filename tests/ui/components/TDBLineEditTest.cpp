@@ -50,7 +50,7 @@ void zetOverzichtInstellingen(ui::TDBLineEdit& edit)
     edit.setLineDikte(0);
 }
 
-void zetAchtergrond(QWidget& widget, const QColor& kleur)
+void setBackground(QWidget& widget, const QColor& kleur)
 {
     QPalette p = widget.palette();
     p.setColor(QPalette::Window, kleur);
@@ -74,7 +74,7 @@ struct Overzicht
         paneel.setObjectName(QStringLiteral("Panel_Overzicht"));
         paneel.setFrameStyle(QFrame::Panel | QFrame::Raised);
         paneel.setLineWidth(1);
-        zetAchtergrond(paneel, DonkerBlauw);
+        setBackground(paneel, DonkerBlauw);
         paneel.resize(776, 388);
         for (QLineEdit* e : {dbEdit6, dbEdit5}) {
             e->setFrame(false);
@@ -220,7 +220,7 @@ TEST_P(TDBLineEditOuder, AchtergrondVanHetTeken)
     testui::dejaVu();
     const QColor grijs(192, 192, 192);
     std::unique_ptr<QWidget> ouder = GetParam().maak();
-    zetAchtergrond(*ouder, grijs);
+    setBackground(*ouder, grijs);
     ouder->resize(776, 388);
     auto* edit = new ui::TDBLineEdit(ouder.get());
     zetOverzichtInstellingen(*edit);
@@ -253,7 +253,7 @@ TEST(TDBLineEdit, VolgtEenNieuweKleurVanDeOuder)
     Overzicht o;
     render(o.paneel);
     const QColor rood(255, 0, 0);
-    zetAchtergrond(o.paneel, rood);
+    setBackground(o.paneel, rood);
     const QImage beeld = render(o.paneel);
     EXPECT_EQ(o.dbLineEdit1->canvasColour(), rood);
     EXPECT_EQ(at(beeld, 744, 105), rood);
@@ -304,7 +304,7 @@ TEST(TDBLineEdit, EenAndereOuderKrijgtDeLijn)
 {
     Overzicht o;
     QFrame ander;
-    zetAchtergrond(ander, DonkerBlauw);
+    setBackground(ander, DonkerBlauw);
     ander.resize(776, 388);
     o.dbLineEdit1->setParent(&ander);
     o.dbLineEdit1->show();

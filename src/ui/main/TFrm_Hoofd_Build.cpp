@@ -2,7 +2,7 @@
 // a designed form), bound to the data module, connected to their handlers,
 // and given back when the window has closed. The window's behaviour is in
 // TFrm_Hoofd.cpp.
-#include "ui/main/TFrm_Hoofd_Opbouw.h"
+#include "ui/main/TFrm_Hoofd_Build.h"
 #include "ui/main/TFrm_Hoofd.h"
 
 #include "data/ModuleState.h"
@@ -53,14 +53,14 @@
 
 namespace ui {
 
-namespace opbouw {
+namespace build {
 
-QColor kleur(std::uint32_t waarde)
+QColor colourOf(std::uint32_t waarde)
 {
     return ui::colourFromValue(waarde);
 }
 
-void zetAchtergrond(QWidget* widget, const QColor& colour)
+void setBackground(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
@@ -69,7 +69,7 @@ void zetAchtergrond(QWidget* widget, const QColor& colour)
     widget->setAutoFillBackground(true);
 }
 
-void zetTekstkleur(QWidget* widget, const QColor& colour)
+void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -77,11 +77,11 @@ void zetTekstkleur(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-} // namespace opbouw
+} // namespace build
 
-using opbouw::kleur;
-using opbouw::zetAchtergrond;
-using opbouw::zetTekstkleur;
+using build::colourOf;
+using build::setBackground;
+using build::setTextColour;
 
 namespace {
 
@@ -105,21 +105,21 @@ constexpr int PaginaMarge = 2;
 
 // ---------------------------------------------------------------- the window
 
-TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(Opbouw{}, parent)
+TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(ControlsOnly{}, parent)
 {
-    voltooi();
+    complete();
 }
 
-TFrm_Hoofd::TFrm_Hoofd(Opbouw, QWidget* parent) : QDialog(parent)
+TFrm_Hoofd::TFrm_Hoofd(ControlsOnly, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm_Hoofd"));
-    bouwVenster();
+    buildWindow();
 }
 
-void TFrm_Hoofd::voltooi()
+void TFrm_Hoofd::complete()
 {
-    koppelGegevens();
-    verbindHandlers();
+    bindData();
+    connectHandlers();
     ui::runGuarded([this] { FormCreate(); });
 }
 
@@ -134,29 +134,29 @@ TFrm_Hoofd::~TFrm_Hoofd()
 
 namespace {
 
-// The window built ahead for the next call (see TFrm_Hoofd::bouwReserve).
+// The window built ahead for the next call (see TFrm_Hoofd::buildSpare).
 QPointer<TFrm_Hoofd> g_reserve;
 
 } // namespace
 
-TFrm_Hoofd* TFrm_Hoofd::nieuw()
+TFrm_Hoofd* TFrm_Hoofd::create()
 {
     TFrm_Hoofd* window = g_reserve.data();
     g_reserve.clear();
     if (!window)
         return new TFrm_Hoofd();
-    window->voltooi();
+    window->complete();
     return window;
 }
 
-TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
+TFrm_Hoofd* TFrm_Hoofd::buildSpare()
 {
     if (g_reserve)
         return nullptr;
-    g_reserve = new TFrm_Hoofd(Opbouw{});
+    g_reserve = new TFrm_Hoofd(ControlsOnly{});
     // The menu's look, which its creation gives it again at no cost, and
     // what the first showing would do for every control, done now too.
-    g_reserve->zetMenuStijl();
+    g_reserve->setMenuStyle();
     g_reserve->ensurePolished();
     g_reserve->layout()->activate();
     return g_reserve.data();
@@ -164,7 +164,7 @@ TFrm_Hoofd* TFrm_Hoofd::bouwReserve()
 
 // ---------------------------------------------------------------- controls
 
-void TFrm_Hoofd::bouwVenster()
+void TFrm_Hoofd::buildWindow()
 {
     // A sizeable dialog with the system menu, close and context help; no
     // minimise or maximise button.
@@ -179,14 +179,14 @@ void TFrm_Hoofd::bouwVenster()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    bouwMenu();
+    buildMenu();
     layout->setMenuBar(MainMenu1);
-    bouwToolBar();
+    buildToolBar();
     layout->addWidget(ToolBar);
 
     auto* paginas = new PaginaControle(this);
-    m_tabBalk = new ui::FixedWidthTabBar(paginas);
-    paginas->setTabBar(m_tabBalk);
+    m_tabBar = new ui::FixedWidthTabBar(paginas);
+    paginas->setTabBar(m_tabBar);
     PageControl1 = paginas;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
@@ -194,19 +194,19 @@ void TFrm_Hoofd::bouwVenster()
     PageControl1->setFocusPolicy(Qt::ClickFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     PageControl1->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
-    m_tabBalk->setStyleSheet(TabBladStijl);
-    m_tabBalk->setTabWidth(200);
+    m_tabBar->setStyleSheet(TabBladStijl);
+    m_tabBar->setTabWidth(200);
     layout->addWidget(PageControl1, 1);
 
-    bouwInvoerPagina();
-    bouwOverzichtPagina();
+    buildEntryPage();
+    buildOverviewPage();
 
     setTabOrder(PageControl1, ToolBar);
     setMinimumSize(ui::minimumWindowSize(*this));
     resize(784, 502 + MainMenu1->sizeHint().height());
 }
 
-void TFrm_Hoofd::bouwMenu()
+void TFrm_Hoofd::buildMenu()
 {
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -226,7 +226,7 @@ void TFrm_Hoofd::bouwMenu()
     XPMenu1->setObjectName(QStringLiteral("XPMenu1"));
 }
 
-void TFrm_Hoofd::bouwToolBar()
+void TFrm_Hoofd::buildToolBar()
 {
     ToolBar = new GradientToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
@@ -265,7 +265,7 @@ void TFrm_Hoofd::bouwToolBar()
     SpeedButtonWisselVrouw->setToolTip(QStringLiteral("Partner"));
 }
 
-void TFrm_Hoofd::bouwInvoerPagina()
+void TFrm_Hoofd::buildEntryPage()
 {
     TabSheet_OntvRente = new QWidget;
     TabSheet_OntvRente->setObjectName(QStringLiteral("TabSheet_OntvRente"));
@@ -303,12 +303,12 @@ void TFrm_Hoofd::bouwInvoerPagina()
     // where the idle progress bar stands.
     auto* melding = new ui::StatusMessage(StatusBar_Ontv, ProgressBar_Ontvangen);
     melding->setObjectName(QStringLiteral("Melding_Ontv"));
-    m_entryGrid->setMeldingSetter([melding](const QString& text) { melding->setMessage(text); });
+    m_entryGrid->setMessageSetter([melding](const QString& text) { melding->setMessage(text); });
 
     PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
 }
 
-void TFrm_Hoofd::bouwOverzichtPagina()
+void TFrm_Hoofd::buildOverviewPage()
 {
     TbSht_Overzicht = new QWidget;
     TbSht_Overzicht->setObjectName(QStringLiteral("TbSht_Overzicht"));
@@ -322,15 +322,15 @@ void TFrm_Hoofd::bouwOverzichtPagina()
     Panel_Header->setFixedHeight(21);
     Panel_Header->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Panel_Header->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
-    zetAchtergrond(Panel_Header, kleur(ui::ColourRed));
-    zetTekstkleur(Panel_Header, Qt::white);
+    setBackground(Panel_Header, colourOf(ui::ColourRed));
+    setTextColour(Panel_Header, Qt::white);
     layout->addWidget(Panel_Header);
 
     Panel_Overzicht = new QFrame(TbSht_Overzicht);
     Panel_Overzicht->setObjectName(QStringLiteral("Panel_Overzicht"));
     Panel_Overzicht->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel_Overzicht->setLineWidth(1);
-    zetAchtergrond(Panel_Overzicht, kleur(ui::KleurAchtergrond));
+    setBackground(Panel_Overzicht, colourOf(ui::KleurAchtergrond));
     layout->addWidget(Panel_Overzicht, 1);
 
     struct Rij
@@ -342,7 +342,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         int labelWidth;
         QColor colour;
     };
-    const QColor geel = kleur(ui::ColourYellow);
+    const QColor geel = colourOf(ui::ColourYellow);
     const Rij rijen[] = {
         {16, &Label4, "Label4", "Alimentatie, uitgaven monumentenpand   ", 283, Qt::white},
         {46, &Label5, "Label5", "Premies arbeidongeschiktheid   ", 224, Qt::white},
@@ -357,7 +357,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         // Sized to the caption, as designed (rij.labelWidth with the designed
         // face); another face needs another width.
         label->setGeometry(16, rij.top, std::max(rij.labelWidth, label->sizeHint().width()), 16);
-        zetTekstkleur(label, rij.colour);
+        setTextColour(label, rij.colour);
         *rij.label = label;
     }
 
@@ -370,8 +370,8 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setReadOnly(readOnly);
-        zetAchtergrond(edit, kleur(ui::KleurAchtergrond));
-        zetTekstkleur(edit, colour);
+        setBackground(edit, colourOf(ui::KleurAchtergrond));
+        setTextColour(edit, colour);
     };
     DBEdit1 = new ui::DBEdit(Panel_Overzicht);
     maakWaarde(DBEdit1, "DBEdit1", 16, 642, 90, Qt::white, true);
@@ -425,7 +425,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
         ->setObjectName(QStringLiteral("Melding_Overzicht"));
     // A category 4 total its field refuses says why, as the grid does.
     DBLineEdit1->onRefused = [](const QString& text) {
-        ui::showInStatusBar(ui::EntryGrid::redenGeweigerdBedrag(text));
+        ui::showInStatusBar(ui::EntryGrid::refusedAmountReason(text));
     };
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
@@ -433,7 +433,7 @@ void TFrm_Hoofd::bouwOverzichtPagina()
 
 // ---------------------------------------------------------------- binding and wiring
 
-void TFrm_Hoofd::koppelGegevens()
+void TFrm_Hoofd::bindData()
 {
     if (!data::DataModule1)
         return;
@@ -449,7 +449,7 @@ void TFrm_Hoofd::koppelGegevens()
     }
 }
 
-void TFrm_Hoofd::ontkoppelDataBesturing()
+void TFrm_Hoofd::unbindDataControls()
 {
     // A closed window stays, hidden, until the library unloads, and is never
     // shown again. Left bound to the data module's sources, its grid and
@@ -475,7 +475,7 @@ QString leesBelastingplichtigeVeld(const QString& veldNaam)
 
 } // namespace
 
-void TFrm_Hoofd::verbindHandlers()
+void TFrm_Hoofd::connectHandlers()
 {
     ui::connectGuarded(Nieuw1, &QAction::triggered, this, &TFrm_Hoofd::Nieuw1Click);
     ui::connectGuarded(Afsluiten1, &QAction::triggered, this, &TFrm_Hoofd::Afsluiten1Click);
@@ -523,7 +523,7 @@ void TFrm_Hoofd::verbindHandlers()
     // the application-wide filter the window installs while it is shown.
 }
 
-void TFrm_Hoofd::zetMenuStijl()
+void TFrm_Hoofd::setMenuStyle()
 {
     XPMenu1->IconBackColor = QColor(0, 128, 192);
     XPMenu1->SelectColor = QColor(170, 227, 255);
@@ -534,25 +534,25 @@ void TFrm_Hoofd::zetMenuStijl()
 
 // ---------------------------------------------------------------- giving back
 
-void TFrm_Hoofd::geefSchermbronnenVrij()
+void TFrm_Hoofd::releaseScreenResources()
 {
     if (isVisible())
         return;
     if (windowHandle())
         destroy();
-    geefBesturingVrij();
+    releaseControls();
 }
 
 namespace {
 
-template <typename... T> void wisVerwijzingen(T*&... verwijzingen)
+template <typename... T> void clearPointers(T*&... verwijzingen)
 {
     ((verwijzingen = nullptr), ...);
 }
 
 } // namespace
 
-void TFrm_Hoofd::geefBesturingVrij()
+void TFrm_Hoofd::releaseControls()
 {
     // A closed window is never shown again: its controls (about 330 KiB and
     // 59 widgets, held until unload) go now, and only the window object
@@ -561,13 +561,13 @@ void TFrm_Hoofd::geefBesturingVrij()
     qApp->removeEventFilter(this);
     delete m_entryGrid;
     m_entryGrid = nullptr;
-    m_tabBalk = nullptr;
-    wisVerwijzingen(PageControl1, TabSheet_OntvRente, DBGrid_OntvRente, MainMenu1, Aangifte1,
-                    Nieuw1, Afsluiten1, Help1, TbSht_Overzicht, Panel_Overzicht, StatusBar_Ontv,
-                    StatusBar_Overzicht, DBEdit1, DBEdit2, Label4, Label5, Label6, DBEdit5,
-                    ProgressBar1, Label1, Label8, DBEdit6, ToolBar, XPMenu1, Panel_Header,
-                    SpeedButton1, SpeedButton2, SpeedButton3, ProgressBar_Ontvangen, DBLineEdit1,
-                    SpeedButtonWisselMan, SpeedButtonWisselVrouw, Memo_Gerestitueerde);
+    m_tabBar = nullptr;
+    clearPointers(PageControl1, TabSheet_OntvRente, DBGrid_OntvRente, MainMenu1, Aangifte1, Nieuw1,
+                  Afsluiten1, Help1, TbSht_Overzicht, Panel_Overzicht, StatusBar_Ontv,
+                  StatusBar_Overzicht, DBEdit1, DBEdit2, Label4, Label5, Label6, DBEdit5,
+                  ProgressBar1, Label1, Label8, DBEdit6, ToolBar, XPMenu1, Panel_Header,
+                  SpeedButton1, SpeedButton2, SpeedButton3, ProgressBar_Ontvangen, DBLineEdit1,
+                  SpeedButtonWisselMan, SpeedButtonWisselVrouw, Memo_Gerestitueerde);
     while (!children().isEmpty())
         delete children().last();
 }

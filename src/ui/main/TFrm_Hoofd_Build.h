@@ -1,4 +1,4 @@
-// What the building of the window's controls (TFrm_Hoofd_Opbouw.cpp) and its
+// What the building of the window's controls (TFrm_Hoofd_Build.cpp) and its
 // behaviour (TFrm_Hoofd.cpp) share: the colours as the window gives them.
 #pragma once
 
@@ -8,13 +8,13 @@
 
 class QWidget;
 
-namespace ui::opbouw {
+namespace ui::build {
 
 // A stored colour number as a QColor (ui::colourFromValue).
-QColor kleur(std::uint32_t waarde);
+QColor colourOf(std::uint32_t waarde);
 // The widget's background (window and base) in `colour`, filled.
-void zetAchtergrond(QWidget* widget, const QColor& colour);
+void setBackground(QWidget* widget, const QColor& colour);
 // The widget's text (window text and text) in `colour`.
-void zetTekstkleur(QWidget* widget, const QColor& colour);
+void setTextColour(QWidget* widget, const QColor& colour);
 
-} // namespace ui::opbouw
+} // namespace ui::build
