@@ -18,7 +18,7 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-std::string zonderBlanco(const std::string& s)
+std::string withoutBlanks(const std::string& s)
 {
     std::size_t b = 0;
     std::size_t e = s.size();
@@ -29,7 +29,7 @@ std::string zonderBlanco(const std::string& s)
     return s.substr(b, e - b);
 }
 
-std::optional<std::int32_t> alsGetal(const std::string& v)
+std::optional<std::int32_t> asNumber(const std::string& v)
 {
     if (v.empty())
         return std::nullopt;
@@ -48,7 +48,7 @@ IniFile::Line IniFile::parseLine(std::string text, std::string ending)
     Line r;
     r.text = std::move(text);
     r.ending = std::move(ending);
-    const std::string kern = zonderBlanco(r.text);
+    const std::string kern = withoutBlanks(r.text);
     if (kern.empty() || kern[0] == ';' || kern[0] == '#')
         return r;
     if (kern[0] == '[') {
@@ -57,19 +57,19 @@ IniFile::Line IniFile::parseLine(std::string text, std::string ending)
         const std::size_t sluit = kern.find(']');
         if (sluit != std::string::npos) {
             r.kind = Line::Kind::Section;
-            r.name = zonderBlanco(kern.substr(1, sluit - 1));
+            r.name = withoutBlanks(kern.substr(1, sluit - 1));
         }
         return r;
     }
     const std::size_t is = kern.find('=');
     if (is == std::string::npos)
         return r;
-    std::string sleutel = zonderBlanco(kern.substr(0, is));
-    if (sleutel.empty())
+    std::string key = withoutBlanks(kern.substr(0, is));
+    if (key.empty())
         return r;
     r.kind = Line::Kind::Key;
-    r.name = std::move(sleutel);
-    r.value = zonderBlanco(kern.substr(is + 1));
+    r.name = std::move(key);
+    r.value = withoutBlanks(kern.substr(is + 1));
     return r;
 }
 
@@ -119,11 +119,10 @@ void IniFile::save(platform::Folders& folders, const std::string& path) const
     folders.writeFile(path, text());
 }
 
-std::vector<std::size_t> IniFile::keyLines(const std::string& sectie,
-                                           const std::string& sleutel) const
+std::vector<std::size_t> IniFile::keyLines(const std::string& section, const std::string& key) const
 {
-    const std::string s = core::foldAscii(sectie);
-    const std::string k = core::foldAscii(sleutel);
+    const std::string s = core::foldAscii(section);
+    const std::string k = core::foldAscii(key);
     std::vector<std::size_t> out;
     bool binnen = false; // lines before the first section belong to none
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -136,41 +135,41 @@ std::vector<std::size_t> IniFile::keyLines(const std::string& sectie,
     return out;
 }
 
-const IniFile::Line* IniFile::lastLine(const std::string& sectie, const std::string& sleutel) const
+const IniFile::Line* IniFile::lastLine(const std::string& section, const std::string& key) const
 {
-    const std::vector<std::size_t> regels = keyLines(sectie, sleutel);
+    const std::vector<std::size_t> regels = keyLines(section, key);
     return regels.empty() ? nullptr : &m_lines[regels.back()];
 }
 
-bool IniFile::hasKey(const std::string& sectie, const std::string& sleutel) const
+bool IniFile::hasKey(const std::string& section, const std::string& key) const
 {
-    return lastLine(sectie, sleutel) != nullptr;
+    return lastLine(section, key) != nullptr;
 }
 
-std::string IniFile::readString(const std::string& sectie, const std::string& sleutel,
-                                const std::string& standaard) const
+std::string IniFile::readString(const std::string& section, const std::string& key,
+                                const std::string& fallback) const
 {
-    const Line* r = lastLine(sectie, sleutel);
-    return r ? r->value : standaard;
+    const Line* r = lastLine(section, key);
+    return r ? r->value : fallback;
 }
 
-std::optional<std::int32_t> IniFile::readNumber(const std::string& sectie,
-                                                const std::string& sleutel) const
+std::optional<std::int32_t> IniFile::readNumber(const std::string& section,
+                                                const std::string& key) const
 {
-    const Line* r = lastLine(sectie, sleutel);
-    return r ? alsGetal(r->value) : std::nullopt;
+    const Line* r = lastLine(section, key);
+    return r ? asNumber(r->value) : std::nullopt;
 }
 
-std::int32_t IniFile::readInteger(const std::string& sectie, const std::string& sleutel,
-                                  std::int32_t standaard) const
+std::int32_t IniFile::readInteger(const std::string& section, const std::string& key,
+                                  std::int32_t fallback) const
 {
-    return readNumber(sectie, sleutel).value_or(standaard);
+    return readNumber(section, key).value_or(fallback);
 }
 
 std::vector<std::pair<std::string, std::string>>
-IniFile::sectionEntries(const std::string& sectie) const
+IniFile::sectionEntries(const std::string& section) const
 {
-    const std::string s = core::foldAscii(sectie);
+    const std::string s = core::foldAscii(section);
     std::vector<std::pair<std::string, std::string>> out;
     std::unordered_map<std::string, std::size_t> plaats;
     bool binnen = false;
@@ -207,13 +206,13 @@ const char* IniFile::unstorable(const std::string& value)
     return nullptr;
 }
 
-void IniFile::writeString(const std::string& sectie, const std::string& sleutel,
+void IniFile::writeString(const std::string& section, const std::string& key,
                           const std::string& value)
 {
     if (const char* waarom = unstorable(value))
-        throw core::Exception("Kan configuratiebestand niet wijzigen: waarde voor " + sleutel +
-                              ": " + waarom);
-    const std::vector<std::size_t> regels = keyLines(sectie, sleutel);
+        throw core::Exception("Kan configuratiebestand niet wijzigen: waarde voor " + key + ": " +
+                              waarom);
+    const std::vector<std::size_t> regels = keyLines(section, key);
     // Every line of the key gets the value, so that a reader taking the first
     // and one taking the last read the same.
     for (const std::size_t i : regels) {
@@ -225,7 +224,7 @@ void IniFile::writeString(const std::string& sectie, const std::string& sleutel,
         return;
 
     const std::string eol = lineEnd();
-    const std::string s = core::foldAscii(sectie);
+    const std::string s = core::foldAscii(section);
     // After the last line of the section's last part that holds something: a
     // comment or blank lines before the next section stay with that section.
     std::size_t invoeg = m_lines.size() + 1; // none yet
@@ -234,7 +233,7 @@ void IniFile::writeString(const std::string& sectie, const std::string& sleutel,
         const Line& r = m_lines[i];
         if (r.kind == Line::Kind::Section)
             binnen = core::foldAscii(r.name) == s;
-        const std::string kern = zonderBlanco(r.text);
+        const std::string kern = withoutBlanks(r.text);
         const bool inhoud = !kern.empty() && kern[0] != ';' && kern[0] != '#';
         if (binnen && inhoud)
             invoeg = i + 1;
@@ -243,27 +242,26 @@ void IniFile::writeString(const std::string& sectie, const std::string& sleutel,
         if (!m_lines.empty()) {
             if (m_lines.back().ending.empty())
                 m_lines.back().ending = eol;
-            if (!zonderBlanco(m_lines.back().text).empty())
+            if (!withoutBlanks(m_lines.back().text).empty())
                 m_lines.push_back(parseLine({}, eol));
         }
-        m_lines.push_back(parseLine("[" + sectie + "]", eol));
+        m_lines.push_back(parseLine("[" + section + "]", eol));
         invoeg = m_lines.size();
     }
     if (m_lines[invoeg - 1].ending.empty())
         m_lines[invoeg - 1].ending = eol;
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(invoeg),
-                   parseLine(sleutel + "=" + value, eol));
+                   parseLine(key + "=" + value, eol));
 }
 
-void IniFile::writeInteger(const std::string& sectie, const std::string& sleutel,
-                           std::int32_t value)
+void IniFile::writeInteger(const std::string& section, const std::string& key, std::int32_t value)
 {
-    writeString(sectie, sleutel, std::to_string(value));
+    writeString(section, key, std::to_string(value));
 }
 
-void IniFile::removeKey(const std::string& sectie, const std::string& sleutel)
+void IniFile::removeKey(const std::string& section, const std::string& key)
 {
-    const std::vector<std::size_t> regels = keyLines(sectie, sleutel);
+    const std::vector<std::size_t> regels = keyLines(section, key);
     for (auto it = regels.rbegin(); it != regels.rend(); ++it)
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*it));
 }

@@ -44,29 +44,28 @@ public:
     // Writes the whole file (atomically, through the platform).
     void save(platform::Folders& folders, const std::string& path) const;
 
-    bool hasKey(const std::string& sectie, const std::string& sleutel) const;
-    std::string readString(const std::string& sectie, const std::string& sleutel,
-                           const std::string& standaard) const;
+    bool hasKey(const std::string& section, const std::string& key) const;
+    std::string readString(const std::string& section, const std::string& key,
+                           const std::string& fallback) const;
     // A value that is not a decimal integer of 32 bits gives the default.
-    std::int32_t readInteger(const std::string& sectie, const std::string& sleutel,
-                             std::int32_t standaard) const;
+    std::int32_t readInteger(const std::string& section, const std::string& key,
+                             std::int32_t fallback) const;
     // The value as a decimal integer of 32 bits; none when the key is absent or its value is not.
-    std::optional<std::int32_t> readNumber(const std::string& sectie,
-                                           const std::string& sleutel) const;
+    std::optional<std::int32_t> readNumber(const std::string& section,
+                                           const std::string& key) const;
     // The section's keys, each once, in the order they first appear, with the value that counts;
     // empty when the section is absent.
     std::vector<std::pair<std::string, std::string>>
-    sectionEntries(const std::string& sectie) const;
+    sectionEntries(const std::string& section) const;
 
     // Why the value cannot be written so that it reads back the same (a line
     // break, a NUL, a blank at either end), or nullptr when it can.
     static const char* unstorable(const std::string& value);
     // Throws core::Exception, changing nothing, for a value unstorable names.
-    void writeString(const std::string& sectie, const std::string& sleutel,
-                     const std::string& value);
-    void writeInteger(const std::string& sectie, const std::string& sleutel, std::int32_t value);
+    void writeString(const std::string& section, const std::string& key, const std::string& value);
+    void writeInteger(const std::string& section, const std::string& key, std::int32_t value);
     // Removes every line of the key in the section.
-    void removeKey(const std::string& sectie, const std::string& sleutel);
+    void removeKey(const std::string& section, const std::string& key);
 
 private:
     struct Line
@@ -80,8 +79,8 @@ private:
     };
     static Line parseLine(std::string text, std::string ending);
     // The positions of the key's lines in the section, in the file's order.
-    std::vector<std::size_t> keyLines(const std::string& sectie, const std::string& sleutel) const;
-    const Line* lastLine(const std::string& sectie, const std::string& sleutel) const;
+    std::vector<std::size_t> keyLines(const std::string& section, const std::string& key) const;
+    const Line* lastLine(const std::string& section, const std::string& key) const;
     std::string lineEnd() const;
 
     bool m_bom = false;

@@ -13,7 +13,7 @@ constexpr char16_t versieMerk = PasswordBase + u'1';
 
 // The 1-based positions in the order they are stored: alternately from the
 // end and from the start, working inwards (n = 4: 4, 1, 3, 2; n = 3: 3, 1, 2).
-std::vector<std::size_t> volgorde(std::size_t n)
+std::vector<std::size_t> scrambleOrder(std::size_t n)
 {
     std::vector<std::size_t> posities;
     posities.reserve(n);
@@ -34,7 +34,7 @@ std::u16string VerhulWachtwoord(const std::u16string& wachtwoord)
         throw core::Exception("Het wachtwoord is te lang om op te slaan: het mag ten hoogste " +
                               std::to_string(PasswordMaxLength) + " tekens tellen.");
     std::u16string opgeslagen(1, versieMerk);
-    for (const std::size_t positie : volgorde(n)) {
+    for (const std::size_t positie : scrambleOrder(n)) {
         const unsigned long waarde =
             static_cast<unsigned long>(wachtwoord[positie - 1]) * positie + PasswordBase;
         // Beyond 16 bits the unit would be cut off; a surrogate cannot pass through UTF-8.
@@ -54,7 +54,7 @@ std::u16string OnthulWachtwoord(const std::u16string& opgeslagen)
         return {};
     const std::size_t n = opgeslagen.size() - 1;
     std::u16string wachtwoord(n, u'\0');
-    const std::vector<std::size_t> posities = volgorde(n);
+    const std::vector<std::size_t> posities = scrambleOrder(n);
     for (std::size_t k = 0; k < n; ++k) {
         const char16_t eenheid = opgeslagen[k + 1];
         if (eenheid < PasswordBase)

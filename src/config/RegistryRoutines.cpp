@@ -24,7 +24,7 @@ std::string keyForPlatform(const std::string& key)
     return (!key.empty() && key.front() == '\\') ? key.substr(1) : key;
 }
 
-std::string sleutelTekst(RegistryRoot root, const std::string& key)
+std::string keyText(RegistryRoot root, const std::string& key)
 {
     return std::string("Sleutel: ") + platform::rootName(root) + "\\" + key;
 }
@@ -47,19 +47,19 @@ std::int32_t readValue(platform::Registry& reg, const char* routine, RegistryRoo
         const std::string path = keyForPlatform(Key);
         if (!reg.keyExists(root, path, mask)) {
             ErrorText = "In het Windows Register is een verwachte sleutel niet aangetroffen.\r\n" +
-                        sleutelTekst(root, Key);
+                        keyText(root, Key);
             return RegKeyMissing;
         }
         std::unique_ptr<RegistryKey> key = reg.openKey(root, path, mask);
         if (!key) {
             ErrorText = "In het Windows Register is het niet gelukt om een sleutel te openen voor "
                         "lezen.\r\n" +
-                        sleutelTekst(root, Key);
+                        keyText(root, Key);
             return RegUnreadable;
         }
         if (!key->hasValue(Name)) {
             ErrorText = "In het Windows Register is een verwacht gegeven niet aangetroffen.\r\n" +
-                        sleutelTekst(root, Key) + "\r\nGegeven: " + Name;
+                        keyText(root, Key) + "\r\nGegeven: " + Name;
             return RegValueMissing;
         }
         read(*key);
@@ -143,7 +143,7 @@ std::int32_t RegLM32_WriteString(platform::Registry& reg, const std::string& Key
         if (!key) {
             ErrorText = "In het Windows Register is het niet gelukt om een sleutel te openen voor "
                         "schrijven.\r\n" +
-                        sleutelTekst(RegistryRoot::LocalMachine, Key) + "\r\nNaam: " + Name +
+                        keyText(RegistryRoot::LocalMachine, Key) + "\r\nNaam: " + Name +
                         "\r\nWaarde: " + Value;
             return RegUnwritable;
         }

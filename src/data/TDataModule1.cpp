@@ -249,7 +249,7 @@ namespace {
 // table: 25-30 ms at a million lines). An index the database does not know
 // is left to the relation below, which reports it as it always did; a
 // failed look-up is met again, and reported, by the open that follows.
-void IndexVooraf(db::Table* tabel, const QString& index)
+void setIndexBeforeOpen(db::Table* tabel, const QString& index)
 {
     db::Connection* verbinding = tabel->connection();
     if (tabel->active() || !verbinding || !verbinding->connected())
@@ -284,7 +284,7 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
         Tbl_Ontv->setFiltered(true);
         for (const auto& [detail, index] : indexen)
             if (detail != Tbl_Totalen)
-                IndexVooraf(detail, index);
+                setIndexBeforeOpen(detail, index);
         Tbl_Ontv->open();
         Tbl_B_EindTotalen->open();
         Tbl_P_EindTotalen->open();
@@ -302,7 +302,7 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
 
     Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
                                       : QStringLiteral("TotOntvangen"));
-    IndexVooraf(Tbl_Totalen, indexen[1].second);
+    setIndexBeforeOpen(Tbl_Totalen, indexen[1].second);
     Tbl_Totalen->open();
     // Without the declaration there is no ID to give a totals row.
     if (gevonden)

@@ -21,7 +21,7 @@ QString message(const std::exception& e)
 }
 
 // Runs BerekenTotalen's work; true when all four statements ran.
-bool berekenTotalen()
+bool computeTotals()
 {
     bool gelukt = true;
     try {
@@ -100,7 +100,7 @@ QStringList totalsStatement(const QString& totalsTableName, int category)
 
 void BerekenTotalen()
 {
-    berekenTotalen();
+    computeTotals();
 }
 
 void OpslaanTabellen()
@@ -140,7 +140,7 @@ void EindTotalen()
         TDataModule1& dm = dataModule();
         // A line changed since the last recomputation: the stored category
         // totals are old, and so would the end total be.
-        if (dm.linesChangedSinceCalculation() && !GeenWijzigingen && !berekenTotalen())
+        if (dm.linesChangedSinceCalculation() && !GeenWijzigingen && !computeTotals())
             throw core::Exception(
                 "De totalen zijn niet herberekend; het eindtotaal is niet bijgewerkt");
         db::Table* eind = HuidigeAangever == 1   ? dm.Tbl_B_EindTotalen

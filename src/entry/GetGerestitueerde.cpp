@@ -21,7 +21,7 @@ namespace {
 QPointer<ui::TFrm_Hoofd> g_gesloten;
 bool g_naWerkWacht = false;
 
-void naDeAanroep()
+void afterCall()
 {
     if (!g_naWerkWacht)
         return;
@@ -62,7 +62,7 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
 
     // A call that comes before the host's event loop ran again does first
     // what the previous call left for it.
-    naDeAanroep();
+    afterCall();
     ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::create();
     entry::adoptWindow(window);
     data::Frm_Hoofd = window;
@@ -78,7 +78,7 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     // it, drops what has not run.
     g_gesloten = window;
     g_naWerkWacht = true;
-    QTimer::singleShot(0, window, [] { ui::runGuarded(naDeAanroep); });
+    QTimer::singleShot(0, window, [] { ui::runGuarded(afterCall); });
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace ui {
 namespace {
 
 // The grid hears what it refused before the text is gone, to say why.
-void vertelGeweigerd(DBGrid* grid, const QString& text)
+void tellRefused(DBGrid* grid, const QString& text)
 {
     if (grid && grid->onRefused)
         grid->onRefused(text);
@@ -42,7 +42,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
     const std::type_info& cls = typeid(*activeControl);
     if (cls == typeid(DBGridInplaceEdit)) {
         auto* editor = static_cast<DBGridInplaceEdit*>(activeControl);
-        vertelGeweigerd(editor->grid(), editor->text());
+        tellRefused(editor->grid(), editor->text());
         editor->clear();
         editor->setColor(Red);
         handled = true;
@@ -67,7 +67,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
             DBGridInplaceEdit* editor = grid->inplaceEditor();
             if (!editor)
                 throw core::AssertionFailed("The grid has no cell editor");
-            vertelGeweigerd(grid, editor->text());
+            tellRefused(grid, editor->text());
             editor->clear();
             db::Field* field = grid->selectedField();
             if (!field)

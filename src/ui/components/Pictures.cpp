@@ -5,7 +5,7 @@
 
 // The resources are compiled into this static library; registering them by
 // hand keeps the linker from dropping them, whatever links the library.
-static void registreerPlaatjesBronnen()
+static void registerPictureResources()
 {
     Q_INIT_RESOURCE(plaatjes);
 }
@@ -14,7 +14,7 @@ namespace ui {
 
 void registerPictures()
 {
-    static const bool done = (registreerPlaatjesBronnen(), true);
+    static const bool done = (registerPictureResources(), true);
     (void)done;
 }
 

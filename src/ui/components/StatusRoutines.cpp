@@ -70,7 +70,7 @@ QString roleText(std::int32_t declarant)
 
 namespace {
 
-void schrijfOpCanvas(TAdvStatusBar& statusBar, const QRect& rect, const QString& text)
+void writeOnCanvas(TAdvStatusBar& statusBar, const QRect& rect, const QString& text)
 {
     QPainter* canvas = statusBar.canvas();
     if (!canvas)
@@ -90,11 +90,11 @@ void TekenStatusPaneel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
     if (panel == 1) {
         const QString text = nameText(declarant, readField);
         if (!text.isEmpty())
-            schrijfOpCanvas(statusBar, rect, text);
+            writeOnCanvas(statusBar, rect, text);
     } else if (panel == 2) {
         const QString text = roleText(declarant);
         if (!text.isEmpty())
-            schrijfOpCanvas(statusBar, rect, text);
+            writeOnCanvas(statusBar, rect, text);
     }
 }
 
@@ -117,9 +117,9 @@ void PlaatsVoortgangsbalk(QProgressBar& progressBar, TAdvStatusBar& statusBar, i
 
 namespace {
 
-void tekenPaneelMetVoortgang(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                             QProgressBar& progressBar, std::int32_t declarant,
-                             const FieldReader& readField)
+void drawPanelWithProgress(TAdvStatusBar& statusBar, int panel, const QRect& rect,
+                           QProgressBar& progressBar, std::int32_t declarant,
+                           const FieldReader& readField)
 {
     TekenStatusPaneel(statusBar, panel, rect, declarant, readField);
     PlaatsVoortgangsbalk(progressBar, statusBar, panel, rect);
@@ -131,14 +131,14 @@ void StatusBar_OntvDrawPanel(TAdvStatusBar& statusBar, int panel, const QRect& r
                              QProgressBar& progressBar_Ontvangen, std::int32_t declarant,
                              const FieldReader& readField)
 {
-    tekenPaneelMetVoortgang(statusBar, panel, rect, progressBar_Ontvangen, declarant, readField);
+    drawPanelWithProgress(statusBar, panel, rect, progressBar_Ontvangen, declarant, readField);
 }
 
 void StatusBar_OverzichtDrawPanel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
                                   QProgressBar& progressBar1, std::int32_t declarant,
                                   const FieldReader& readField)
 {
-    tekenPaneelMetVoortgang(statusBar, panel, rect, progressBar1, declarant, readField);
+    drawPanelWithProgress(statusBar, panel, rect, progressBar1, declarant, readField);
 }
 
 ToolBarStyle toolBarStyleFor(std::int32_t code)

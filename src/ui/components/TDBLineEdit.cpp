@@ -31,7 +31,7 @@ struct EigenAfhandeling : QWidget
 
 // The parents whose colour the sign's background takes over: a form class
 // of its own, or a plain panel.
-bool volgtOuderKleur(const QWidget& newParent)
+bool followsParentColour(const QWidget& newParent)
 {
     const QMetaObject* klasse = newParent.metaObject();
     const QMetaObject* basis = klasse->superClass();
@@ -140,7 +140,7 @@ void TDBLineEdit::Line(QPainter& painter)
         painter.drawLine(links + 2, y, rechts + 6 - 1, y);
     }
 
-    if (volgtOuderKleur(*m_parent))
+    if (followsParentColour(*m_parent))
         FCanvasKleur = m_parent->palette().color(m_parent->backgroundRole());
 
     if (!FSign.isEmpty()) {

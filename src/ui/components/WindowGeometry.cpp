@@ -177,7 +177,7 @@ Placement computeWindowPosition(const std::string& root, const PlacementRegistry
 
 namespace {
 
-QFont geschaaldeFont(QFont font, int m, int d)
+QFont scaledFont(QFont font, int m, int d)
 {
     if (font.pixelSize() > 0)
         font.setPixelSize(std::max(1, mulDiv(font.pixelSize(), m, d)));
@@ -188,23 +188,23 @@ QFont geschaaldeFont(QFont font, int m, int d)
 
 // The window and its controls, parents before their children, each with the
 // font it is to have; a window of its own inside it is left out.
-void verzamelFonts(QWidget& w, int m, int d, std::vector<std::pair<QWidget*, QFont>>& fonts)
+void collectFonts(QWidget& w, int m, int d, std::vector<std::pair<QWidget*, QFont>>& fonts)
 {
-    fonts.emplace_back(&w, geschaaldeFont(w.font(), m, d));
+    fonts.emplace_back(&w, scaledFont(w.font(), m, d));
     for (QObject* object : w.children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (child && !child->isWindow())
-            verzamelFonts(*child, m, d, fonts);
+            collectFonts(*child, m, d, fonts);
     }
 }
 
 // Every font is scaled from what it was before. A control whose font size
 // follows its parent's (even when it set another attribute, such as bold,
 // itself) is right once the parent has its new font; the others get theirs.
-void schaalFonts(QWidget& form, int m, int d)
+void scaleFonts(QWidget& form, int m, int d)
 {
     std::vector<std::pair<QWidget*, QFont>> fonts;
-    verzamelFonts(form, m, d, fonts);
+    collectFonts(form, m, d, fonts);
     for (const auto& [widget, font] : fonts) {
         const QFont nu = widget->font();
         if (nu.pixelSize() != font.pixelSize() || nu.pointSizeF() != font.pointSizeF())
@@ -213,23 +213,23 @@ void schaalFonts(QWidget& form, int m, int d)
 }
 
 // A fixed limit is scaled; the defaults (0 and "no limit") stay.
-int schaalGrens(int value, int m, int d)
+int scaleLimit(int value, int m, int d)
 {
     if (value <= 0 || value >= QWIDGETSIZE_MAX)
         return value;
     return std::min(mulDiv(value, m, d), QWIDGETSIZE_MAX);
 }
 
-void schaalGrenzen(QWidget& w, int m, int d)
+void scaleLimits(QWidget& w, int m, int d)
 {
     const QSize min = w.minimumSize();
     const QSize max = w.maximumSize();
-    w.setMinimumSize(schaalGrens(min.width(), m, d), schaalGrens(min.height(), m, d));
-    w.setMaximumSize(schaalGrens(max.width(), m, d), schaalGrens(max.height(), m, d));
+    w.setMinimumSize(scaleLimit(min.width(), m, d), scaleLimit(min.height(), m, d));
+    w.setMaximumSize(scaleLimit(max.width(), m, d), scaleLimit(max.height(), m, d));
 }
 
 // The margins and spacing a layout keeps between the controls it places.
-void schaalLayout(QLayout& layout, int m, int d)
+void scaleLayout(QLayout& layout, int m, int d)
 {
     const QMargins marges = layout.contentsMargins();
     layout.setContentsMargins(mulDiv(marges.left(), m, d), mulDiv(marges.top(), m, d),
@@ -238,24 +238,24 @@ void schaalLayout(QLayout& layout, int m, int d)
         layout.setSpacing(mulDiv(layout.spacing(), m, d));
     for (int i = 0; i < layout.count(); ++i)
         if (QLayout* binnen = layout.itemAt(i)->layout())
-            schaalLayout(*binnen, m, d);
+            scaleLayout(*binnen, m, d);
 }
 
-void schaalKinderen(QWidget& parent, int m, int d)
+void scaleChildren(QWidget& parent, int m, int d)
 {
     for (QObject* object : parent.children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (!child || child->isWindow())
             continue;
-        schaalGrenzen(*child, m, d);
+        scaleLimits(*child, m, d);
         const QRect g = child->geometry();
         const int left = mulDiv(g.x(), m, d);
         const int top = mulDiv(g.y(), m, d);
         child->setGeometry(left, top, mulDiv(g.x() + g.width(), m, d) - left,
                            mulDiv(g.y() + g.height(), m, d) - top);
         if (QLayout* layout = child->layout())
-            schaalLayout(*layout, m, d);
-        schaalKinderen(*child, m, d);
+            scaleLayout(*layout, m, d);
+        scaleChildren(*child, m, d);
     }
 }
 
@@ -265,11 +265,11 @@ void scaleFormBy(QWidget& form, int m, int d)
 {
     if (m == d)
         return;
-    schaalFonts(form, m, d);
-    schaalGrenzen(form, m, d);
-    schaalKinderen(form, m, d);
+    scaleFonts(form, m, d);
+    scaleLimits(form, m, d);
+    scaleChildren(form, m, d);
     if (QLayout* layout = form.layout())
-        schaalLayout(*layout, m, d);
+        scaleLayout(*layout, m, d);
     form.resize(mulDiv(form.width(), m, d), mulDiv(form.height(), m, d));
 }
 

@@ -28,7 +28,7 @@ QFont msSansSerif(int pixelHeight, bool bold)
 // An exact quotient made whole by moving away from zero. The widths are
 // computed in integers so that, say, 14 * 50 / 100 is exactly 7, which a
 // floating-point product could land just above.
-int deelVanNulAf(long long teller, long long noemer)
+int divideAwayFromZero(long long teller, long long noemer)
 {
     long long quotient = teller / noemer;
     if (teller % noemer != 0)
@@ -302,8 +302,8 @@ void EntryGrid::Memo_GerestitueerdeEnter()
 
 std::array<int, 3> EntryGrid::columnWidths(int width)
 {
-    std::array<int, 3> w{deelVanNulAf(6LL * width, 100), deelVanNulAf(width, 2),
-                         deelVanNulAf(14LL * width, 100)};
+    std::array<int, 3> w{divideAwayFromZero(6LL * width, 100), divideAwayFromZero(width, 2),
+                         divideAwayFromZero(14LL * width, 100)};
     while (w[0] + w[1] + w[2] < width)
         ++w[1];
     return w;

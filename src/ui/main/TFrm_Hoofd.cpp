@@ -56,7 +56,7 @@ namespace {
 constexpr int PaginaInvoer = 0;
 constexpr int PaginaOverzicht = 1;
 
-db::Table* tabel(db::Table* data::TDataModule1::*member)
+db::Table* tableOf(db::Table* data::TDataModule1::*member)
 {
     return data::DataModule1 ? data::DataModule1->*member : nullptr;
 }
@@ -142,7 +142,7 @@ void TFrm_Hoofd::FormShow()
     m_changingPage = false;
     OpenTabellen();
     ToonAangever();
-    db::Table* belastingplichtige = tabel(&data::TDataModule1::Tbl_Belastingplichtige);
+    db::Table* belastingplichtige = tableOf(&data::TDataModule1::Tbl_Belastingplichtige);
     const bool partner =
         !m_declarationMissing && belastingplichtige && belastingplichtige->active() &&
         belastingplichtige->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
@@ -188,7 +188,7 @@ void TFrm_Hoofd::SluitTabellen()
 
 bool TFrm_Hoofd::saveLine()
 {
-    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
     if (!ontv || !ontv->active())
         return true;
     try {
@@ -337,14 +337,14 @@ void TFrm_Hoofd::PageControl1Change()
         if (PageControl1->currentIndex() == PaginaInvoer) {
             setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
             DBGrid_OntvRente->setFocus();
-            if (db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
+            if (db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
                 ontv->last();
         } else {
             setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
             PageControl1->setFocus();
             // A totals row whose sum does not fit 64 bits has no total (the
             // recomputation said so): it is not shown as 0.
-            db::Table* totalen = tabel(&data::TDataModule1::Tbl_Totalen);
+            db::Table* totalen = tableOf(&data::TDataModule1::Tbl_Totalen);
             const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
                                     data::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
@@ -378,7 +378,7 @@ void TFrm_Hoofd::choosePage(int target)
 
 void TFrm_Hoofd::Nieuw1Click()
 {
-    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->editing() || m_declarationMissing)
         return;
@@ -403,7 +403,7 @@ void TFrm_Hoofd::SpeedButton1Click()
 
 void TFrm_Hoofd::SpeedButton2Click()
 {
-    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
     if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
         ontv->recordCount() == 0 || m_declarationMissing)
         return;

@@ -465,7 +465,7 @@ void TFrm_Hoofd::unbindDataControls()
 namespace {
 
 // The declaration's row as the drawn status panels read it.
-QString leesBelastingplichtigeVeld(const QString& veldNaam)
+QString readBelastingplichtigeField(const QString& veldNaam)
 {
     db::Table* table = data::DataModule1 ? data::DataModule1->Tbl_Belastingplichtige : nullptr;
     if (!table || !table->active() || table->isEmpty())
@@ -508,16 +508,16 @@ void TFrm_Hoofd::connectHandlers()
     StatusBar_Ontv->setDrawPanelHandler([this](TAdvStatusBar& bar, int panel, const QRect& rect) {
         ui::runGuardedInPaint(&bar, [&] {
             ui::StatusBar_OntvDrawPanel(bar, panel, rect, *ProgressBar_Ontvangen,
-                                        data::HuidigeAangever, leesBelastingplichtigeVeld);
+                                        data::HuidigeAangever, readBelastingplichtigeField);
         });
     });
-    StatusBar_Overzicht->setDrawPanelHandler(
-        [this](TAdvStatusBar& bar, int panel, const QRect& rect) {
-            ui::runGuardedInPaint(&bar, [&] {
-                ui::StatusBar_OverzichtDrawPanel(bar, panel, rect, *ProgressBar1,
-                                                 data::HuidigeAangever, leesBelastingplichtigeVeld);
-            });
+    StatusBar_Overzicht->setDrawPanelHandler([this](TAdvStatusBar& bar, int panel,
+                                                    const QRect& rect) {
+        ui::runGuardedInPaint(&bar, [&] {
+            ui::StatusBar_OverzichtDrawPanel(bar, panel, rect, *ProgressBar1, data::HuidigeAangever,
+                                             readBelastingplichtigeField);
         });
+    });
 
     // The menu bar, the tab bar, the totals and the memo are watched through
     // the application-wide filter the window installs while it is shown.

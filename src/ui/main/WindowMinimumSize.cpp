@@ -32,7 +32,7 @@ constexpr int PaginaRand = 4;
 // Room a text needs beside itself in a panel, a column title or a tab.
 constexpr int Lucht = 6;
 
-int breedste(const QFontMetrics& fm, std::initializer_list<QString> teksten)
+int widestText(const QFontMetrics& fm, std::initializer_list<QString> teksten)
 {
     int breedte = 0;
     for (const QString& tekst : teksten)
@@ -43,7 +43,7 @@ int breedste(const QFontMetrics& fm, std::initializer_list<QString> teksten)
 // The grid's narrowest width at which the titles of the first and last
 // columns fit, with the widths KolomBreedtes gives and the fitting that
 // takes the scroll bar and the border off every column alike.
-int gridBreedte(const ui::DBGrid& grid)
+int gridWidthOf(const ui::DBGrid& grid)
 {
     const int schuif = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
     const int minder = (schuif + 4 + 2) / 3;
@@ -86,14 +86,14 @@ QSize minimumWindowSize(const TFrm_Hoofd& w)
     const QFontMetrics statusFm(w.StatusBar_Ontv->font());
     const int paneelRand = 2 * ui::TAdvStatusBar::Bevel + ui::TAdvStatusBar::PanelGap + 2;
     const int toestand =
-        breedste(statusFm, {QStringLiteral("Niet Actief"), QStringLiteral("Bladeren"),
-                            QStringLiteral("Wijzigen"), QStringLiteral("Invoegen")});
+        widestText(statusFm, {QStringLiteral("Niet Actief"), QStringLiteral("Bladeren"),
+                              QStringLiteral("Wijzigen"), QStringLiteral("Invoegen")});
     breedte = std::max(breedte, 8 * (toestand + paneelRand));
-    const int rol = breedste(statusFm, {ui::roleText(1), ui::roleText(2)});
+    const int rol = widestText(statusFm, {ui::roleText(1), ui::roleText(2)});
     breedte = std::max(breedte, 7 * (rol + paneelRand));
 
     // The grid's column titles.
-    breedte = std::max(breedte, gridBreedte(*w.DBGrid_OntvRente) + 2 * PaginaRand);
+    breedte = std::max(breedte, gridWidthOf(*w.DBGrid_OntvRente) + 2 * PaginaRand);
 
     // The overview: the widest caption, then the amounts at their distance
     // from the right edge (44 as designed, 776 - 732), the category 4 total
@@ -105,8 +105,8 @@ QSize minimumWindowSize(const TFrm_Hoofd& w)
 
     // Two tabs sharing the width less the screen's factor.
     const QTabBar* tabs = w.PageControl1->tabBar();
-    const int tab = breedste(QFontMetrics(w.PageControl1->font()),
-                             {w.PageControl1->tabText(0), w.PageControl1->tabText(1)});
+    const int tab = widestText(QFontMetrics(w.PageControl1->font()),
+                               {w.PageControl1->tabText(0), w.PageControl1->tabText(1)});
     breedte = std::max(breedte, 2 * (tab + 4 * Lucht) + 12 * ui::SchermFactor());
 
     // Height: menu, toolbar, tabs and the page control's frame around the

@@ -12,7 +12,7 @@ namespace ui {
 
 namespace {
 
-QWidget& vereist(QWidget* form, const char* routine)
+QWidget& required(QWidget* form, const char* routine)
 {
     if (form == nullptr)
         throw core::AssertionFailed(std::string(routine) + ": no window");
@@ -63,7 +63,7 @@ void HerstelVensterPositie(QWidget* Form, const std::string& Root)
 void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
                            const ScreenLayout& screenLayout, double dpi)
 {
-    QWidget& form = vereist(Form, "HerstelVensterPositie");
+    QWidget& form = required(Form, "HerstelVensterPositie");
     // Everything is worked out before the window changes, so a failure
     // leaves it as it was. A stored size plays no part: the window starts
     // from the design size, scaled by the multiplier.
@@ -82,7 +82,7 @@ void SchaalFormulier(QWidget* Form, const std::string& Root)
 
 void SchaalFormulier(QWidget* Form, const std::string& Root, platform::Registry& registry)
 {
-    QWidget& form = vereist(Form, "SchaalFormulier");
+    QWidget& form = required(Form, "SchaalFormulier");
     const std::int32_t m = readScaleMultiplier(Root, placementRegistry(registry));
     if (m == ScaleBase)
         return;
@@ -101,7 +101,7 @@ void SchaalNaarDPI(QWidget* Form)
 
 void SchaalNaarDPI(QWidget* Form, double dpi)
 {
-    QWidget& form = vereist(Form, "SchaalNaarDPI");
+    QWidget& form = required(Form, "SchaalNaarDPI");
     setWindowRect(form, SchaalNaarDPI(windowRectOf(form), dpi));
 }
 
@@ -112,7 +112,7 @@ void HoudOpMonitor(QWidget* Form)
 
 void HoudOpMonitor(QWidget* Form, const ScreenLayout& screenLayout)
 {
-    QWidget& form = vereist(Form, "HoudOpMonitor");
+    QWidget& form = required(Form, "HoudOpMonitor");
     setWindowRect(form, HoudOpMonitor(windowRectOf(form), screenLayout));
 }
 
