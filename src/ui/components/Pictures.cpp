@@ -7,7 +7,7 @@
 // hand keeps the linker from dropping them, whatever links the library.
 static void registerPictureResources()
 {
-    Q_INIT_RESOURCE(plaatjes);
+    Q_INIT_RESOURCE(pictures);
 }
 
 namespace ui {

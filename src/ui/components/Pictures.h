@@ -1,5 +1,5 @@
 // The pictures of the module's window, built into the library as Qt
-// resources. Their source is resources/maak_plaatjes.py, which draws them.
+// resources. Their source is resources/make_pictures.py, which draws them.
 #pragma once
 
 #include <QIcon>

@@ -6,8 +6,8 @@ All pictures are drawn here from simple shapes, so this script is their
 source. The files it writes are kept in the repository next to it, so a
 build needs no Python; run it again after changing a picture:
 
-    python3 maak_plaatjes.py            (writes into this script's folder)
-    python3 maak_plaatjes.py <folder>
+    python3 make_pictures.py            (writes into this script's folder)
+    python3 make_pictures.py <folder>
 
 The toolbar shows each picture with the colour of its bottom-left pixel
 drawn transparent, so every picture has its background colour there.
