@@ -15,8 +15,8 @@ namespace {
 
 constexpr char sep = platform::pathSeparator;
 
-const std::string redenOnbekend = "(reden nog niet bekend)";
-const std::string sectieDB = "DBConnection";
+const std::string reasonUnknown = "(reden nog niet bekend)";
+const std::string dbSection = "DBConnection";
 const std::string driverFB = "FB";
 const std::string driverMySQL = "MySQL";
 
@@ -99,15 +99,15 @@ void checkStorable(const char* eigenschap, const std::string& v)
 // 3050 here, but the connection takes digits only, so such a line is written anew.
 bool portUnchanged(const IniFile& ini, std::int32_t poort)
 {
-    const std::string tekst = ini.readString(sectieDB, "Port", "");
-    return ini.readNumber(sectieDB, "Port") == poort &&
+    const std::string tekst = ini.readString(dbSection, "Port", "");
+    return ini.readNumber(dbSection, "Port") == poort &&
            (tekst == std::to_string(poort) ||
             std::all_of(tekst.begin(), tekst.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 std::string passwordFrom(const IniFile& ini)
 {
-    const std::string opgeslagen = ini.readString(sectieDB, "Password", "");
+    const std::string opgeslagen = ini.readString(dbSection, "Password", "");
     return opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
 }
 
@@ -126,7 +126,7 @@ TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaa
                                                  std::uint16_t pBelastingjaar, bool pIsVorigJaar,
                                                  const platform::Services& services)
     : m_services(services), FBedrijfsnaam(pBedrijfsnaam), FProgrammaNaam(pProgrammaNaam),
-      FBelastingjaar(pBelastingjaar), FIsVorigJaar(pIsVorigJaar), FApplIniMapReden(redenOnbekend)
+      FBelastingjaar(pBelastingjaar), FIsVorigJaar(pIsVorigJaar), FApplIniMapReden(reasonUnknown)
 {
     FConfigFileName =
         FProgrammaNaam + (FBelastingjaar == 0 ? "" : yearText(FBelastingjaar)) + "Config.ini";
@@ -183,11 +183,11 @@ void TApplicatieConfiguratie::LeesApplIni()
     FDBLocatie = ini.readString(FProgrammaNaam, "DBLocatie", "");
     FFBNamedInstanceSetupMap = ini.readString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
 
-    FPort = ini.readInteger(sectieDB, "Port", 0);
-    FDriverID = ini.readString(sectieDB, "DriverID", "");
-    FDBServer = ini.readString(sectieDB, "Server", "");
-    FDatabaseName = ini.readString(sectieDB, "Database", "");
-    FUserName = ini.readString(sectieDB, "User_Name", "");
+    FPort = ini.readInteger(dbSection, "Port", 0);
+    FDriverID = ini.readString(dbSection, "DriverID", "");
+    FDBServer = ini.readString(dbSection, "Server", "");
+    FDatabaseName = ini.readString(dbSection, "Database", "");
+    FUserName = ini.readString(dbSection, "User_Name", "");
     FPassword = passwordFrom(ini);
 
     FApplIniIngelezen = true;
@@ -214,16 +214,16 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
     ini.writeString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
 
     if (!portUnchanged(ini, FPort))
-        ini.writeInteger(sectieDB, "Port", FPort);
-    ini.writeString(sectieDB, "DriverID", FDriverID);
+        ini.writeInteger(dbSection, "Port", FPort);
+    ini.writeString(dbSection, "DriverID", FDriverID);
     if (!FDBServer.empty())
-        ini.writeString(sectieDB, "Server", FDBServer);
+        ini.writeString(dbSection, "Server", FDBServer);
     else
-        ini.removeKey(sectieDB, "Server");
-    ini.writeString(sectieDB, "Database", FDatabaseName);
-    ini.writeString(sectieDB, "User_Name", FUserName);
-    if (!ini.hasKey(sectieDB, "Password") || passwordFrom(ini) != FPassword)
-        ini.writeString(sectieDB, "Password", wachtwoord);
+        ini.removeKey(dbSection, "Server");
+    ini.writeString(dbSection, "Database", FDatabaseName);
+    ini.writeString(dbSection, "User_Name", FUserName);
+    if (!ini.hasKey(dbSection, "Password") || passwordFrom(ini) != FPassword)
+        ini.writeString(dbSection, "Password", wachtwoord);
     ini.save(m_services.folders, FApplIni);
 
     if (FProgrammaNaam == "QorIB") {
@@ -245,7 +245,7 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
     pFDConnection.setLoginPrompt(false);
     std::vector<std::string>& params = pFDConnection.params();
     params.clear();
-    for (const auto& [sleutel, waarde] : ini.sectionEntries(sectieDB))
+    for (const auto& [sleutel, waarde] : ini.sectionEntries(dbSection))
         params.push_back(sleutel + "=" + waarde);
     if (params.empty())
         throw core::Exception("Geen of lege DBConnection-sectie in configuratiebestand " +

@@ -21,11 +21,11 @@ namespace {
 // Runs a widget's own handling of an event, past the event filters: the
 // parent paints itself from inside the filter, so that the line can be
 // drawn after it.
-struct EigenAfhandeling : QWidget
+struct OwnHandling : QWidget
 {
-    static bool voer(QWidget* widget, QEvent* event)
+    static bool run(QWidget* widget, QEvent* event)
     {
-        return (widget->*(&EigenAfhandeling::event))(event);
+        return (widget->*(&OwnHandling::event))(event);
     }
 };
 
@@ -182,7 +182,7 @@ bool TDBLineEdit::eventFilter(QObject* watched, QEvent* event)
 
     // The parent paints first; what it paints would cover the line.
     m_parentPaints = true;
-    EigenAfhandeling::voer(m_parent, event);
+    OwnHandling::run(m_parent, event);
     m_parentPaints = false;
     if (isVisibleTo(m_parent)) {
         runGuardedInPaint(this, [this] {

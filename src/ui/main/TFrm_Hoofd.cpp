@@ -53,8 +53,8 @@ using build::setBackground;
 
 namespace {
 
-constexpr int PaginaInvoer = 0;
-constexpr int PaginaOverzicht = 1;
+constexpr int EntryPage = 0;
+constexpr int OverviewPage = 1;
 
 db::Table* tableOf(db::Table* data::TDataModule1::*member)
 {
@@ -76,7 +76,7 @@ void TFrm_Hoofd::FormCreate()
     ui::setMessageReceiver([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
         if (!venster)
             return;
-        ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == PaginaInvoer
+        ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == EntryPage
                                      ? venster->StatusBar_Ontv
                                      : venster->StatusBar_Overzicht;
         if (auto* melding = bar->findChild<ui::StatusMessage*>())
@@ -137,8 +137,8 @@ void TFrm_Hoofd::FormShow()
     ui::hideHostWindow(data::AanroeperVenster);
     data::DataModule1->QorIBConnection->open();
     m_changingPage = true;
-    PageControl1->setCurrentIndex(PaginaInvoer);
-    m_currentPage = PaginaInvoer;
+    PageControl1->setCurrentIndex(EntryPage);
+    m_currentPage = EntryPage;
     m_changingPage = false;
     OpenTabellen();
     ToonAangever();
@@ -326,7 +326,7 @@ void TFrm_Hoofd::PageControl1Changing(int leaving)
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
     data::OpslaanTabellen();
-    if (leaving == PaginaInvoer)
+    if (leaving == EntryPage)
         data::BerekenTotalen();
 }
 
@@ -334,7 +334,7 @@ void TFrm_Hoofd::PageControl1Change()
 {
     data::OpslaanTabellen();
     try {
-        if (PageControl1->currentIndex() == PaginaInvoer) {
+        if (PageControl1->currentIndex() == EntryPage) {
             setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
             DBGrid_OntvRente->setFocus();
             if (db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
@@ -379,8 +379,8 @@ void TFrm_Hoofd::choosePage(int target)
 void TFrm_Hoofd::Nieuw1Click()
 {
     db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
-    if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
-        ontv->editing() || m_declarationMissing)
+    if (PageControl1->currentIndex() != EntryPage || !ontv || !ontv->active() || ontv->editing() ||
+        m_declarationMissing)
         return;
     ontv->append();
 }
@@ -404,7 +404,7 @@ void TFrm_Hoofd::SpeedButton1Click()
 void TFrm_Hoofd::SpeedButton2Click()
 {
     db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
-    if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
+    if (PageControl1->currentIndex() != EntryPage || !ontv || !ontv->active() ||
         ontv->recordCount() == 0 || m_declarationMissing)
         return;
     // What was typed in the cell belongs to the line being deleted: left in

@@ -86,20 +86,20 @@ using build::setTextColour;
 namespace {
 
 // The caption of the tab under the mouse lit in the system's hot-light blue.
-const QString TabBladStijl = QStringLiteral("QTabBar::tab:hover { color: #0066cc; }");
+const QString TabStyle = QStringLiteral("QTabBar::tab:hover { color: #0066cc; }");
 
 // A tab widget that takes the tab bar it is given (its setter is protected).
-class PaginaControle : public QTabWidget
+class PageTabWidget : public QTabWidget
 {
 public:
-    explicit PaginaControle(QWidget* parent) : QTabWidget(parent) {}
+    explicit PageTabWidget(QWidget* parent) : QTabWidget(parent) {}
     using QTabWidget::setTabBar;
 };
 
 // The page control's frame takes 2 pixels on each side of the pages; 2 more
 // inside each page keep its contents as far from the page control's edges
 // as designed (776 wide in a page control of 784).
-constexpr int PaginaMarge = 2;
+constexpr int PageMargin = 2;
 
 } // namespace
 
@@ -184,7 +184,7 @@ void TFrm_Hoofd::buildWindow()
     buildToolBar();
     layout->addWidget(ToolBar);
 
-    auto* paginas = new PaginaControle(this);
+    auto* paginas = new PageTabWidget(this);
     m_tabBar = new ui::FixedWidthTabBar(paginas);
     paginas->setTabBar(m_tabBar);
     PageControl1 = paginas;
@@ -194,7 +194,7 @@ void TFrm_Hoofd::buildWindow()
     PageControl1->setFocusPolicy(Qt::ClickFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     PageControl1->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
-    m_tabBar->setStyleSheet(TabBladStijl);
+    m_tabBar->setStyleSheet(TabStyle);
     m_tabBar->setTabWidth(200);
     layout->addWidget(PageControl1, 1);
 
@@ -270,7 +270,7 @@ void TFrm_Hoofd::buildEntryPage()
     TabSheet_OntvRente = new QWidget;
     TabSheet_OntvRente->setObjectName(QStringLiteral("TabSheet_OntvRente"));
     auto* layout = new QVBoxLayout(TabSheet_OntvRente);
-    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
+    layout->setContentsMargins(PageMargin, 0, PageMargin, 0);
     layout->setSpacing(0);
 
     DBGrid_OntvRente = ui::EntryGrid::createGrid(TabSheet_OntvRente);
@@ -313,7 +313,7 @@ void TFrm_Hoofd::buildOverviewPage()
     TbSht_Overzicht = new QWidget;
     TbSht_Overzicht->setObjectName(QStringLiteral("TbSht_Overzicht"));
     auto* layout = new QVBoxLayout(TbSht_Overzicht);
-    layout->setContentsMargins(PaginaMarge, 0, PaginaMarge, 0);
+    layout->setContentsMargins(PageMargin, 0, PageMargin, 0);
     layout->setSpacing(0);
 
     Panel_Header =

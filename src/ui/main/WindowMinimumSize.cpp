@@ -28,9 +28,9 @@ namespace {
 
 // The pages lie this far inside the window on each side: the page control's
 // frame and the pages' own margin.
-constexpr int PaginaRand = 4;
+constexpr int PageBorder = 4;
 // Room a text needs beside itself in a panel, a column title or a tab.
-constexpr int Lucht = 6;
+constexpr int Slack = 6;
 
 int widestText(const QFontMetrics& fm, std::initializer_list<QString> teksten)
 {
@@ -52,7 +52,7 @@ int gridWidthOf(const ui::DBGrid& grid)
         nodig.push_back(
             QFontMetrics(kolom.titleFont)
                 .horizontalAdvance(kolom.title.isEmpty() ? kolom.fieldName : kolom.title) +
-            Lucht + minder);
+            Slack + minder);
     for (int breedte = 100;; ++breedte) {
         const std::array<int, 3> w = EntryGrid::columnWidths(breedte);
         bool past = true;
@@ -74,7 +74,7 @@ QSize minimumWindowSize(const TFrm_Hoofd& w)
     const QFontMetrics captionFm(captionFont);
     int breedte = 0;
     for (const QString& caption : {QStringLiteral("BELASTINGPLICHTIGE"), QStringLiteral("PARTNER")})
-        breedte = std::max(breedte, 2 * ui::GradientToolBar::Edge + 200 + Lucht +
+        breedte = std::max(breedte, 2 * ui::GradientToolBar::Edge + 200 + Slack +
                                         captionFm.horizontalAdvance(caption) +
                                         captionFm.horizontalAdvance(caption.left(1)));
 
@@ -93,7 +93,7 @@ QSize minimumWindowSize(const TFrm_Hoofd& w)
     breedte = std::max(breedte, 7 * (rol + paneelRand));
 
     // The grid's column titles.
-    breedte = std::max(breedte, gridWidthOf(*w.DBGrid_OntvRente) + 2 * PaginaRand);
+    breedte = std::max(breedte, gridWidthOf(*w.DBGrid_OntvRente) + 2 * PageBorder);
 
     // The overview: the widest caption, then the amounts at their distance
     // from the right edge (44 as designed, 776 - 732), the category 4 total
@@ -101,13 +101,13 @@ QSize minimumWindowSize(const TFrm_Hoofd& w)
     int bijschrift = 0;
     for (const QLabel* label : {w.Label4, w.Label5, w.Label1, w.Label8, w.Label6})
         bijschrift = std::max(bijschrift, label->geometry().right() + 1);
-    breedte = std::max(breedte, 2 * PaginaRand + bijschrift + Lucht + w.DBLineEdit1->width() + 44);
+    breedte = std::max(breedte, 2 * PageBorder + bijschrift + Slack + w.DBLineEdit1->width() + 44);
 
     // Two tabs sharing the width less the screen's factor.
     const QTabBar* tabs = w.PageControl1->tabBar();
     const int tab = widestText(QFontMetrics(w.PageControl1->font()),
                                {w.PageControl1->tabText(0), w.PageControl1->tabText(1)});
-    breedte = std::max(breedte, 2 * (tab + 4 * Lucht) + 12 * ui::SchermFactor());
+    breedte = std::max(breedte, 2 * (tab + 4 * Slack) + 12 * ui::SchermFactor());
 
     // Height: menu, toolbar, tabs and the page control's frame around the
     // higher of the two pages: the grid's titles and three lines above the
@@ -119,7 +119,7 @@ QSize minimumWindowSize(const TFrm_Hoofd& w)
     const int overzicht = w.Panel_Header->height() + w.Label6->geometry().bottom() + 1 + 16 +
                           w.StatusBar_Overzicht->height();
     const int hoogte = w.MainMenu1->sizeHint().height() + w.ToolBar->height() +
-                       tabs->sizeHint().height() + PaginaRand + std::max(invoer, overzicht);
+                       tabs->sizeHint().height() + PageBorder + std::max(invoer, overzicht);
     return {breedte, hoogte};
 }
 
