@@ -1,6 +1,6 @@
 #include "BenchDatabase.h"
 
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "dbtools/HostDatabase.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ModuleSession.h"
 
-#include "config/ModuleConfiguratie.h"
+#include "config/YearConfigurations.h"
 #include "entry/ModuleLoad.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeProcess.h"

@@ -20,7 +20,7 @@
 
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
-#include "data/Totalen.h"
+#include "data/Totals.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/TFrm_Hoofd.h"
 
@@ -305,7 +305,7 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
         [&] {
             for (int c = 1; c <= 4; ++c) {
                 QSqlQuery q =
-                    prepared(plain, data::totalenStatement(QStringLiteral(" TotOntvangen "), c)
+                    prepared(plain, data::totalsStatement(QStringLiteral(" TotOntvangen "), c)
                                         .join(QLatin1Char('\n')));
                 q.bindValue(QStringLiteral(":IDD"), qint64(declaration));
                 q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));

@@ -11,7 +11,7 @@
 
 #include "config/ApplicatieConfiguratie.h"
 #include "config/ConnectionSetup.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "config/fake/FakeConnectionTarget.h"
 #include "core/Errors.h"
 #include "platform/Utf.h"

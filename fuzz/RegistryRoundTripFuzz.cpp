@@ -6,7 +6,7 @@
 // is refused leaves the file as it was, byte for byte.
 #include "FuzzSupport.h"
 
-#include "config/Registerroutines.h"
+#include "config/RegistryRoutines.h"
 #include "core/Text.h"
 #include "platform/posix/PosixRegistry.h"
 
@@ -48,26 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string oud;
     std::string fout;
     const bool oudLeesbaar = config::RegLM32_ReadString(registry, "Software\\Qor\\T2016",
-                                                        "ConfigIniMap", oud, fout) == config::RegOK;
+                                                        "ConfigIniMap", oud, fout) == config::RegOk;
 
     const std::int32_t code = config::RegLM32_WriteString(registry, key, name, value, fout);
     if (core::hasLineBreakOrNul(key) || core::hasLineBreakOrNul(name) ||
         core::hasLineBreakOrNul(value))
-        FUZZ_CHECK(code == config::RegFout);
-    if (code != config::RegOK) {
+        FUZZ_CHECK(code == config::RegFailed);
+    if (code != config::RegOk) {
         FUZZ_CHECK(!fout.empty());
         FUZZ_CHECK(fuzzsupport::readFile(file) == before);
         return 0;
     }
     std::string terug;
-    FUZZ_CHECK(config::RegLM32_ReadString(registry, key, name, terug, fout) == config::RegOK);
+    FUZZ_CHECK(config::RegLM32_ReadString(registry, key, name, terug, fout) == config::RegOk);
     FUZZ_CHECK(terug == value);
     // Another value of the file is still there, unless this write replaced it.
     if (oudLeesbaar) {
         std::string nogSteeds;
         const std::int32_t c = config::RegLM32_ReadString(registry, "Software\\Qor\\T2016",
                                                           "ConfigIniMap", nogSteeds, fout);
-        FUZZ_CHECK(c == config::RegOK);
+        FUZZ_CHECK(c == config::RegOk);
         FUZZ_CHECK(nogSteeds == oud || nogSteeds == value);
     }
     return 0;

@@ -2,7 +2,7 @@
 // would leave it: an embedded Firebird database with the host's tables and a
 // few declarations, and the host's configuration file naming it, with the
 // password in its stored form.
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "dbtools/HostDatabase.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "RegisterCall.h"
 #include "ScriptedSession.h"
 
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

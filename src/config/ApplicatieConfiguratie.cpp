@@ -1,8 +1,8 @@
 #include "config/ApplicatieConfiguratie.h"
 
-#include "config/IniBestand.h"
-#include "config/Registerroutines.h"
-#include "config/Wachtwoord.h"
+#include "config/IniFile.h"
+#include "config/Password.h"
+#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 #include "core/Text.h"
 #include "platform/Utf.h"
@@ -15,8 +15,8 @@ namespace {
 
 constexpr char sep = platform::pathSeparator;
 
-const std::string redenOnbekend = "(reden nog niet bekend)";
-const std::string sectieDB = "DBConnection";
+const std::string reasonUnknown = "(reden nog niet bekend)";
+const std::string dbSection = "DBConnection";
 const std::string driverFB = "FB";
 const std::string driverMySQL = "MySQL";
 
@@ -27,13 +27,13 @@ const std::string exeSuffix = ".exe";
 const std::string exeSuffix;
 #endif
 
-std::string jaarTekst(std::uint16_t jaar)
+std::string yearText(std::uint16_t jaar)
 {
     return std::to_string(jaar);
 }
 
 // What ends a folder part: on Windows "\" and the drive's ":", on Linux "/".
-bool isScheiding(char c)
+bool isPathSeparator(char c)
 {
 #ifdef _WIN32
     return c == '\\' || c == ':';
@@ -43,24 +43,24 @@ bool isScheiding(char c)
 }
 
 // The folder part of a path, with its trailing separator.
-std::string mapDeel(const std::string& pad)
+std::string folderPart(const std::string& pad)
 {
     std::size_t cut = pad.size();
-    while (cut > 0 && !isScheiding(pad[cut - 1]))
+    while (cut > 0 && !isPathSeparator(pad[cut - 1]))
         --cut;
     return pad.substr(0, cut);
 }
 
 // The folder holding a file, without trailing separator.
-std::string mapVanBestand(const std::string& pad)
+std::string folderOfFile(const std::string& pad)
 {
-    std::string map = mapDeel(pad);
+    std::string map = folderPart(pad);
     if (!map.empty() && map.back() == sep && map.size() > 1)
         map.pop_back();
     return map;
 }
 
-std::string zonderEenScheiding(const std::string& pad)
+std::string withoutOneSeparator(const std::string& pad)
 {
     // On Linux the root "/" stays: without its one character it would name no folder at all.
     if (!pad.empty() && pad.back() == sep && !(sep == '/' && pad.size() == 1))
@@ -68,7 +68,7 @@ std::string zonderEenScheiding(const std::string& pad)
     return pad;
 }
 
-std::string vervangAlle(std::string tekst, const std::string& oud, const std::string& nieuw)
+std::string replaceAll(std::string tekst, const std::string& oud, const std::string& nieuw)
 {
     if (oud.empty())
         return tekst;
@@ -81,33 +81,33 @@ std::string vervangAlle(std::string tekst, const std::string& oud, const std::st
 }
 
 // An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
-char16_t netwerkUit(const IniBestand& ini, const std::string& programma)
+char16_t networkFrom(const IniFile& ini, const std::string& programma)
 {
-    const std::u16string netwerk = platform::utf8ToUtf16(ini.leesString(programma, "Netwerk", "?"));
+    const std::u16string netwerk = platform::utf8ToUtf16(ini.readString(programma, "Netwerk", "?"));
     return netwerk.empty() ? u'?' : netwerk[0];
 }
 
 // A value the file cannot carry is refused by its setter, before it is held: what a save
 // writes always reads back the same.
-void controleerVoorBestand(const char* eigenschap, const std::string& v)
+void checkStorable(const char* eigenschap, const std::string& v)
 {
-    if (const char* waarom = IniBestand::onbewaarbaar(v))
+    if (const char* waarom = IniFile::unstorable(v))
         throw core::Exception(std::string("Ongeldige waarde voor ") + eigenschap + ": " + waarom);
 }
 
 // The port line stays when it gives the held port in digits alone: "+3050" reads as
 // 3050 here, but the connection takes digits only, so such a line is written anew.
-bool poortOngewijzigd(const IniBestand& ini, std::int32_t poort)
+bool portUnchanged(const IniFile& ini, std::int32_t poort)
 {
-    const std::string tekst = ini.leesString(sectieDB, "Port", "");
-    return ini.leesGetal(sectieDB, "Port") == poort &&
+    const std::string tekst = ini.readString(dbSection, "Port", "");
+    return ini.readNumber(dbSection, "Port") == poort &&
            (tekst == std::to_string(poort) ||
             std::all_of(tekst.begin(), tekst.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
-std::string wachtwoordUit(const IniBestand& ini)
+std::string passwordFrom(const IniFile& ini)
 {
-    const std::string opgeslagen = ini.leesString(sectieDB, "Password", "");
+    const std::string opgeslagen = ini.readString(dbSection, "Password", "");
     return opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
 }
 
@@ -126,10 +126,10 @@ TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaa
                                                  std::uint16_t pBelastingjaar, bool pIsVorigJaar,
                                                  const platform::Services& services)
     : m_services(services), FBedrijfsnaam(pBedrijfsnaam), FProgrammaNaam(pProgrammaNaam),
-      FBelastingjaar(pBelastingjaar), FIsVorigJaar(pIsVorigJaar), FApplIniMapReden(redenOnbekend)
+      FBelastingjaar(pBelastingjaar), FIsVorigJaar(pIsVorigJaar), FApplIniMapReden(reasonUnknown)
 {
     FConfigFileName =
-        FProgrammaNaam + (FBelastingjaar == 0 ? "" : jaarTekst(FBelastingjaar)) + "Config.ini";
+        FProgrammaNaam + (FBelastingjaar == 0 ? "" : yearText(FBelastingjaar)) + "Config.ini";
 }
 
 TApplicatieConfiguratie::TApplicatieConfiguratie(const std::string& pBedrijfsnaam,
@@ -159,7 +159,7 @@ void TApplicatieConfiguratie::SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGeh
     const std::string& Value, const std::string& IniMapReden)
 {
     // On Linux the rules' trailing "\" is the path separator "/".
-    const std::string map = zonderEenScheiding(Value);
+    const std::string map = withoutOneSeparator(Value);
     if (map == FApplIniMap)
         return;
     if (!m_services.folders.createFolders(map))
@@ -175,62 +175,62 @@ void TApplicatieConfiguratie::LeesApplIni()
 {
     if (!m_services.folders.fileExists(FApplIni))
         return;
-    IniBestand ini;
-    ini.laad(m_services.folders, FApplIni);
+    IniFile ini;
+    ini.load(m_services.folders, FApplIni);
 
-    FNetwerk = netwerkUit(ini, FProgrammaNaam);
-    FAangiftenMap = ini.leesString(FProgrammaNaam, "AangiftenMap", "");
-    FDBLocatie = ini.leesString(FProgrammaNaam, "DBLocatie", "");
-    FFBNamedInstanceSetupMap = ini.leesString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
+    FNetwerk = networkFrom(ini, FProgrammaNaam);
+    FAangiftenMap = ini.readString(FProgrammaNaam, "AangiftenMap", "");
+    FDBLocatie = ini.readString(FProgrammaNaam, "DBLocatie", "");
+    FFBNamedInstanceSetupMap = ini.readString(FProgrammaNaam, "FBNamedInstanceSetupMap", "");
 
-    FPort = ini.leesInteger(sectieDB, "Port", 0);
-    FDriverID = ini.leesString(sectieDB, "DriverID", "");
-    FDBServer = ini.leesString(sectieDB, "Server", "");
-    FDatabaseName = ini.leesString(sectieDB, "Database", "");
-    FUserName = ini.leesString(sectieDB, "User_Name", "");
-    FPassword = wachtwoordUit(ini);
+    FPort = ini.readInteger(dbSection, "Port", 0);
+    FDriverID = ini.readString(dbSection, "DriverID", "");
+    FDBServer = ini.readString(dbSection, "Server", "");
+    FDatabaseName = ini.readString(dbSection, "Database", "");
+    FUserName = ini.readString(dbSection, "User_Name", "");
+    FPassword = passwordFrom(ini);
 
     FApplIniIngelezen = true;
 }
 
 void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
 {
-    const std::string map = mapVanBestand(FApplIni);
+    const std::string map = folderOfFile(FApplIni);
     if (!m_services.folders.createFolders(map))
         throw core::Exception("Kan map voor configuratiebestand niet aanmaken: " + map);
 
     // A password the stored form cannot hold is refused before anything is written.
     const std::string wachtwoord = FPassword.empty() ? std::string() : VerhulWachtwoord(FPassword);
 
-    IniBestand ini;
-    ini.laad(m_services.folders, FApplIni);
+    IniFile ini;
+    ini.load(m_services.folders, FApplIni);
     // A line whose setting reads the same as the one held stays as it is: its
     // spelling, its spaces and any text after the value.
-    if (!ini.heeftSleutel(FProgrammaNaam, "Netwerk") || netwerkUit(ini, FProgrammaNaam) != FNetwerk)
-        ini.schrijfString(FProgrammaNaam, "Netwerk",
-                          platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
-    ini.schrijfString(FProgrammaNaam, "AangiftenMap", FAangiftenMap);
-    ini.schrijfString(FProgrammaNaam, "DBLocatie", FDBLocatie);
-    ini.schrijfString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
+    if (!ini.hasKey(FProgrammaNaam, "Netwerk") || networkFrom(ini, FProgrammaNaam) != FNetwerk)
+        ini.writeString(FProgrammaNaam, "Netwerk",
+                        platform::utf16ToUtf8(std::u16string(1, FNetwerk)));
+    ini.writeString(FProgrammaNaam, "AangiftenMap", FAangiftenMap);
+    ini.writeString(FProgrammaNaam, "DBLocatie", FDBLocatie);
+    ini.writeString(FProgrammaNaam, "FBNamedInstanceSetupMap", FFBNamedInstanceSetupMap);
 
-    if (!poortOngewijzigd(ini, FPort))
-        ini.schrijfInteger(sectieDB, "Port", FPort);
-    ini.schrijfString(sectieDB, "DriverID", FDriverID);
+    if (!portUnchanged(ini, FPort))
+        ini.writeInteger(dbSection, "Port", FPort);
+    ini.writeString(dbSection, "DriverID", FDriverID);
     if (!FDBServer.empty())
-        ini.schrijfString(sectieDB, "Server", FDBServer);
+        ini.writeString(dbSection, "Server", FDBServer);
     else
-        ini.verwijderSleutel(sectieDB, "Server");
-    ini.schrijfString(sectieDB, "Database", FDatabaseName);
-    ini.schrijfString(sectieDB, "User_Name", FUserName);
-    if (!ini.heeftSleutel(sectieDB, "Password") || wachtwoordUit(ini) != FPassword)
-        ini.schrijfString(sectieDB, "Password", wachtwoord);
-    ini.bewaar(m_services.folders, FApplIni);
+        ini.removeKey(dbSection, "Server");
+    ini.writeString(dbSection, "Database", FDatabaseName);
+    ini.writeString(dbSection, "User_Name", FUserName);
+    if (!ini.hasKey(dbSection, "Password") || passwordFrom(ini) != FPassword)
+        ini.writeString(dbSection, "Password", wachtwoord);
+    ini.save(m_services.folders, FApplIni);
 
     if (FProgrammaNaam == "QorIB") {
         std::string fout;
         if (RegLM32_WriteStringIfChanged(m_services.registry,
-                                         "Software\\Qor\\T" + jaarTekst(FBelastingjaar),
-                                         "ConfigIniMap", FApplIniMap, fout) != RegOK)
+                                         "Software\\Qor\\T" + yearText(FBelastingjaar),
+                                         "ConfigIniMap", FApplIniMap, fout) != RegOk)
             throw core::Exception("Kon registersleutel niet wijzigen:\r\n" + fout);
     }
 }
@@ -239,13 +239,13 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
 {
     if (!m_services.folders.fileExists(FApplIni))
         throw core::Exception("Configuratiebestand niet gevonden: " + FApplIni);
-    IniBestand ini;
-    ini.laad(m_services.folders, FApplIni);
+    IniFile ini;
+    ini.load(m_services.folders, FApplIni);
 
     pFDConnection.setLoginPrompt(false);
     std::vector<std::string>& params = pFDConnection.params();
     params.clear();
-    for (const auto& [sleutel, waarde] : ini.sectieRegels(sectieDB))
+    for (const auto& [sleutel, waarde] : ini.sectionEntries(dbSection))
         params.push_back(sleutel + "=" + waarde);
     if (params.empty())
         throw core::Exception("Geen of lege DBConnection-sectie in configuratiebestand " +
@@ -300,10 +300,10 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
     // keeps its trailing separator, so a bare folder given without one yields its parent.
     const auto gestartDoor = OpstartparameterWaarde("GestartDoor");
     std::string kandidaat =
-        mapDeel(gestartDoor ? *gestartDoor : m_services.process.executablePath());
+        folderPart(gestartDoor ? *gestartDoor : m_services.process.executablePath());
     if (FIsVorigJaar)
         kandidaat =
-            vervangAlle(kandidaat, std::to_string(FBelastingjaar + 1), jaarTekst(FBelastingjaar));
+            replaceAll(kandidaat, std::to_string(FBelastingjaar + 1), yearText(FBelastingjaar));
     if (folders.fileExists(kandidaat + FConfigFileName)) {
         SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(kandidaat,
                                                                     "Gevonden naast exe");
@@ -322,8 +322,8 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
     if (FProgrammaNaam == "QorIB") {
         std::string waarde;
         std::string fout;
-        if (RegLM32_ReadString(m_services.registry, "Software\\Qor\\T" + jaarTekst(FBelastingjaar),
-                               "ConfigIniMap", waarde, fout) == RegOK) {
+        if (RegLM32_ReadString(m_services.registry, "Software\\Qor\\T" + yearText(FBelastingjaar),
+                               "ConfigIniMap", waarde, fout) == RegOk) {
             SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
                 waarde, "Gevonden in windowsregister LOCAL_MACHINE\\Software\\Qor\\T20xx");
             return;
@@ -334,7 +334,7 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
     // The folder looked for is joined with the platform's separator ("Qor/IB2017/Programma").
     if (!FDriveLetters) {
         const std::string metMap =
-            FBedrijfsnaam + sep + "IB" + jaarTekst(FBelastingjaar) + sep + "Programma";
+            FBedrijfsnaam + sep + "IB" + yearText(FBelastingjaar) + sep + "Programma";
         FDriveLetters = std::make_unique<TDriveLetters>(metMap, m_services.drives);
         std::string resultaat;
         std::string waarschuwing;
@@ -363,7 +363,7 @@ void TApplicatieConfiguratie::SetNetwerk(char16_t c)
 
 void TApplicatieConfiguratie::SetAangiftenMap(const std::string& v)
 {
-    controleerVoorBestand("AangiftenMap", v);
+    checkStorable("AangiftenMap", v);
     FAangiftenMap = v;
 }
 
@@ -391,8 +391,8 @@ void TApplicatieConfiguratie::SetFBNamedInstanceSetupMap(const std::string& v)
         throw core::Exception("Named instance-setupmap kan alleen ingesteld worden bij Firebird");
     if (v.empty())
         throw core::Exception("Lege nieuwe waarde niet toegestaan voor FBNamedInstanceSetupMap");
-    const std::string map = zonderEenScheiding(v);
-    controleerVoorBestand("FBNamedInstanceSetupMap", map);
+    const std::string map = withoutOneSeparator(v);
+    checkStorable("FBNamedInstanceSetupMap", map);
     FFBNamedInstanceSetupMap = map;
     FPort = 3051;
 }
@@ -406,7 +406,7 @@ void TApplicatieConfiguratie::SetDBServer(const std::string& v)
 {
     if (v.empty() && FDBLocatie == "Cloud")
         throw core::Exception("DBServer mag niet leeg zijn.");
-    controleerVoorBestand("DBServer", v);
+    checkStorable("DBServer", v);
     FDBServer = v;
 }
 
@@ -414,7 +414,7 @@ void TApplicatieConfiguratie::SetDatabaseName(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("DatabaseName mag niet leeg zijn.");
-    controleerVoorBestand("DatabaseName", v);
+    checkStorable("DatabaseName", v);
     FDatabaseName = v;
 }
 
@@ -422,7 +422,7 @@ void TApplicatieConfiguratie::SetUserName(const std::string& v)
 {
     if (v.empty())
         throw core::Exception("MySqlUserName mag niet leeg zijn.");
-    controleerVoorBestand("UserName", v);
+    checkStorable("UserName", v);
     FUserName = v;
 }
 
@@ -454,21 +454,21 @@ std::string TApplicatieConfiguratie::UitstelMap() const
 {
     if (FAangiftenMap.empty())
         return {};
-    return vervangAlle(AangiftenMapBS(), std::string(1, sep) + "Aangiften" + sep,
-                       std::string(1, sep) + "Uitstel" + sep);
+    return replaceAll(AangiftenMapBS(), std::string(1, sep) + "Aangiften" + sep,
+                      std::string(1, sep) + "Uitstel" + sep);
 }
 
 std::string TApplicatieConfiguratie::ToeslagenMap() const
 {
     if (FAangiftenMap.empty())
         return {};
-    return vervangAlle(AangiftenMapBS(), std::string(1, sep) + "Aangiften" + sep,
-                       std::string(1, sep) + "Toeslagen" + sep);
+    return replaceAll(AangiftenMapBS(), std::string(1, sep) + "Aangiften" + sep,
+                      std::string(1, sep) + "Toeslagen" + sep);
 }
 
 std::string TApplicatieConfiguratie::DBAlias() const
 {
-    return FProgrammaNaam + (FBelastingjaar == 0 ? "" : jaarTekst(FBelastingjaar));
+    return FProgrammaNaam + (FBelastingjaar == 0 ? "" : yearText(FBelastingjaar));
 }
 
 bool TApplicatieConfiguratie::ConnectionParametersOK() const
@@ -515,7 +515,7 @@ std::string TApplicatieConfiguratie::ApplIniNetwerkDefaultMap() const
     const std::string root = m_services.drives.rootPath('C');
     if (root.empty())
         return {};
-    const std::string jaar = jaarTekst(FBelastingjaar);
+    const std::string jaar = yearText(FBelastingjaar);
     const std::string map = root + "Qor" + sep + "IB" + jaar + sep + "Programma";
     if (m_services.folders.fileExists(map + sep + FProgrammaNaam + jaar + exeSuffix))
         return map;

@@ -1,6 +1,6 @@
 #include "config/ConnectionSetup.h"
 
-#include "config/ModuleConfiguratie.h"
+#include "config/YearConfigurations.h"
 #include "core/Errors.h"
 #include "core/Text.h"
 

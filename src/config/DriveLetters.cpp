@@ -43,7 +43,7 @@ TDriveLetters::TDriveLetters(const std::string& pMetMap)
 }
 
 TDriveLetters::TDriveLetters(const std::string& pMetMap, platform::Drives& drives)
-    : m_drives(drives), m_metMap(pMetMap)
+    : m_drives(drives), FMetMap(pMetMap)
 {
 }
 
@@ -54,7 +54,7 @@ bool TDriveLetters::DriveLettersOphalen(std::string& Resultaat, std::string& Waa
     char current = '-';
     try {
         const std::uint32_t mask = m_drives.logicalDrives();
-        m_qorSchijven.clear();
+        FQorSchijven.clear();
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
             current = letter;
             if (!(mask & (1u << (letter - 'A'))))
@@ -66,8 +66,8 @@ bool TDriveLetters::DriveLettersOphalen(std::string& Resultaat, std::string& Waa
                     continue;
                 // The folder is tested by its full path: the module runs inside the host's
                 // process, whose current directory must stay as it is.
-                if (m_drives.folderExistsOnDrive(letter, m_metMap))
-                    m_qorSchijven.push_back(letter);
+                if (m_drives.folderExistsOnDrive(letter, FMetMap))
+                    FQorSchijven.push_back(letter);
             } catch (const core::IOError& e) {
                 if (isIgnored(letter, e.code(), e.what()))
                     continue;
@@ -91,16 +91,16 @@ bool TDriveLetters::DriveLettersOphalen(std::string& Resultaat, std::string& Waa
 
 std::uint16_t TDriveLetters::AantalQorSchijven() const
 {
-    return static_cast<std::uint16_t>(m_qorSchijven.size());
+    return static_cast<std::uint16_t>(FQorSchijven.size());
 }
 
 char TDriveLetters::GetQorSchijf(std::uint16_t index) const
 {
-    if (index >= m_qorSchijven.size())
+    if (index >= FQorSchijven.size())
         throw core::RangeError("Index " + std::to_string(index) +
                                " buiten het bereik van de gevonden schijven (" +
-                               std::to_string(m_qorSchijven.size()) + ")");
-    return m_qorSchijven[index];
+                               std::to_string(FQorSchijven.size()) + ")");
+    return FQorSchijven[index];
 }
 
 bool TDriveLetters::DisketteAanwezig(platform::Drives& drives)

@@ -23,7 +23,7 @@ public:
     // Throws core::RangeError for an index at or beyond AantalQorSchijven.
     char GetQorSchijf(std::uint16_t index) const;
     char QorSchijf(std::uint16_t index) const { return GetQorSchijf(index); }
-    const std::string& MetMap() const { return m_metMap; }
+    const std::string& MetMap() const { return FMetMap; }
 
     // True exactly when the text names a fixed drive.
     static bool StaatOpIngebouwdeSchijf(const std::string& pPadOfBestand);
@@ -34,8 +34,8 @@ private:
     static bool DisketteAanwezig(platform::Drives& drives);
 
     platform::Drives& m_drives;
-    std::vector<char> m_qorSchijven; // FQorSchijven
-    std::string m_metMap;            // FMetMap
+    std::vector<char> FQorSchijven;
+    std::string FMetMap;
 };
 
 } // namespace config

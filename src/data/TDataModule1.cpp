@@ -4,7 +4,7 @@
 #include "core/Errors.h"
 #include "data/Fill.h"
 #include "data/ModuleState.h"
-#include "data/Totalen.h"
+#include "data/Totals.h"
 #include "data/WindowHooks.h"
 #include "db/Connection.h"
 
@@ -203,7 +203,7 @@ TDataModule1::~TDataModule1()
     QorIBConnection->close();
 }
 
-void TDataModule1::SluitAlleTabellen()
+void TDataModule1::closeAllTables()
 {
     std::exception_ptr first;
     for (db::Table* table :
@@ -219,11 +219,11 @@ void TDataModule1::SluitAlleTabellen()
         std::rethrow_exception(first);
 }
 
-void TDataModule1::ZetBeginstand()
+void TDataModule1::resetToInitialState()
 {
     std::exception_ptr first;
     try {
-        SluitAlleTabellen();
+        closeAllTables();
     } catch (...) {
         first = std::current_exception();
     }
@@ -249,7 +249,7 @@ namespace {
 // table: 25-30 ms at a million lines). An index the database does not know
 // is left to the relation below, which reports it as it always did; a
 // failed look-up is met again, and reported, by the open that follows.
-void IndexVooraf(db::Table* tabel, const QString& index)
+void setIndexBeforeOpen(db::Table* tabel, const QString& index)
 {
     db::Connection* verbinding = tabel->connection();
     if (tabel->active() || !verbinding || !verbinding->connected())
@@ -264,10 +264,10 @@ void IndexVooraf(db::Table* tabel, const QString& index)
 
 } // namespace
 
-bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
+bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarationId)
 {
-    ZetBeginstand();
-    const bool partner = aangever == 2;
+    resetToInitialState();
+    const bool partner = declarant == 2;
     data::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
     bool gevonden = true;
@@ -280,11 +280,11 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
 
     try {
         Tbl_Belastingplichtige->open();
-        Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(aangever));
+        Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(declarant));
         Tbl_Ontv->setFiltered(true);
         for (const auto& [detail, index] : indexen)
             if (detail != Tbl_Totalen)
-                IndexVooraf(detail, index);
+                setIndexBeforeOpen(detail, index);
         Tbl_Ontv->open();
         Tbl_B_EindTotalen->open();
         Tbl_P_EindTotalen->open();
@@ -294,7 +294,7 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
     }
 
     Tbl_Belastingplichtige->setKey();
-    Tbl_BelastingplichtigeID->setValue(aangifteId);
+    Tbl_BelastingplichtigeID->setValue(declarationId);
     if (!Tbl_Belastingplichtige->gotoKey()) {
         data::showErrorMessage(QStringLiteral("Kan record niet vinden"));
         gevonden = false;
@@ -302,7 +302,7 @@ bool TDataModule1::OpenAangifte(std::int32_t aangever, std::int32_t aangifteId)
 
     Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
                                       : QStringLiteral("TotOntvangen"));
-    IndexVooraf(Tbl_Totalen, indexen[1].second);
+    setIndexBeforeOpen(Tbl_Totalen, indexen[1].second);
     Tbl_Totalen->open();
     // Without the declaration there is no ID to give a totals row.
     if (gevonden)
@@ -390,11 +390,11 @@ void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
 
 void TDataModule1::DtSrc_OntvRenteStateChange()
 {
-    if (!data::Frm_Hoofd || !data::windowHooks().statusTekst)
+    if (!data::Frm_Hoofd || !data::windowHooks().statusText)
         return;
     // Always the lines table, also when the totals table changed state.
     if (QObject* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
-        data::windowHooks().statusTekst(bar, *Tbl_Ontv);
+        data::windowHooks().statusText(bar, *Tbl_Ontv);
 }
 
 void TDataModule1::Tbl_OntvBeforePost(db::DataSet&)
@@ -408,7 +408,7 @@ void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
     // total rather than a wrapped one; the recomputation and the end-total
     // step report it.
     try {
-        Tbl_TotalenCALC_TOTAAL->setValue(QVariant(data::SomVanCategorieen(
+        Tbl_TotalenCALC_TOTAAL->setValue(QVariant(data::sumOfCategories(
             Tbl_TotalenT_CAT1->asLargeInt(), Tbl_TotalenT_CAT2->asLargeInt(),
             Tbl_TotalenT_CAT3->asLargeInt(), Tbl_TotalenT_CAT4->asLargeInt())));
     } catch (const core::RangeError&) {
@@ -419,7 +419,7 @@ void TDataModule1::Tbl_TotalenCalcFields(db::DataSet&)
 void TDataModule1::Tbl_OntvAfterDelete(db::DataSet&)
 {
     data::GeenWijzigingen = false;
-    m_regelsGewijzigd = true;
+    m_linesChanged = true;
 }
 
 void TDataModule1::Tbl_OntvAfterEdit(db::DataSet&)
@@ -435,7 +435,7 @@ void TDataModule1::Tbl_OntvAfterInsert(db::DataSet&)
 void TDataModule1::Tbl_OntvAfterPost(db::DataSet&)
 {
     data::GeenWijzigingen = false;
-    m_regelsGewijzigd = true;
+    m_linesChanged = true;
 }
 
 } // namespace data

@@ -98,8 +98,8 @@ public:
     // Throws what the configuration throws, before linking anything.
     void InitDatabaseComponenten(std::uint16_t jaar);
 
-    // Opens the tables of declaration `aangifteId` for declarant `aangever`
-    // (1 or 2), starting from ZetBeginstand: the declaration's row, the
+    // Opens the tables of declaration `declarationId` for declarant `declarant`
+    // (1 or 2), starting from resetToInitialState: the declaration's row, the
     // declarant's lines, the end totals and the declarant's totals table
     // (TotOntvangen or P_TotOntvangen, whose name also goes to
     // data::TotalenTabelNaam), with its row made sure of by Fill; then the
@@ -108,21 +108,21 @@ public:
     // relatie") and the next step still runs. Returns false when the
     // declaration's row was not found or the links failed: the detail tables
     // are closed then, so nothing of another declaration is shown or changed.
-    bool OpenAangifte(std::int32_t aangever, std::int32_t aangifteId);
+    bool openDeclaration(std::int32_t declarant, std::int32_t declarationId);
 
     // Closes Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen and
     // Tbl_Belastingplichtige, in that order, each one whatever the others
     // did; a pending row is dropped. Throws the first failure afterwards.
-    void SluitAlleTabellen();
+    void closeAllTables();
     // Every table and the query closed, and every setting a call gives them
     // (filter, table name, index, master link) back as the data
     // module made them: nothing of one call reaches the next.
-    void ZetBeginstand();
+    void resetToInitialState();
 
     // True when a line was posted or deleted after the category totals were
     // last recomputed: the end total would be stale without a recomputation.
-    bool regelsGewijzigdSindsBerekening() const { return m_regelsGewijzigd; }
-    void setRegelsGewijzigdSindsBerekening(bool on) { m_regelsGewijzigd = on; }
+    bool linesChangedSinceCalculation() const { return m_linesChanged; }
+    void setLinesChangedSinceCalculation(bool on) { m_linesChanged = on; }
 
 private:
     db::Field* field(db::DataSet* dataSet, const char* component, const char* column,
@@ -130,7 +130,7 @@ private:
     void guarded(const std::function<void()>& handler);
     QObject* windowChild(QPointer<QObject>& found, const QString& name);
 
-    bool m_regelsGewijzigd = false;
+    bool m_linesChanged = false;
     // The main window's lines grid and status bar, looked up once per window:
     // the handlers run at every new line and state change, and a search
     // through the whole window costs more than the rest of such a step.

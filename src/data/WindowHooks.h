@@ -25,7 +25,7 @@ struct WindowHooks
     std::function<void(QObject* grid)> gridToFirstColumn;
     // StatusTekst: shows the state of `dataSet` in panel 0 of `statusBar`.
     // Called by DtSrc_OntvRenteStateChange with "StatusBar_Ontv" and Tbl_Ontv.
-    std::function<void(QObject* statusBar, db::DataSet& dataSet)> statusTekst;
+    std::function<void(QObject* statusBar, db::DataSet& dataSet)> statusText;
     // PostActiveControl: posts what `control` edits when `postWanted`, and
     // sets `tableName` to the component name of its dataset. Used by
     // BewaarEnBereken.

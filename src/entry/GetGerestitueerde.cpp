@@ -21,15 +21,15 @@ namespace {
 QPointer<ui::TFrm_Hoofd> g_gesloten;
 bool g_naWerkWacht = false;
 
-void naDeAanroep()
+void afterCall()
 {
     if (!g_naWerkWacht)
         return;
     g_naWerkWacht = false;
     if (ui::TFrm_Hoofd* gesloten = g_gesloten.data())
-        gesloten->geefSchermbronnenVrij();
+        gesloten->releaseScreenResources();
     g_gesloten.clear();
-    if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::bouwReserve())
+    if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::buildSpare())
         entry::adoptWindow(reserve);
 }
 
@@ -62,8 +62,8 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
 
     // A call that comes before the host's event loop ran again does first
     // what the previous call left for it.
-    naDeAanroep();
-    ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::nieuw();
+    afterCall();
+    ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::create();
     entry::adoptWindow(window);
     data::Frm_Hoofd = window;
     window->exec();
@@ -78,7 +78,7 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     // it, drops what has not run.
     g_gesloten = window;
     g_naWerkWacht = true;
-    QTimer::singleShot(0, window, [] { ui::runGuarded(naDeAanroep); });
+    QTimer::singleShot(0, window, [] { ui::runGuarded(afterCall); });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "entry/ModuleLoad.h"
 
-#include "config/ModuleConfiguratie.h"
+#include "config/YearConfigurations.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "ui/main/WindowWiring.h"

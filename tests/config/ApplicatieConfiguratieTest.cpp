@@ -1,7 +1,7 @@
 #include "config/ApplicatieConfiguratie.h"
 
 #include "ConfigTestSupport.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "core/Errors.h"
 #include "platform/fake/FakePlatform.h"
 

@@ -5,8 +5,8 @@
 // the in-memory file system; the registry is the Linux backend's own file in a
 // temporary folder.
 #include "config/ConnectionSetup.h"
-#include "config/ModuleConfiguratie.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
+#include "config/YearConfigurations.h"
 #include "config/fake/FakeConnectionTarget.h"
 #include "core/Errors.h"
 #include "platform/fake/FakePlatform.h"

@@ -3,8 +3,8 @@
 #include "config/ConnectionSetup.h"
 
 #include "ConfigTestSupport.h"
-#include "config/ModuleConfiguratie.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
+#include "config/YearConfigurations.h"
 #include "core/Errors.h"
 #include "platform/fake/FakePlatform.h"
 

@@ -1,5 +1,5 @@
 // The search for the configuration folder, step by step, on fake platform services.
-#include "config/ModuleConfiguratie.h"
+#include "config/YearConfigurations.h"
 
 #include "ConfigTestSupport.h"
 #include "core/Errors.h"
@@ -285,14 +285,14 @@ TEST_F(ModuleWide, InitMakesThreeYearsOnceAndFreeingEmptiesThem)
     EXPECT_EQ(jaar.Belastingjaar(), 2017);
     EXPECT_FALSE(jaar.IsVorigJaar());
     EXPECT_EQ(jaar.ApplIniMap(), programma);
-    ASSERT_NE(config::GeefApplicatieConfiguratieVorigJaar(), nullptr);
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVorigJaar()->Belastingjaar(), 2016);
-    EXPECT_TRUE(config::GeefApplicatieConfiguratieVorigJaar()->IsVorigJaar());
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVorigJaar()->ApplIniMap(),
+    ASSERT_NE(config::previousYearConfiguration(), nullptr);
+    EXPECT_EQ(config::previousYearConfiguration()->Belastingjaar(), 2016);
+    EXPECT_TRUE(config::previousYearConfiguration()->IsVorigJaar());
+    EXPECT_EQ(config::previousYearConfiguration()->ApplIniMap(),
               pad("", "opt", "Qor", "IB2016", "Programma"));
-    ASSERT_NE(config::GeefApplicatieConfiguratieVolgendJaar(), nullptr);
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVolgendJaar()->Belastingjaar(), 2018);
-    EXPECT_TRUE(config::GeefApplicatieConfiguratieVolgendJaar()->IsVorigJaar());
+    ASSERT_NE(config::nextYearConfiguration(), nullptr);
+    EXPECT_EQ(config::nextYearConfiguration()->Belastingjaar(), 2018);
+    EXPECT_TRUE(config::nextYearConfiguration()->IsVorigJaar());
 
     // A second call does nothing, even with other arguments.
     config::InitApplicatieConfiguratie("Qor", "QorVPB", 2020, fake.services());
@@ -301,16 +301,16 @@ TEST_F(ModuleWide, InitMakesThreeYearsOnceAndFreeingEmptiesThem)
 
     config::VrijgevenApplicatieConfiguratie();
     EXPECT_THROW(config::GeefApplicatieConfiguratie(), core::Exception);
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVorigJaar(), nullptr);
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVolgendJaar(), nullptr);
+    EXPECT_EQ(config::previousYearConfiguration(), nullptr);
+    EXPECT_EQ(config::nextYearConfiguration(), nullptr);
 }
 
 TEST_F(ModuleWide, YearZeroMakesOnlyTheYearsObject)
 {
     config::InitApplicatieConfiguratie("Qor", "QorIB", 0, fake.services());
     EXPECT_EQ(config::GeefApplicatieConfiguratie().ConfigFileName(), "QorIBConfig.ini");
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVorigJaar(), nullptr);
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVolgendJaar(), nullptr);
+    EXPECT_EQ(config::previousYearConfiguration(), nullptr);
+    EXPECT_EQ(config::nextYearConfiguration(), nullptr);
 }
 
 TEST_F(ModuleWide, AFailedSearchKeepsTheObjectsStoredSoFar)
@@ -319,11 +319,11 @@ TEST_F(ModuleWide, AFailedSearchKeepsTheObjectsStoredSoFar)
     EXPECT_THROW(config::InitApplicatieConfiguratie("Qor", "QorIB", 2017, fake.services()),
                  core::Exception);
     EXPECT_EQ(config::GeefApplicatieConfiguratie().ApplIniMap(), "");
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVorigJaar(), nullptr);
+    EXPECT_EQ(config::previousYearConfiguration(), nullptr);
     // Init does not run again once the year's object exists.
     fake.process.setArguments({});
     config::InitApplicatieConfiguratie("Qor", "QorIB", 2017, fake.services());
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVorigJaar(), nullptr);
+    EXPECT_EQ(config::previousYearConfiguration(), nullptr);
 }
 
 TEST_F(ModuleWide, WithNothingFoundEveryYearScansTheDrivesOnce)
@@ -332,7 +332,7 @@ TEST_F(ModuleWide, WithNothingFoundEveryYearScansTheDrivesOnce)
     EXPECT_EQ(config::GeefApplicatieConfiguratie().ApplIniMapReden(), "(reden nog niet bekend)");
     // One drive (C:), one type query per scan.
     EXPECT_EQ(fake.drives.typeQueries().size(), 3u);
-    EXPECT_EQ(config::GeefApplicatieConfiguratieVorigJaar()->DriveLetters()->MetMap(),
+    EXPECT_EQ(config::previousYearConfiguration()->DriveLetters()->MetMap(),
               pad("Qor", "IB2016", "Programma"));
 }
 
@@ -342,8 +342,8 @@ TEST_F(ModuleWide, WithNothingFoundEveryYearScansTheDrivesOnce)
 #include "ScopedEnv.h"
 #include "TempFolder.h"
 #include "config/ConnectionSetup.h"
-#include "config/Registerroutines.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
+#include "config/RegistryRoutines.h"
 
 #include <filesystem>
 

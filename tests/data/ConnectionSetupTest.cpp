@@ -3,7 +3,7 @@
 // then opens the test database and its tables.
 #include "config/ConnectionSetup.h"
 #include "config/ApplicatieConfiguratie.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "data/ModuleState.h"
 #include "data/QorConnection.h"
 #include "data/TDataModule1.h"

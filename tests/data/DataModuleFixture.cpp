@@ -1,7 +1,7 @@
 #include "DataModuleFixture.h"
 
 #include "data/ModuleState.h"
-#include "data/Totalen.h"
+#include "data/Totals.h"
 #include "data/WindowHooks.h"
 #include "ui/main/WindowWiring.h"
 

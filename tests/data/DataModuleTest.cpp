@@ -140,7 +140,7 @@ TEST_P(DataModuleTest, DeletingALineCountsAsAChange)
     openTables(1);
     dm->Tbl_Ontv->remove();
     EXPECT_FALSE(data::GeenWijzigingen);
-    EXPECT_TRUE(dm->regelsGewijzigdSindsBerekening());
+    EXPECT_TRUE(dm->linesChangedSinceCalculation());
 }
 
 TEST_P(DataModuleTest, ChangesToTheOtherTablesDoNotCount)
@@ -179,7 +179,7 @@ TEST_P(DataModuleTest, StateChangesOfBothSourcesShowTheLinesTable)
     auto* bar = new QWidget(&window);
     bar->setObjectName(QStringLiteral("StatusBar_Ontv"));
     std::vector<db::DataSetState> shown;
-    data::windowHooks().statusTekst = [&](QObject* b, db::DataSet& ds) {
+    data::windowHooks().statusText = [&](QObject* b, db::DataSet& ds) {
         EXPECT_EQ(b, bar);
         EXPECT_EQ(&ds, dm->Tbl_Ontv);
         shown.push_back(ds.state());

@@ -210,7 +210,7 @@ TEST_P(BadInputInTheGrid, IsRefusedWithAMarkOrStoredLiterally)
         enter(Column::Amount, QStringLiteral("7"));
         pressKey(Qt::Key_Return);
         ui::DBGridInplaceEdit* editor = w.DBGrid_OntvRente->inplaceEditor();
-        markShown = editor && editor->isVisible() && editor->color() == ui::TOwnError::Rood;
+        markShown = editor && editor->isVisible() && editor->color() == ui::TOwnError::Red;
         editorText = editor ? editor->text() : QString();
         if (!c.stored) {
             EXPECT_TRUE(lines().empty()) << "nothing is stored while the mark shows";
@@ -331,7 +331,7 @@ TEST_P(BadInputInTheOverview, IsRefusedWithAMarkOrStored)
             pressKey(Qt::Key_V, Qt::ControlModifier);
         }
         pressKey(Qt::Key_Return);
-        markShown = w.DBLineEdit1->palette().color(QPalette::Base) == ui::TOwnError::Rood;
+        markShown = w.DBLineEdit1->palette().color(QPalette::Base) == ui::TOwnError::Red;
         shownText = edit->text();
         pressKey(Qt::Key_F12);
     });

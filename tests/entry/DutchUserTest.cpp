@@ -8,10 +8,10 @@
 #include "data/TDataModule1.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/GeneralRoutines.h"
 #include "ui/components/GradientToolBar.h"
 #include "ui/components/OwnErrors.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/StatusMessage.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -59,7 +59,7 @@ const std::vector<Engine> windowEngines{Engine::FirebirdEmbedded, Engine::MariaD
 // there in real ink, over the place of the idle progress bar.
 QString zichtbareMelding(ui::TFrm_Hoofd& w, bool heel = true)
 {
-    auto* melding = w.StatusBar_Ontv->findChild<ui::StatusMelding*>(QStringLiteral("Melding_Ontv"));
+    auto* melding = w.StatusBar_Ontv->findChild<ui::StatusMessage*>(QStringLiteral("Melding_Ontv"));
     if (!melding || !melding->isVisible())
         return {};
     EXPECT_EQ(melding->geometry(), w.ProgressBar_Ontvangen->geometry());
@@ -70,9 +70,9 @@ QString zichtbareMelding(ui::TFrm_Hoofd& w, bool heel = true)
         << "the message is drawn";
     // A reason stands whole in the window as it opens; a path may be cut.
     if (heel) {
-        EXPECT_EQ(melding->text(), melding->tekst()) << "shown whole";
+        EXPECT_EQ(melding->text(), melding->currentMessage()) << "shown whole";
     }
-    return melding->tekst();
+    return melding->currentMessage();
 }
 
 QStringList regels(TestDatabase& db, int declaration)
@@ -111,7 +111,7 @@ TEST_P(AsADutchUser, CentsAreRefusedWithTheirReasonAndNothingIsStored)
         EXPECT_EQ(editor->text(), QStringLiteral("12,50")) << "the comma is in the cell";
         pressKey(Qt::Key_Return);
         EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Alleen hele euro's, zonder komma of punt"));
-        EXPECT_EQ(editor->color(), ui::TOwnError::Rood);
+        EXPECT_EQ(editor->color(), ui::TOwnError::Red);
         EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Insert);
         EXPECT_EQ(w.DBGrid_OntvRente->selectedIndex(), 2);
         EXPECT_TRUE(regels(*db, 3).isEmpty())
@@ -480,7 +480,7 @@ TEST_P(AsADutchUser, TheEditableTotalSaysWhyItRefusesAValue)
     module.call(1, 3, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_PageDown);
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
-        auto* melding = w.StatusBar_Overzicht->findChild<ui::StatusMelding*>(
+        auto* melding = w.StatusBar_Overzicht->findChild<ui::StatusMessage*>(
             QStringLiteral("Melding_Overzicht"));
         ASSERT_NE(melding, nullptr);
         EXPECT_FALSE(melding->isVisible());
@@ -498,7 +498,7 @@ TEST_P(AsADutchUser, TheEditableTotalSaysWhyItRefusesAValue)
             typeText(typed);
             pressKey(Qt::Key_Return);
             EXPECT_TRUE(melding->isVisible());
-            EXPECT_EQ(melding->tekst(), reason);
+            EXPECT_EQ(melding->currentMessage(), reason);
         }
         pressKey(Qt::Key_F12);
     });
@@ -515,12 +515,12 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
     QTemporaryDir leeg;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", leeg.path().toLocal8Bit());
-    QFile::remove(ui::helpBestandPad());
+    QFile::remove(ui::helpFilePath());
     ModuleHarness module(*db);
     module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         pressKey(Qt::Key_F1);
         EXPECT_EQ(zichtbareMelding(w, false),
-                  QStringLiteral("Geen helpbestand gevonden: ") + ui::helpBestandPad());
+                  QStringLiteral("Geen helpbestand gevonden: ") + ui::helpFilePath());
         QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
         waitForEvents();
         EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Geen rekenmachine gevonden"));
@@ -529,13 +529,14 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
         ASSERT_EQ(w.PageControl1->currentIndex(), 1);
         QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
         waitForEvents();
-        auto* melding = w.StatusBar_Overzicht->findChild<ui::StatusMelding*>(
+        auto* melding = w.StatusBar_Overzicht->findChild<ui::StatusMessage*>(
             QStringLiteral("Melding_Overzicht"));
         ASSERT_NE(melding, nullptr);
         EXPECT_TRUE(melding->isVisible());
         EXPECT_EQ(melding->geometry(), w.ProgressBar1->geometry());
-        EXPECT_EQ(melding->tekst(), QStringLiteral("Geen eurocalculator gevonden: ") +
-                                        QDir::currentPath() + QStringLiteral("/Calculator"));
+        EXPECT_EQ(melding->currentMessage(), QStringLiteral("Geen eurocalculator gevonden: ") +
+                                                 QDir::currentPath() +
+                                                 QStringLiteral("/Calculator"));
         pressKey(Qt::Key_F12);
     });
     qputenv("PATH", path);

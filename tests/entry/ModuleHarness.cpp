@@ -1,7 +1,7 @@
 #include "ModuleHarness.h"
 
-#include "config/ModuleConfiguratie.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
+#include "config/YearConfigurations.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "entry/ModuleLoad.h"

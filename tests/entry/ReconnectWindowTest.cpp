@@ -4,7 +4,7 @@
 // started again on the same port and data folder.
 #include "ModuleHarness.h"
 
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "db/DataSet.h"

@@ -5,8 +5,8 @@
 #include "ModuleHarness.h"
 
 #include "config/ApplicatieConfiguratie.h"
-#include "config/ModuleConfiguratie.h"
-#include "config/Wachtwoord.h"
+#include "config/Password.h"
+#include "config/YearConfigurations.h"
 #include "ui/components/AdvStatusBar.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/TFrm_Hoofd.h"

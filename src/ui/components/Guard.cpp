@@ -1,7 +1,7 @@
 #include "ui/components/Guard.h"
 
 #include "core/Errors.h"
-#include "ui/components/StandaardFoutmelding.h"
+#include "ui/components/StandardErrorMessage.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -42,12 +42,12 @@ void showLastResort(std::exception_ptr failure) noexcept
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
         try {
-            ToonStandaardFoutmelding(e);
+            showStandardErrorMessage(e);
         } catch (...) {
         }
     } catch (...) {
         try {
-            ToonStandaardFoutmelding(core::Exception("Onbekende fout"));
+            showStandardErrorMessage(core::Exception("Onbekende fout"));
         } catch (...) {
         }
     }

@@ -15,7 +15,7 @@ namespace ui {
 namespace {
 
 // The grid hears what it refused before the text is gone, to say why.
-void vertelGeweigerd(DBGrid* grid, const QString& text)
+void tellRefused(DBGrid* grid, const QString& text)
 {
     if (grid && grid->onRefused)
         grid->onRefused(text);
@@ -23,7 +23,7 @@ void vertelGeweigerd(DBGrid* grid, const QString& text)
 
 } // namespace
 
-const QColor TOwnError::Rood(255, 0, 0);
+const QColor TOwnError::Red(255, 0, 0);
 
 bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
 {
@@ -42,9 +42,9 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
     const std::type_info& cls = typeid(*activeControl);
     if (cls == typeid(DBGridInplaceEdit)) {
         auto* editor = static_cast<DBGridInplaceEdit*>(activeControl);
-        vertelGeweigerd(editor->grid(), editor->text());
+        tellRefused(editor->grid(), editor->text());
         editor->clear();
-        editor->setColor(Rood);
+        editor->setColor(Red);
         handled = true;
     } else if (auto* edit = qobject_cast<DBEdit*>(activeControl); edit && edit->field()) {
         if (edit->onRefused)
@@ -54,7 +54,7 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
             // that arrived is reported instead, and nothing leaves here.
             edit->field()->clear();
             edit->reset();
-            edit->setColor(Rood);
+            edit->setColor(Red);
             handled = true;
         } catch (...) {
             handled = false;
@@ -67,13 +67,13 @@ bool TOwnError::CheckForError(const std::exception& E, QWidget* Form)
             DBGridInplaceEdit* editor = grid->inplaceEditor();
             if (!editor)
                 throw core::AssertionFailed("The grid has no cell editor");
-            vertelGeweigerd(grid, editor->text());
+            tellRefused(grid, editor->text());
             editor->clear();
             db::Field* field = grid->selectedField();
             if (!field)
                 throw core::AssertionFailed("The grid has no selected field");
             field->clear();
-            editor->setColor(Rood);
+            editor->setColor(Red);
             handled = true;
         } catch (...) {
             handled = false;

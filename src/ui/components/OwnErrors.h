@@ -21,7 +21,7 @@ public:
     TOwnError() = delete;
 
     // Red, the marking colour.
-    static const QColor Rood;
+    static const QColor Red;
 
     // True when the failure has been dealt with and must not be reported.
     // `Form` is the window whose active control (the one with the focus, or

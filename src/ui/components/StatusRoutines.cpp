@@ -2,8 +2,8 @@
 
 #include "core/Errors.h"
 #include "ui/components/AdvStatusBar.h"
+#include "ui/components/Colours.h"
 #include "ui/components/GradientToolBar.h"
-#include "ui/components/Kleuren.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,7 +11,7 @@
 
 namespace ui {
 
-std::optional<QString> statusTekstVoor(DataSetState state)
+std::optional<QString> statusTextFor(DataSetState state)
 {
     switch (state) {
     case DataSetState::Inactive:
@@ -40,25 +40,25 @@ std::optional<QString> statusTekstVoor(DataSetState state)
 
 void StatusTekst(TAdvStatusBar& statusBar, DataSetState state)
 {
-    if (const auto text = statusTekstVoor(state))
+    if (const auto text = statusTextFor(state))
         statusBar.setPanelText(0, *text);
 }
 
-QString naamTekst(std::int32_t huidigeAangever, const VeldLezer& leesVeld)
+QString nameText(std::int32_t declarant, const FieldReader& readField)
 {
-    switch (huidigeAangever) {
+    switch (declarant) {
     case 1:
-        return QLatin1Char(' ') + leesVeld(QStringLiteral("CORRESP_NAAM"));
+        return QLatin1Char(' ') + readField(QStringLiteral("CORRESP_NAAM"));
     case 2:
-        return QLatin1Char(' ') + leesVeld(QStringLiteral("P_NAAM"));
+        return QLatin1Char(' ') + readField(QStringLiteral("P_NAAM"));
     default:
         return {};
     }
 }
 
-QString rolTekst(std::int32_t huidigeAangever)
+QString roleText(std::int32_t declarant)
 {
-    switch (huidigeAangever) {
+    switch (declarant) {
     case 1:
         return QStringLiteral(" Bel.plichtige");
     case 2:
@@ -70,7 +70,7 @@ QString rolTekst(std::int32_t huidigeAangever)
 
 namespace {
 
-void schrijfOpCanvas(TAdvStatusBar& statusBar, const QRect& rect, const QString& text)
+void writeOnCanvas(TAdvStatusBar& statusBar, const QRect& rect, const QString& text)
 {
     QPainter* canvas = statusBar.canvas();
     if (!canvas)
@@ -83,18 +83,18 @@ void schrijfOpCanvas(TAdvStatusBar& statusBar, const QRect& rect, const QString&
 } // namespace
 
 void TekenStatusPaneel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                       std::int32_t huidigeAangever, const VeldLezer& leesVeld)
+                       std::int32_t declarant, const FieldReader& readField)
 {
     statusBar.setPanelStyle(1, TAdvStatusBar::PanelStyle::OwnerDraw);
     statusBar.setPanelStyle(2, TAdvStatusBar::PanelStyle::OwnerDraw);
     if (panel == 1) {
-        const QString text = naamTekst(huidigeAangever, leesVeld);
+        const QString text = nameText(declarant, readField);
         if (!text.isEmpty())
-            schrijfOpCanvas(statusBar, rect, text);
+            writeOnCanvas(statusBar, rect, text);
     } else if (panel == 2) {
-        const QString text = rolTekst(huidigeAangever);
+        const QString text = roleText(declarant);
         if (!text.isEmpty())
-            schrijfOpCanvas(statusBar, rect, text);
+            writeOnCanvas(statusBar, rect, text);
     }
 }
 
@@ -117,38 +117,37 @@ void PlaatsVoortgangsbalk(QProgressBar& progressBar, TAdvStatusBar& statusBar, i
 
 namespace {
 
-void tekenPaneelMetVoortgang(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                             QProgressBar& progressBar, std::int32_t huidigeAangever,
-                             const VeldLezer& leesVeld)
+void drawPanelWithProgress(TAdvStatusBar& statusBar, int panel, const QRect& rect,
+                           QProgressBar& progressBar, std::int32_t declarant,
+                           const FieldReader& readField)
 {
-    TekenStatusPaneel(statusBar, panel, rect, huidigeAangever, leesVeld);
+    TekenStatusPaneel(statusBar, panel, rect, declarant, readField);
     PlaatsVoortgangsbalk(progressBar, statusBar, panel, rect);
 }
 
 } // namespace
 
 void StatusBar_OntvDrawPanel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                             QProgressBar& progressBar_Ontvangen, std::int32_t huidigeAangever,
-                             const VeldLezer& leesVeld)
+                             QProgressBar& progressBar_Ontvangen, std::int32_t declarant,
+                             const FieldReader& readField)
 {
-    tekenPaneelMetVoortgang(statusBar, panel, rect, progressBar_Ontvangen, huidigeAangever,
-                            leesVeld);
+    drawPanelWithProgress(statusBar, panel, rect, progressBar_Ontvangen, declarant, readField);
 }
 
 void StatusBar_OverzichtDrawPanel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                                  QProgressBar& progressBar1, std::int32_t huidigeAangever,
-                                  const VeldLezer& leesVeld)
+                                  QProgressBar& progressBar1, std::int32_t declarant,
+                                  const FieldReader& readField)
 {
-    tekenPaneelMetVoortgang(statusBar, panel, rect, progressBar1, huidigeAangever, leesVeld);
+    drawPanelWithProgress(statusBar, panel, rect, progressBar1, declarant, readField);
 }
 
-ToolBarStijl toolBarStijlVoor(std::int32_t code)
+ToolBarStyle toolBarStyleFor(std::int32_t code)
 {
-    const QColor wit = kleurVanWaarde(KleurWit);
-    const QColor rood = kleurVanWaarde(KleurBelastingplichtige);
-    const QColor groen = kleurVanWaarde(KleurPartner);
-    const QColor geel = kleurVanWaarde(KleurGeel);
-    const QColor blauw = kleurVanWaarde(KleurAchtergrond);
+    const QColor wit = colourFromValue(ColourWhite);
+    const QColor rood = colourFromValue(KleurBelastingplichtige);
+    const QColor groen = colourFromValue(KleurPartner);
+    const QColor geel = colourFromValue(ColourYellow);
+    const QColor blauw = colourFromValue(KleurAchtergrond);
     switch (code) {
     case 1:
         return {wit, rood, QStringLiteral("BELASTINGPLICHTIGE"), wit};
@@ -168,7 +167,7 @@ ToolBarStijl toolBarStijlVoor(std::int32_t code)
 void KleurToolBar(GradientToolBar& toolBar, std::int32_t code, bool captionWanted)
 {
     toolBar.setDrawingStyle(GradientToolBar::DrawingStyle::Gradient);
-    const ToolBarStijl stijl = toolBarStijlVoor(code);
+    const ToolBarStyle stijl = toolBarStyleFor(code);
     toolBar.setGradientStartColor(stijl.gradientStart);
     toolBar.setGradientEndColor(stijl.gradientEnd);
     toolBar.setColor(stijl.gradientEnd);

@@ -27,27 +27,27 @@ using DataSetState = db::DataSetState;
 
 // The text panel 0 shows for a state; none for the states that leave the
 // panel as it is.
-std::optional<QString> statusTekstVoor(DataSetState state);
+std::optional<QString> statusTextFor(DataSetState state);
 
 // Writes the state's text into panel 0 of the bar, or leaves it alone.
 void StatusTekst(TAdvStatusBar& statusBar, DataSetState state);
 
 // Reads a field of the current declaration row by its name ("CORRESP_NAAM",
 // "P_NAAM"). A failure to read goes out of the drawing to the guard.
-using VeldLezer = std::function<QString(const QString& veldNaam)>;
+using FieldReader = std::function<QString(const QString& fieldName)>;
 
 // Text of panel 1 for the declarant: a space and the name, or nothing for a
 // declarant other than 1 or 2 (then the field is not read).
-QString naamTekst(std::int32_t huidigeAangever, const VeldLezer& leesVeld);
+QString nameText(std::int32_t declarant, const FieldReader& readField);
 // Text of panel 2: " Bel.plichtige", " Partner", or nothing.
-QString rolTekst(std::int32_t huidigeAangever);
+QString roleText(std::int32_t declarant);
 
 // Makes panels 1 and 2 drawn panels, then, when `panel` is 1 or 2, writes the
 // declarant's name or role in black with its top-left corner at the
 // rectangle's. Only from the bar's drawing handler (it draws on the bar's
 // canvas); throws core::AssertionFailed when the bar is not painting.
 void TekenStatusPaneel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                       std::int32_t huidigeAangever, const VeldLezer& leesVeld);
+                       std::int32_t declarant, const FieldReader& readField);
 
 // When `panel` is panel 3: makes it a drawn panel and lays the progress bar
 // over it, from the rectangle's left and top, as wide as the rectangle and
@@ -58,21 +58,21 @@ void PlaatsVoortgangsbalk(QProgressBar& progressBar, TAdvStatusBar& statusBar, i
 // The drawing handlers of the entry page's and the overview's status bars:
 // TekenStatusPaneel, then PlaatsVoortgangsbalk with the bar's progress bar.
 void StatusBar_OntvDrawPanel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                             QProgressBar& progressBar_Ontvangen, std::int32_t huidigeAangever,
-                             const VeldLezer& leesVeld);
+                             QProgressBar& progressBar_Ontvangen, std::int32_t declarant,
+                             const FieldReader& readField);
 void StatusBar_OverzichtDrawPanel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
-                                  QProgressBar& progressBar1, std::int32_t huidigeAangever,
-                                  const VeldLezer& leesVeld);
+                                  QProgressBar& progressBar1, std::int32_t declarant,
+                                  const FieldReader& readField);
 
 // One row of the toolbar table, by type code.
-struct ToolBarStijl
+struct ToolBarStyle
 {
     QColor gradientStart;
     QColor gradientEnd; // also the toolbar's own colour
     QString caption;
     QColor captionColour;
 };
-ToolBarStijl toolBarStijlVoor(std::int32_t code);
+ToolBarStyle toolBarStyleFor(std::int32_t code);
 
 // Gradient from white to the code's colour, which also becomes the toolbar's
 // colour; with `captionWanted`, the code's caption through ToolBarTekst,

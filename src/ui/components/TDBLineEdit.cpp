@@ -21,19 +21,19 @@ namespace {
 // Runs a widget's own handling of an event, past the event filters: the
 // parent paints itself from inside the filter, so that the line can be
 // drawn after it.
-struct EigenAfhandeling : QWidget
+struct OwnHandling : QWidget
 {
-    static bool voer(QWidget* widget, QEvent* event)
+    static bool run(QWidget* widget, QEvent* event)
     {
-        return (widget->*(&EigenAfhandeling::event))(event);
+        return (widget->*(&OwnHandling::event))(event);
     }
 };
 
 // The parents whose colour the sign's background takes over: a form class
 // of its own, or a plain panel.
-bool volgtOuderKleur(const QWidget& ouder)
+bool followsParentColour(const QWidget& newParent)
 {
-    const QMetaObject* klasse = ouder.metaObject();
+    const QMetaObject* klasse = newParent.metaObject();
     const QMetaObject* basis = klasse->superClass();
     return basis == &QDialog::staticMetaObject || basis == &QMainWindow::staticMetaObject ||
            klasse == &QFrame::staticMetaObject;
@@ -43,66 +43,66 @@ bool volgtOuderKleur(const QWidget& ouder)
 
 TDBLineEdit::TDBLineEdit(QWidget* parent) : DBEdit(parent)
 {
-    volgOuder(parentWidget());
+    followParent(parentWidget());
 }
 
 TDBLineEdit::~TDBLineEdit()
 {
-    laatOuderLos();
+    leaveParent();
 }
 
 void TDBLineEdit::setLineAfstand(std::int32_t value)
 {
     FLineAfstand = value;
-    ouderOpnieuw();
+    parentChanged();
 }
 
 void TDBLineEdit::setSign(const QString& value)
 {
     FSign = value;
-    ouderOpnieuw();
+    parentChanged();
 }
 
 void TDBLineEdit::setSignSize(std::int32_t value)
 {
     FSignSize = value;
-    ouderOpnieuw();
+    parentChanged();
 }
 
 void TDBLineEdit::setSignHeight(std::int32_t value)
 {
     FSignHeight = value;
-    ouderOpnieuw();
+    parentChanged();
 }
 
 void TDBLineEdit::setLineColor(const QColor& value)
 {
     FLineColor = value;
-    ouderOpnieuw();
+    parentChanged();
 }
 
 void TDBLineEdit::setLineDikte(std::int32_t value)
 {
     FLineDikte = value;
-    ouderOpnieuw();
+    parentChanged();
 }
 
 void TDBLineEdit::Line()
 {
-    ouderOpnieuw();
+    parentChanged();
 }
 
-QFont TDBLineEdit::tekenLettertype() const
+QFont TDBLineEdit::drawingFont() const
 {
     QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     // Points to pixels at the parent's density, as the window library turns
     // a font size into a character height.
-    const int dpi = m_ouder ? m_ouder->logicalDpiY() : logicalDpiY();
+    const int dpi = m_parent ? m_parent->logicalDpiY() : logicalDpiY();
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(FSignSize * dpi / 72.0))));
     return font;
 }
 
-QRect TDBLineEdit::lijnRechthoek() const
+QRect TDBLineEdit::lineRect() const
 {
     const QRect b = geometry();
     const int y = b.y() + b.height() + FLineAfstand;
@@ -112,17 +112,17 @@ QRect TDBLineEdit::lijnRechthoek() const
     return QRect(b.x() + 2, y - dikte / 2, b.width() + 4, dikte);
 }
 
-QRect TDBLineEdit::tekenRechthoek() const
+QRect TDBLineEdit::drawingRect() const
 {
     const QRect b = geometry();
-    const QFontMetrics fm(tekenLettertype());
+    const QFontMetrics fm(drawingFont());
     return QRect(b.x() + b.width() + 12, b.y() + b.height() - FSignHeight,
                  fm.horizontalAdvance(FSign), fm.height());
 }
 
 void TDBLineEdit::Line(QPainter& painter)
 {
-    if (!m_ouder)
+    if (!m_parent)
         return;
     painter.save();
     const QRect b = geometry();
@@ -140,11 +140,11 @@ void TDBLineEdit::Line(QPainter& painter)
         painter.drawLine(links + 2, y, rechts + 6 - 1, y);
     }
 
-    if (volgtOuderKleur(*m_ouder))
-        FCanvasKleur = m_ouder->palette().color(m_ouder->backgroundRole());
+    if (followsParentColour(*m_parent))
+        FCanvasKleur = m_parent->palette().color(m_parent->backgroundRole());
 
     if (!FSign.isEmpty()) {
-        const QFont font = tekenLettertype();
+        const QFont font = drawingFont();
         const QFontMetrics fm(font);
         const QPoint hoek(rechts + 12, onder - FSignHeight);
         painter.fillRect(QRect(hoek, QSize(fm.horizontalAdvance(FSign), fm.height())),
@@ -160,14 +160,14 @@ bool TDBLineEdit::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::ParentAboutToChange:
-        laatOuderLos();
+        leaveParent();
         break;
     case QEvent::ParentChange:
-        volgOuder(parentWidget());
+        followParent(parentWidget());
         break;
     case QEvent::Show:
     case QEvent::Hide:
-        ouderOpnieuw();
+        parentChanged();
         break;
     default:
         break;
@@ -177,16 +177,16 @@ bool TDBLineEdit::event(QEvent* event)
 
 bool TDBLineEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_ouder || event->type() != QEvent::Paint || m_ouderVerft)
+    if (watched != m_parent || event->type() != QEvent::Paint || m_parentPaints)
         return DBEdit::eventFilter(watched, event);
 
     // The parent paints first; what it paints would cover the line.
-    m_ouderVerft = true;
-    EigenAfhandeling::voer(m_ouder, event);
-    m_ouderVerft = false;
-    if (isVisibleTo(m_ouder)) {
+    m_parentPaints = true;
+    OwnHandling::run(m_parent, event);
+    m_parentPaints = false;
+    if (isVisibleTo(m_parent)) {
         runGuardedInPaint(this, [this] {
-            QPainter painter(m_ouder);
+            QPainter painter(m_parent);
             Line(painter);
         });
     }
@@ -198,37 +198,37 @@ void TDBLineEdit::moveEvent(QMoveEvent* event)
     DBEdit::moveEvent(event);
     // The parent repaints whole: the line and sign leave their old place
     // and are drawn at the new one.
-    ouderOpnieuw();
+    parentChanged();
 }
 
 void TDBLineEdit::resizeEvent(QResizeEvent* event)
 {
     DBEdit::resizeEvent(event);
-    ouderOpnieuw();
+    parentChanged();
 }
 
-void TDBLineEdit::volgOuder(QWidget* ouder)
+void TDBLineEdit::followParent(QWidget* newParent)
 {
-    m_ouder = ouder;
-    if (m_ouder) {
-        m_ouder->installEventFilter(this);
-        m_ouder->update();
+    m_parent = newParent;
+    if (m_parent) {
+        m_parent->installEventFilter(this);
+        m_parent->update();
     }
 }
 
-void TDBLineEdit::laatOuderLos()
+void TDBLineEdit::leaveParent()
 {
-    if (m_ouder) {
-        m_ouder->removeEventFilter(this);
-        m_ouder->update();
+    if (m_parent) {
+        m_parent->removeEventFilter(this);
+        m_parent->update();
     }
-    m_ouder = nullptr;
+    m_parent = nullptr;
 }
 
-void TDBLineEdit::ouderOpnieuw()
+void TDBLineEdit::parentChanged()
 {
-    if (m_ouder)
-        m_ouder->update();
+    if (m_parent)
+        m_parent->update();
 }
 
 } // namespace ui

@@ -70,10 +70,10 @@ public:
     void Line(QPainter& painter);
 
     // The background behind the sign, as last taken over from the parent.
-    QColor canvasKleur() const { return FCanvasKleur; }
+    QColor canvasColour() const { return FCanvasKleur; }
     // Where the line and the sign are drawn now, in the parent's coordinates.
-    QRect lijnRechthoek() const;
-    QRect tekenRechthoek() const;
+    QRect lineRect() const;
+    QRect drawingRect() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -82,10 +82,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void volgOuder(QWidget* ouder);
-    void laatOuderLos();
-    void ouderOpnieuw();
-    QFont tekenLettertype() const;
+    void followParent(QWidget* newParent);
+    void leaveParent();
+    void parentChanged();
+    QFont drawingFont() const;
 
     std::int32_t FLineAfstand = 30;
     QString FSign;
@@ -95,8 +95,8 @@ private:
     std::int32_t FLineDikte = 1;
     QColor FCanvasKleur = QColor(0, 0, 0);
 
-    QPointer<QWidget> m_ouder;
-    bool m_ouderVerft = false;
+    QPointer<QWidget> m_parent;
+    bool m_parentPaints = false;
 };
 
 } // namespace ui

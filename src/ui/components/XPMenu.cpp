@@ -1,6 +1,6 @@
 #include "ui/components/XPMenu.h"
 
-#include "ui/components/Lettertype.h"
+#include "ui/components/Fonts.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -10,7 +10,7 @@
 namespace ui {
 
 TXPMenu::TXPMenu(QObject* parent)
-    : QObject(parent), Font(ui::lettertype(QStringLiteral("Tahoma"), 11, true))
+    : QObject(parent), Font(ui::designedFont(QStringLiteral("Tahoma"), 11, true))
 {
     // As designed: the system's colours, which the window's creation replaces
     // in part.

@@ -41,7 +41,7 @@ void DBGridHeader::paintSection(QPainter* painter, const QRect& rect, int logica
 namespace {
 
 // What a title's measured size depends on.
-struct TitelMaat
+struct TitleSize
 {
     QString text;
     QFont titleFont;
@@ -50,14 +50,14 @@ struct TitelMaat
     const QStyle* style;
     bool sortIndicator;
 
-    bool operator==(const TitelMaat& o) const
+    bool operator==(const TitleSize& o) const
     {
         return text == o.text && titleFont == o.titleFont && headerFont == o.headerFont &&
                alignment == o.alignment && style == o.style && sortIndicator == o.sortIndicator;
     }
 };
 
-size_t qHash(const TitelMaat& k, size_t seed = 0)
+size_t qHash(const TitleSize& k, size_t seed = 0)
 {
     return qHashMulti(seed, k.text, k.titleFont, k.headerFont, k.alignment, k.style,
                       k.sortIndicator);
@@ -73,13 +73,13 @@ QSize DBGridHeader::sectionSizeFromContents(int logicalIndex) const
     // title measures the same as long as its text, fonts, alignment and
     // the style do, so the sizes are kept (widgets live on one thread).
     const DBGridColumn& column = m_grid->columns()[std::size_t(logicalIndex)];
-    const TitelMaat key{model()->headerData(logicalIndex, Qt::Horizontal).toString(),
+    const TitleSize key{model()->headerData(logicalIndex, Qt::Horizontal).toString(),
                         column.titleFont,
                         font(),
                         int(column.titleAlignment),
                         style(),
                         isSortIndicatorShown() && sortIndicatorSection() == logicalIndex};
-    static QHash<TitelMaat, QSize> sizes;
+    static QHash<TitleSize, QSize> sizes;
     if (const auto it = sizes.constFind(key); it != sizes.constEnd())
         return *it;
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);

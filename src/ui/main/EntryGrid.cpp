@@ -2,11 +2,11 @@
 
 #include "db/DataSet.h"
 #include "db/Field.h"
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/Fonts.h"
+#include "ui/components/GeneralRoutines.h"
 #include "ui/components/Guard.h"
-#include "ui/components/Lettertype.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/SchermRoutines.h"
+#include "ui/components/ScreenRoutines.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 
 #include <QEvent>
@@ -22,13 +22,13 @@ const QString kBedrag = QStringLiteral("BEDRAG");
 
 QFont msSansSerif(int pixelHeight, bool bold)
 {
-    return ui::lettertype(QStringLiteral("MS Sans Serif"), pixelHeight, bold);
+    return ui::designedFont(QStringLiteral("MS Sans Serif"), pixelHeight, bold);
 }
 
 // An exact quotient made whole by moving away from zero. The widths are
 // computed in integers so that, say, 14 * 50 / 100 is exactly 7, which a
 // floating-point product could land just above.
-int deelVanNulAf(long long teller, long long noemer)
+int divideAwayFromZero(long long teller, long long noemer)
 {
     long long quotient = teller / noemer;
     if (teller % noemer != 0)
@@ -101,9 +101,9 @@ EntryGrid::EntryGrid(ui::DBGrid* grid, QPlainTextEdit* memo, PanelTextSetter set
         DBGrid_OntvRenteDrawColumnCell(cell, colors);
     };
     grid->onRefused = [this](const QString& text) {
-        zetReden(m_grid->selectedIndex() == 2 ? redenGeweigerdBedrag(text) : QString());
+        setReason(m_grid->selectedIndex() == 2 ? refusedAmountReason(text) : QString());
     };
-    grid->onDataChange = [this] { toonMelding(); };
+    grid->onDataChange = [this] { showMessage(); };
     if (memo)
         memo->installEventFilter(this);
     // The widths follow the grid itself: on the overview the entry page is
@@ -150,43 +150,43 @@ void EntryGrid::DBGrid_OntvRenteExit()
         tblOntv->refresh();
 }
 
-void EntryGrid::setMeldingSetter(MeldingSetter setter)
+void EntryGrid::setMessageSetter(MessageSetter setter)
 {
-    m_setMelding = std::move(setter);
-    m_getoond.clear();
-    toonMelding();
+    m_setMessage = std::move(setter);
+    m_shownMessage.clear();
+    showMessage();
 }
 
-QString EntryGrid::melding() const
+QString EntryGrid::message() const
 {
-    if (!m_reden.isEmpty())
-        return m_reden;
-    return legeLijst() ? legeLijstHint() : QString();
+    if (!m_reason.isEmpty())
+        return m_reason;
+    return isListEmpty() ? emptyListHint() : QString();
 }
 
-bool EntryGrid::legeLijst() const
+bool EntryGrid::isListEmpty() const
 {
     const db::DataSet* ds = m_grid ? m_grid->dataSet() : nullptr;
     return ds && ds->active() && ds->state() == db::DataSetState::Browse && ds->recordCount() == 0;
 }
 
-void EntryGrid::zetReden(const QString& reden)
+void EntryGrid::setReason(const QString& reden)
 {
-    m_reden = reden;
-    toonMelding();
+    m_reason = reden;
+    showMessage();
 }
 
-void EntryGrid::toonMelding()
+void EntryGrid::showMessage()
 {
-    const QString text = melding();
+    const QString text = message();
     // Told only when it changes: every row the grid follows comes here.
-    if (!m_setMelding || text == m_getoond)
+    if (!m_setMessage || text == m_shownMessage)
         return;
-    m_getoond = text;
-    m_setMelding(text);
+    m_shownMessage = text;
+    m_setMessage(text);
 }
 
-bool EntryGrid::pastInEditor(qsizetype extra) const
+bool EntryGrid::fitsInEditor(qsizetype extra) const
 {
     const ui::DBGridInplaceEdit* editor = m_grid->inplaceEditor();
     if (!editor || !m_grid->editorMode())
@@ -200,8 +200,8 @@ void EntryGrid::DBGrid_OntvRenteKeyDown(int key, Qt::KeyboardModifiers modifiers
     // A refusal's reason goes with the next key; Shift, Ctrl and Alt alone
     // are only on their way to one.
     if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
-        key != Qt::Key_Meta && key != Qt::Key_AltGr && !m_reden.isEmpty())
-        zetReden(QString());
+        key != Qt::Key_Meta && key != Qt::Key_AltGr && !m_reason.isEmpty())
+        setReason(QString());
     if (ui::DBGridInplaceEdit* editor = m_grid->inplaceEditor())
         editor->setColor(QColor(255, 255, 0));
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
@@ -222,8 +222,8 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
 {
     const int column = m_grid->selectedIndex();
     if (m_setPanelText)
-        m_setPanelText(1, kolomNaam(column));
-    const QString reden = redenGeweigerdeToets(column, key);
+        m_setPanelText(1, columnName(column));
+    const QString reden = refusedKeyReason(column, key);
     if (column == 0 && !(key == QChar(8) || key == QLatin1Char('1') || key == QLatin1Char('2') ||
                          key == QLatin1Char('4')))
         key = QChar(0);
@@ -234,22 +234,22 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
         ui::FilterCijferToets(key);
     if (column == 1) {
         ui::HoofdletterAanBegin(m_grid->inplaceEditor(), key);
-        ui::IJAanBegin(m_grid->inplaceEditor(), key);
-        if (key != QChar(8) && !pastInEditor(key.isHighSurrogate() ? 2 : 1)) {
-            zetReden(redenVolleOmschrijving(m_grid->inplaceEditor()->maxLength()));
+        ui::capitalIJAtStart(m_grid->inplaceEditor(), key);
+        if (key != QChar(8) && !fitsInEditor(key.isHighSurrogate() ? 2 : 1)) {
+            setReason(fullDescriptionReason(m_grid->inplaceEditor()->maxLength()));
             return;
         }
     }
     if (!reden.isEmpty())
-        zetReden(reden);
+        setReason(reden);
 }
 
 void EntryGrid::DBGrid_OntvRentePaste(QString& text)
 {
     // A description cut at the field's size says so.
     if (m_grid->selectedIndex() == 1) {
-        if (!pastInEditor(text.size()))
-            zetReden(redenVolleOmschrijving(m_grid->inplaceEditor()->maxLength()));
+        if (!fitsInEditor(text.size()))
+            setReason(fullDescriptionReason(m_grid->inplaceEditor()->maxLength()));
         return;
     }
     // A paste never passes the key handler, yet the category column must
@@ -270,7 +270,7 @@ void EntryGrid::DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell,
                                                ui::DBGridCellColors& colors)
 {
     if (m_memo) {
-        const QString text = memoRegels(m_grid->selectedIndex()).join(QLatin1Char('\n'));
+        const QString text = memoLines(m_grid->selectedIndex()).join(QLatin1Char('\n'));
         // Writing the same text again would only repaint the memo.
         if (m_memo->toPlainText() != text)
             m_memo->setPlainText(text);
@@ -300,10 +300,10 @@ void EntryGrid::Memo_GerestitueerdeEnter()
         m_grid->setFocus(Qt::OtherFocusReason);
 }
 
-std::array<int, 3> EntryGrid::kolomBreedtes(int width)
+std::array<int, 3> EntryGrid::columnWidths(int width)
 {
-    std::array<int, 3> w{deelVanNulAf(6LL * width, 100), deelVanNulAf(width, 2),
-                         deelVanNulAf(14LL * width, 100)};
+    std::array<int, 3> w{divideAwayFromZero(6LL * width, 100), divideAwayFromZero(width, 2),
+                         divideAwayFromZero(14LL * width, 100)};
     while (w[0] + w[1] + w[2] < width)
         ++w[1];
     return w;
@@ -311,13 +311,13 @@ std::array<int, 3> EntryGrid::kolomBreedtes(int width)
 
 void EntryGrid::KolomBreedtes(ui::DBGrid* grid)
 {
-    const std::array<int, 3> w = kolomBreedtes(grid->width());
+    const std::array<int, 3> w = columnWidths(grid->width());
     for (int column = 0; column < 3 && column < grid->columnCount(); ++column)
         grid->setColumnWidth(column, w[std::size_t(column)]);
     ui::PasKolommenAan(grid);
 }
 
-QStringList EntryGrid::memoRegels(int column)
+QStringList EntryGrid::memoLines(int column)
 {
     switch (column) {
     case 0:
@@ -340,7 +340,7 @@ QStringList EntryGrid::memoRegels(int column)
     }
 }
 
-QString EntryGrid::redenGeweigerdeToets(int column, QChar key)
+QString EntryGrid::refusedKeyReason(int column, QChar key)
 {
     const QString kies = QStringLiteral("kies 1, 2 of 4");
     if (key == QChar(8))
@@ -364,7 +364,7 @@ QString EntryGrid::redenGeweigerdeToets(int column, QChar key)
     return {};
 }
 
-QString EntryGrid::redenGeweigerdBedrag(const QString& text)
+QString EntryGrid::refusedAmountReason(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.')))
@@ -381,17 +381,17 @@ QString EntryGrid::redenGeweigerdBedrag(const QString& text)
     return QStringLiteral("Geen geldig bedrag; typ hele euro's, zoals 1250 of -250");
 }
 
-QString EntryGrid::redenVolleOmschrijving(int maxLength)
+QString EntryGrid::fullDescriptionReason(int maxLength)
 {
     return QStringLiteral("Omschrijving: ten hoogste %1 tekens").arg(maxLength);
 }
 
-QString EntryGrid::legeLijstHint()
+QString EntryGrid::emptyListHint()
 {
     return QStringLiteral("Druk op Insert voor een nieuwe regel");
 }
 
-QString EntryGrid::kolomNaam(int column)
+QString EntryGrid::columnName(int column)
 {
     switch (column) {
     case 0:

@@ -28,7 +28,7 @@ public:
     // Writes the text of a panel of StatusBar_Ontv.
     using PanelTextSetter = std::function<void(int panel, const QString& text)>;
     // Shows a message to the user in the status bar; an empty text hides it.
-    using MeldingSetter = std::function<void(const QString& text)>;
+    using MessageSetter = std::function<void(const QString& text)>;
 
     static const QColor KleurHuidigeRegel; // (0, 114, 168)
     static const QColor KleurHuidigeCel;   // (0, 81, 119)
@@ -51,9 +51,9 @@ public:
     // Where the grid says why it refused a key or a value, and what to do
     // with an empty list. A refusal's reason stands until the next key the
     // grid takes.
-    void setMeldingSetter(MeldingSetter setter);
+    void setMessageSetter(MessageSetter setter);
     // What the grid has to say now; empty when nothing.
-    QString melding() const;
+    QString message() const;
 
     // The grid received the focus: Tbl_Ontv to its last line.
     void DBGrid_OntvRenteEnter();
@@ -85,21 +85,21 @@ public:
     static void KolomBreedtes(ui::DBGrid* grid);
     // The widths of the three columns for a grid `width` pixels wide, before
     // the fitting: 6 %, the rest, and 14 % of the width.
-    static std::array<int, 3> kolomBreedtes(int width);
+    static std::array<int, 3> columnWidths(int width);
 
     // The memo's lines for the cursor in `column`.
-    static QStringList memoRegels(int column);
+    static QStringList memoLines(int column);
     // The column names written into the status bar while typing.
-    static QString kolomNaam(int column);
+    static QString columnName(int column);
 
     // Why a key typed in `column` is refused; empty when it is taken.
-    static QString redenGeweigerdeToets(int column, QChar key);
+    static QString refusedKeyReason(int column, QChar key);
     // Why the amount field refused `text`.
-    static QString redenGeweigerdBedrag(const QString& text);
+    static QString refusedAmountReason(const QString& text);
     // Why a description takes no more characters.
-    static QString redenVolleOmschrijving(int maxLength);
+    static QString fullDescriptionReason(int maxLength);
     // The hint while the declarant has no lines.
-    static QString legeLijstHint();
+    static QString emptyListHint();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,14 +109,14 @@ private:
     QPointer<QPlainTextEdit> m_memo;
     PanelTextSetter m_setPanelText;
 
-    void zetReden(const QString& reden);
-    void toonMelding();
-    bool legeLijst() const;
+    void setReason(const QString& reden);
+    void showMessage();
+    bool isListEmpty() const;
     // Whether `extra` more code units fit into the open cell editor.
-    bool pastInEditor(qsizetype extra) const;
-    MeldingSetter m_setMelding;
-    QString m_reden;
-    QString m_getoond;
+    bool fitsInEditor(qsizetype extra) const;
+    MessageSetter m_setMessage;
+    QString m_reason;
+    QString m_shownMessage;
 };
 
 } // namespace ui

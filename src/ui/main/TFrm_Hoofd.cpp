@@ -1,35 +1,35 @@
 // The window's life cycle (created, shown, closed) and its handlers of
 // events, commands and page changes. Its controls are built, bound and given
-// back in TFrm_Hoofd_Opbouw.cpp, its key preview is in TFrm_Hoofd_KeyPreview.cpp.
+// back in TFrm_Hoofd_Build.cpp, its key preview is in TFrm_Hoofd_KeyPreview.cpp.
 #include "ui/main/TFrm_Hoofd.h"
-#include "ui/main/TFrm_Hoofd_Opbouw.h"
+#include "ui/main/TFrm_Hoofd_Build.h"
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
-#include "data/Totalen.h"
+#include "data/Totals.h"
 #include "db/Field.h"
 #include "db/Table.h"
 #include "ui/components/AdvStatusBar.h"
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/Colours.h"
+#include "ui/components/FixedWidthTabBar.h"
+#include "ui/components/GeneralRoutines.h"
 #include "ui/components/Guard.h"
-#include "ui/components/Kleuren.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/OwnErrors.h"
-#include "ui/components/Plaatjes.h"
-#include "ui/components/SchermRoutines.h"
-#include "ui/components/StandaardFoutmelding.h"
-#include "ui/components/StatusMelding.h"
+#include "ui/components/Pictures.h"
+#include "ui/components/ScreenRoutines.h"
+#include "ui/components/StandardErrorMessage.h"
+#include "ui/components/StatusMessage.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
-#include "ui/components/TabBalk.h"
-#include "ui/components/Vertalingen.h"
+#include "ui/components/Translations.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/EntryGrid.h"
-#include "ui/main/HostVenster.h"
-#include "ui/main/VensterHerstel.h"
+#include "ui/main/HostWindowService.h"
+#include "ui/main/WindowRestore.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,15 +48,15 @@
 
 namespace ui {
 
-using opbouw::kleur;
-using opbouw::zetAchtergrond;
+using build::colourOf;
+using build::setBackground;
 
 namespace {
 
-constexpr int PaginaInvoer = 0;
-constexpr int PaginaOverzicht = 1;
+constexpr int EntryPage = 0;
+constexpr int OverviewPage = 1;
 
-db::Table* tabel(db::Table* data::TDataModule1::*member)
+db::Table* tableOf(db::Table* data::TDataModule1::*member)
 {
     return data::DataModule1 ? data::DataModule1->*member : nullptr;
 }
@@ -68,38 +68,38 @@ db::Table* tabel(db::Table* data::TDataModule1::*member)
 void TFrm_Hoofd::FormCreate()
 {
     ui::ZetFormatSettings();
-    ui::laadQtVertalingen();
+    ui::loadQtTranslations();
     // Failures that escape a handler come to the newest window through the
     // route the module installed when it loaded (ui::installWindowWiring).
     // What a routine could not do (no calculator, no help file) is said in
     // the status bar of the page shown.
-    ui::setMeldingOntvanger([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
+    ui::setMessageReceiver([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
         if (!venster)
             return;
-        ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == PaginaInvoer
+        ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == EntryPage
                                      ? venster->StatusBar_Ontv
                                      : venster->StatusBar_Overzicht;
-        if (auto* melding = bar->findChild<ui::StatusMelding*>())
-            melding->meldTijdelijk(text);
+        if (auto* melding = bar->findChild<ui::StatusMessage*>())
+            melding->showTemporarily(text);
     });
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
     // when another icon stands there.
     static qint64 gezetIcoon = 0;
-    const QIcon icoon = ui::applicatieIcoon();
+    const QIcon icoon = ui::applicationIcon();
     if (gezetIcoon == 0 || QApplication::windowIcon().cacheKey() != gezetIcoon) {
         QApplication::setWindowIcon(icoon);
         gezetIcoon = QApplication::windowIcon().cacheKey();
     }
     setWindowIcon(icoon);
     ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
-    zetMenuStijl();
+    setMenuStyle();
 }
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
 {
     if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
-        ui::ToonStandaardFoutmelding(e);
+        ui::showStandardErrorMessage(e);
 }
 
 void TFrm_Hoofd::showEvent(QShowEvent* event)
@@ -134,17 +134,17 @@ TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
 
 void TFrm_Hoofd::FormShow()
 {
-    ui::verbergHostVenster(data::AanroeperVenster);
+    ui::hideHostWindow(data::AanroeperVenster);
     data::DataModule1->QorIBConnection->open();
     m_changingPage = true;
-    PageControl1->setCurrentIndex(PaginaInvoer);
-    m_currentPage = PaginaInvoer;
+    PageControl1->setCurrentIndex(EntryPage);
+    m_currentPage = EntryPage;
     m_changingPage = false;
     OpenTabellen();
     ToonAangever();
-    db::Table* belastingplichtige = tabel(&data::TDataModule1::Tbl_Belastingplichtige);
+    db::Table* belastingplichtige = tableOf(&data::TDataModule1::Tbl_Belastingplichtige);
     const bool partner =
-        !m_declaratieOntbreekt && belastingplichtige && belastingplichtige->active() &&
+        !m_declarationMissing && belastingplichtige && belastingplichtige->active() &&
         belastingplichtige->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
             QLatin1String("J");
     SpeedButtonWisselVrouw->setEnabled(partner);
@@ -155,18 +155,18 @@ void TFrm_Hoofd::FormShow()
 
 void TFrm_Hoofd::OpenTabellen()
 {
-    m_declaratieOntbreekt =
-        !data::DataModule1->OpenAangifte(data::HuidigeAangever, data::AangifteID);
+    m_declarationMissing =
+        !data::DataModule1->openDeclaration(data::HuidigeAangever, data::AangifteID);
     ui::DBGrid::Options options = DBGrid_OntvRente->options();
-    options.setFlag(ui::DBGrid::Editing, !m_declaratieOntbreekt);
+    options.setFlag(ui::DBGrid::Editing, !m_declarationMissing);
     DBGrid_OntvRente->setOptions(options);
 }
 
 void TFrm_Hoofd::ToonAangever()
 {
     ui::KleurToolBar(*ToolBar, data::HuidigeAangever, true);
-    zetAchtergrond(Panel_Header, data::HuidigeAangever == 2 ? kleur(ui::KleurPartner)
-                                                            : kleur(ui::KleurBelastingplichtige));
+    setBackground(Panel_Header, data::HuidigeAangever == 2 ? colourOf(ui::KleurPartner)
+                                                           : colourOf(ui::KleurBelastingplichtige));
 }
 
 void TFrm_Hoofd::SluitTabellen()
@@ -181,14 +181,14 @@ void TFrm_Hoofd::SluitTabellen()
     data::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
-    if (!m_declaratieOntbreekt)
+    if (!m_declarationMissing)
         data::EindTotalen();
-    ui::runGuarded([&] { dm.SluitAlleTabellen(); });
+    ui::runGuarded([&] { dm.closeAllTables(); });
 }
 
-bool TFrm_Hoofd::BewaarRegel()
+bool TFrm_Hoofd::saveLine()
 {
-    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
+    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
     if (!ontv || !ontv->active())
         return true;
     try {
@@ -226,11 +226,11 @@ void TFrm_Hoofd::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TFrm_Hoofd::SluitDoorVenster()
+void TFrm_Hoofd::closeByOwnCommand()
 {
-    m_sluitDoorVenster = true;
+    m_closingByOwnCommand = true;
     close();
-    m_sluitDoorVenster = false;
+    m_closingByOwnCommand = false;
 }
 
 void TFrm_Hoofd::closeEvent(QCloseEvent* event)
@@ -247,7 +247,7 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
         // A close the window did not start itself (F12, the menu) comes from
         // the window manager: the title bar's close button, Alt+F4. That is
         // a window-manager command, which saves and recomputes first.
-        goOn = BewaarRegel() && (m_sluitDoorVenster || WMSysCommand());
+        goOn = saveLine() && (m_closingByOwnCommand || WMSysCommand());
     });
     if (!goOn) {
         event->ignore();
@@ -257,7 +257,7 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
     FormClose();
     QDialog::closeEvent(event);
     m_inClose = false;
-    ontkoppelDataBesturing();
+    unbindDataControls();
 }
 
 void TFrm_Hoofd::FormClose()
@@ -267,14 +267,14 @@ void TFrm_Hoofd::FormClose()
     ui::runGuarded([this] { SluitTabellen(); });
     ui::runGuarded([] {
         if (data::DataModule1)
-            data::DataModule1->ZetBeginstand();
+            data::DataModule1->resetToInitialState();
     });
     ui::runGuarded([] {
         if (data::DataModule1)
             data::DataModule1->QorIBConnection->close();
     });
     qApp->removeEventFilter(this);
-    ui::runGuarded([] { ui::herstelHostVenster(data::AanroeperVenster); });
+    ui::runGuarded([] { ui::restoreHostWindow(data::AanroeperVenster); });
 }
 
 QWidget* TFrm_Hoofd::ActiveControl()
@@ -292,15 +292,15 @@ QWidget* TFrm_Hoofd::ActiveControl()
 
 // ---------------------------------------------------------------- switches
 
-void TFrm_Hoofd::WisselAangever(int aangever)
+void TFrm_Hoofd::switchDeclarant(int declarant)
 {
     // A line that cannot be stored keeps the window on its declarant.
-    if (!BewaarRegel())
+    if (!saveLine())
         return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
     data::BewaarEnBereken(ActiveControl());
     SluitTabellen();
-    data::HuidigeAangever = aangever;
+    data::HuidigeAangever = declarant;
     OpenTabellen();
     ToonAangever();
     // The drawn panels show the declarant's name and role: painted again
@@ -312,12 +312,12 @@ void TFrm_Hoofd::WisselAangever(int aangever)
 
 void TFrm_Hoofd::SpeedButtonWisselManClick()
 {
-    WisselAangever(1);
+    switchDeclarant(1);
 }
 
 void TFrm_Hoofd::SpeedButtonWisselVrouwClick()
 {
-    WisselAangever(2);
+    switchDeclarant(2);
 }
 
 // ---------------------------------------------------------------- pages
@@ -326,7 +326,7 @@ void TFrm_Hoofd::PageControl1Changing(int leaving)
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
     data::OpslaanTabellen();
-    if (leaving == PaginaInvoer)
+    if (leaving == EntryPage)
         data::BerekenTotalen();
 }
 
@@ -334,17 +334,17 @@ void TFrm_Hoofd::PageControl1Change()
 {
     data::OpslaanTabellen();
     try {
-        if (PageControl1->currentIndex() == PaginaInvoer) {
+        if (PageControl1->currentIndex() == EntryPage) {
             setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
             DBGrid_OntvRente->setFocus();
-            if (db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
+            if (db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
                 ontv->last();
         } else {
             setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
             PageControl1->setFocus();
             // A totals row whose sum does not fit 64 bits has no total (the
             // recomputation said so): it is not shown as 0.
-            db::Table* totalen = tabel(&data::TDataModule1::Tbl_Totalen);
+            db::Table* totalen = tableOf(&data::TDataModule1::Tbl_Totalen);
             const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
                                     data::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
@@ -360,7 +360,7 @@ void TFrm_Hoofd::PageControl1Change()
     }
 }
 
-void TFrm_Hoofd::KiesPagina(int target)
+void TFrm_Hoofd::choosePage(int target)
 {
     if (target == PageControl1->currentIndex())
         return;
@@ -378,9 +378,9 @@ void TFrm_Hoofd::KiesPagina(int target)
 
 void TFrm_Hoofd::Nieuw1Click()
 {
-    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
-    if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
-        ontv->editing() || m_declaratieOntbreekt)
+    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
+    if (PageControl1->currentIndex() != EntryPage || !ontv || !ontv->active() || ontv->editing() ||
+        m_declarationMissing)
         return;
     ontv->append();
 }
@@ -388,7 +388,7 @@ void TFrm_Hoofd::Nieuw1Click()
 void TFrm_Hoofd::Afsluiten1Click()
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    SluitDoorVenster();
+    closeByOwnCommand();
 }
 
 void TFrm_Hoofd::Help1Click()
@@ -403,9 +403,9 @@ void TFrm_Hoofd::SpeedButton1Click()
 
 void TFrm_Hoofd::SpeedButton2Click()
 {
-    db::Table* ontv = tabel(&data::TDataModule1::Tbl_Ontv);
-    if (PageControl1->currentIndex() != PaginaInvoer || !ontv || !ontv->active() ||
-        ontv->recordCount() == 0 || m_declaratieOntbreekt)
+    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
+    if (PageControl1->currentIndex() != EntryPage || !ontv || !ontv->active() ||
+        ontv->recordCount() == 0 || m_declarationMissing)
         return;
     // What was typed in the cell belongs to the line being deleted: left in
     // the editor it would land on the line that becomes current.
@@ -463,8 +463,8 @@ void TFrm_Hoofd::FormResize()
     ui::Statusbarvakjes(this, StatusBar_Ontv);
     ui::Statusbarvakjes(this, StatusBar_Overzicht);
     // The window's outer width, as for the status panels: each whole tab.
-    m_tabBalk->setTabBreedte((frameGeometry().width() - 12 * ui::SchermFactor()) /
-                             PageControl1->count());
+    m_tabBar->setTabWidth((frameGeometry().width() - 12 * ui::SchermFactor()) /
+                          PageControl1->count());
 }
 
 void TFrm_Hoofd::paintEvent(QPaintEvent* event)

@@ -31,7 +31,7 @@ namespace ui {
 class DBGrid;
 class DBEdit;
 class GradientToolBar;
-class TabBalk;
+class FixedWidthTabBar;
 class TAdvStatusBar;
 class TDBLineEdit;
 } // namespace ui
@@ -45,23 +45,23 @@ public:
     explicit TFrm_Hoofd(QWidget* parent = nullptr);
     ~TFrm_Hoofd() override;
 
-    // The window of a call: the one built ahead by bouwReserve when there is
+    // The window of a call: the one built ahead by buildSpare when there is
     // one, else a new one. Either way it is new to this call: never shown,
     // bound to the data module and created (FormCreate) only now.
-    static TFrm_Hoofd* nieuw();
+    static TFrm_Hoofd* create();
     // Builds the controls of the next call's window while nobody waits for
     // it (at the end of a call, the host's window shown again), so that
     // opening the next call costs only its own part: binding, FormCreate,
     // FormShow. The window stays hidden, unbound and without handlers until
-    // nieuw() takes it. Returns it when one was built (the caller owns it
+    // create() takes it. Returns it when one was built (the caller owns it
     // like every window), nothing when one was waiting already.
-    static TFrm_Hoofd* bouwReserve();
+    static TFrm_Hoofd* buildSpare();
     // After the window has closed: the object stays until unload, like every
     // call's window, but its native window and backing store go (each held
     // about 2 MB, and every modal window that shows visits every native
     // window, so each call grew dearer with the calls before it), and so do
     // its controls: the component pointers are empty afterwards.
-    void geefSchermbronnenVrij();
+    void releaseScreenResources();
 
     // The routines of the window.
     void OpenTabellen();
@@ -147,45 +147,45 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ui::TabBalk* m_tabBalk = nullptr;
-    void ontkoppelDataBesturing();
-    void geefBesturingVrij();
-    struct Opbouw
+    ui::FixedWidthTabBar* m_tabBar = nullptr;
+    void unbindDataControls();
+    void releaseControls();
+    struct ControlsOnly
     {
     };
-    // Only the controls; voltooi() binds them, connects the handlers and
+    // Only the controls; complete() binds them, connects the handlers and
     // runs FormCreate.
-    TFrm_Hoofd(Opbouw, QWidget* parent = nullptr);
-    void voltooi();
-    void koppelGegevens();
+    TFrm_Hoofd(ControlsOnly, QWidget* parent = nullptr);
+    void complete();
+    void bindData();
     // The menu's colours as the window's creation sets them.
-    void zetMenuStijl();
-    void bouwVenster();
-    void bouwMenu();
-    void bouwToolBar();
-    void bouwInvoerPagina();
-    void bouwOverzichtPagina();
-    void verbindHandlers();
+    void setMenuStyle();
+    void buildWindow();
+    void buildMenu();
+    void buildToolBar();
+    void buildEntryPage();
+    void buildOverviewPage();
+    void connectHandlers();
     // Key preview: the window sees each key before the focused control.
     bool FormKeyDown(QKeyEvent* event);
-    void WisselAangever(int aangever);
+    void switchDeclarant(int declarant);
     // Stores the line being edited (an untouched one is dropped); false,
     // with the failure shown, when it stays in edit.
-    bool BewaarRegel();
+    bool saveLine();
     // Closing by the window's own commands (F12, Afsluiten), which are not
     // window-manager commands.
-    void SluitDoorVenster();
+    void closeByOwnCommand();
     // The control whose data is saved before a command.
     QWidget* ActiveControl();
     // Selects a page the way the user does: the "changing" step first.
-    void KiesPagina(int target);
+    void choosePage(int target);
     void DBEdit1Enter();
     void Memo_GerestitueerdeEnter();
 
     ui::EntryGrid* m_entryGrid = nullptr;
     bool m_shown = false;
     bool m_inClose = false;
-    bool m_sluitDoorVenster = false;
+    bool m_closingByOwnCommand = false;
     bool m_inSysCommand = false;
     bool m_changingPage = false;
     int m_currentPage = 0;
@@ -195,7 +195,7 @@ private:
     QPointer<QWidget> m_previewedBy;
     // True after the declaration could not be found or linked: no row of
     // another declaration may be shown, changed or written.
-    bool m_declaratieOntbreekt = false;
+    bool m_declarationMissing = false;
 };
 
 } // namespace ui

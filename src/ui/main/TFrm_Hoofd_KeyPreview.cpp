@@ -5,7 +5,7 @@
 // on first.
 #include "ui/main/TFrm_Hoofd.h"
 
-#include "ui/components/AlgemeneRoutines.h"
+#include "ui/components/GeneralRoutines.h"
 #include "ui/components/Guard.h"
 #include "ui/dbaware/DBEdit.h"
 
@@ -27,7 +27,7 @@ bool TFrm_Hoofd::FormKeyDown(QKeyEvent* event)
         ui::OpenHelpBestand();
         break;
     case Qt::Key_F12:
-        QTimer::singleShot(0, this, [this] { SluitDoorVenster(); });
+        QTimer::singleShot(0, this, [this] { closeByOwnCommand(); });
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -38,10 +38,10 @@ bool TFrm_Hoofd::FormKeyDown(QKeyEvent* event)
         QTimer::singleShot(0, this, [this] { focusNextPrevChild(false); });
         break;
     case Qt::Key_PageDown:
-        KiesPagina((PageControl1->currentIndex() + 1) % PageControl1->count());
+        choosePage((PageControl1->currentIndex() + 1) % PageControl1->count());
         break;
     case Qt::Key_PageUp:
-        KiesPagina((PageControl1->currentIndex() + PageControl1->count() - 1) %
+        choosePage((PageControl1->currentIndex() + PageControl1->count() - 1) %
                    PageControl1->count());
         break;
     default:
@@ -88,7 +88,7 @@ bool TFrm_Hoofd::eventFilter(QObject* watched, QEvent* event)
             const int target = PageControl1->tabBar()->tabAt(
                 static_cast<QMouseEvent*>(event)->position().toPoint());
             if (target >= 0 && target != PageControl1->currentIndex()) {
-                ui::runGuarded([&] { KiesPagina(target); });
+                ui::runGuarded([&] { choosePage(target); });
                 return true;
             }
         }

@@ -6,7 +6,7 @@
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/SchermRoutines.h"
+#include "ui/components/ScreenRoutines.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/DataAwareFailures.h"
@@ -43,7 +43,7 @@ void installWindowHooks()
         if (auto* dbGrid = qobject_cast<ui::DBGrid*>(grid))
             dbGrid->setSelectedIndex(0);
     };
-    hooks.statusTekst = [](QObject* statusBar, db::DataSet& dataSet) {
+    hooks.statusText = [](QObject* statusBar, db::DataSet& dataSet) {
         if (auto* bar = qobject_cast<ui::TAdvStatusBar*>(statusBar))
             ui::StatusTekst(*bar, dataSet.state());
     };

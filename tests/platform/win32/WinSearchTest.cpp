@@ -4,7 +4,7 @@
 #include "WinTestSupport.h"
 
 #include "config/ApplicatieConfiguratie.h"
-#include "config/Registerroutines.h"
+#include "config/RegistryRoutines.h"
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ protected:
     {
         std::string fout;
         ASSERT_EQ(config::RegLM32_WriteString(registerSleutel, "ConfigIniMap", map, fout),
-                  config::RegOK)
+                  config::RegOk)
             << fout;
     }
 

@@ -2,7 +2,7 @@
 
 #include "core/Errors.h"
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/StandaardFoutmelding.h"
+#include "ui/components/StandardErrorMessage.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -207,7 +207,7 @@ class FullStopTest : public testing::TestWithParam<FullStopCase>
 TEST_P(FullStopTest, AFullStopIsAddedUnlessTheLastCodeIs46OrLower)
 {
     const FullStopCase c = GetParam();
-    EXPECT_EQ(ui::standaardFoutTekst(core::Exception(c.message)), QString::fromUtf8(c.shown));
+    EXPECT_EQ(ui::standardErrorText(core::Exception(c.message)), QString::fromUtf8(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -234,7 +234,7 @@ TEST_F(GuardFixture, TheReportShowsTheInnermostMessageAsAnErrorWithTheTitle)
             std::throw_with_nested(core::Exception("buiten"));
         }
     } catch (const std::exception& e) {
-        ui::ToonStandaardFoutmelding(e);
+        ui::showStandardErrorMessage(e);
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].kind, ui::BoxKind::Error);

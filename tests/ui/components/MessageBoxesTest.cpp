@@ -1,5 +1,5 @@
 #include "ui/components/MessageBoxes.h"
-#include "ui/components/Vertalingen.h"
+#include "ui/components/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,10 +59,10 @@ QStringList knopTeksten(const QMessageBox& box)
 
 TEST(MessageBoxes, StandardButtonsSpeakDutchFromQtsOwnTranslations)
 {
-    ASSERT_TRUE(ui::laadQtVertalingen())
-        << "no qtbase_nl in " << ui::qtVertalingenMap().toStdString()
+    ASSERT_TRUE(ui::loadQtTranslations())
+        << "no qtbase_nl in " << ui::qtTranslationsFolder().toStdString()
         << ": the tests need qt6-translations-l10n";
-    EXPECT_TRUE(ui::laadQtVertalingen()) << "a second call finds them loaded";
+    EXPECT_TRUE(ui::loadQtTranslations()) << "a second call finds them loaded";
 
     for (const bool ja : {false, true}) {
         QStringList texts;

@@ -45,7 +45,7 @@ TEST_P(StatusTekstTest, WritesTheStateTextIntoPanelZeroOrLeavesIt)
     ui::StatusTekst(bar, c.state);
     EXPECT_EQ(bar.panelText(0), c.text ? QString::fromUtf8(c.text) : QStringLiteral("eerder"));
     EXPECT_EQ(bar.panelText(1), QString());
-    EXPECT_EQ(ui::statusTekstVoor(c.state),
+    EXPECT_EQ(ui::statusTextFor(c.state),
               c.text ? std::optional<QString>(QString::fromUtf8(c.text)) : std::nullopt);
 }
 
@@ -112,7 +112,7 @@ struct Bars
         bar->addPanel(50, Style::OwnerDraw);
         progress = new QProgressBar(bar.get());
         progress->setGeometry(424, 8, 150, 9);
-        const ui::VeldLezer lees = [this](const QString& veld) {
+        const ui::FieldReader lees = [this](const QString& veld) {
             ++reads;
             if (veld == QLatin1String("CORRESP_NAAM"))
                 return QStringLiteral("J. Jansen");
@@ -206,13 +206,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DrawPanel, TextsOfTheRoles)
 {
-    EXPECT_EQ(ui::rolTekst(1), QStringLiteral(" Bel.plichtige"));
-    EXPECT_EQ(ui::rolTekst(2), QStringLiteral(" Partner"));
-    EXPECT_EQ(ui::rolTekst(-1), QString());
-    const ui::VeldLezer lees = [](const QString& veld) { return veld; };
-    EXPECT_EQ(ui::naamTekst(1, lees), QStringLiteral(" CORRESP_NAAM"));
-    EXPECT_EQ(ui::naamTekst(2, lees), QStringLiteral(" P_NAAM"));
-    EXPECT_EQ(ui::naamTekst(12, lees), QString());
+    EXPECT_EQ(ui::roleText(1), QStringLiteral(" Bel.plichtige"));
+    EXPECT_EQ(ui::roleText(2), QStringLiteral(" Partner"));
+    EXPECT_EQ(ui::roleText(-1), QString());
+    const ui::FieldReader lees = [](const QString& veld) { return veld; };
+    EXPECT_EQ(ui::nameText(1, lees), QStringLiteral(" CORRESP_NAAM"));
+    EXPECT_EQ(ui::nameText(2, lees), QStringLiteral(" P_NAAM"));
+    EXPECT_EQ(ui::nameText(12, lees), QString());
 }
 
 TEST(DrawPanel, AfterASwitchThePanelsShowTheNewDeclarantAtTheNextPaint)

@@ -1,7 +1,7 @@
 #include "ui/components/TDBLineEdit.h"
 
 #include "Rendering.h"
-#include "ui/components/Kleuren.h"
+#include "ui/components/Colours.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,7 +25,7 @@ using testui::render;
 using testui::verwachtPlusteken;
 
 const QColor Geel(255, 255, 0);
-const QColor DonkerBlauw = ui::kleurVanWaarde(ui::KleurAchtergrond); // (0, 106, 157)
+const QColor DonkerBlauw = ui::colourFromValue(ui::KleurAchtergrond); // (0, 106, 157)
 const QColor Zwart(0, 0, 0);
 
 static_assert(std::is_base_of_v<ui::DBEdit, ui::TDBLineEdit>, "a data-aware edit");
@@ -50,7 +50,7 @@ void zetOverzichtInstellingen(ui::TDBLineEdit& edit)
     edit.setLineDikte(0);
 }
 
-void zetAchtergrond(QWidget& widget, const QColor& kleur)
+void setBackground(QWidget& widget, const QColor& kleur)
 {
     QPalette p = widget.palette();
     p.setColor(QPalette::Window, kleur);
@@ -74,7 +74,7 @@ struct Overzicht
         paneel.setObjectName(QStringLiteral("Panel_Overzicht"));
         paneel.setFrameStyle(QFrame::Panel | QFrame::Raised);
         paneel.setLineWidth(1);
-        zetAchtergrond(paneel, DonkerBlauw);
+        setBackground(paneel, DonkerBlauw);
         paneel.resize(776, 388);
         for (QLineEdit* e : {dbEdit6, dbEdit5}) {
             e->setFrame(false);
@@ -107,7 +107,7 @@ TEST(TDBLineEdit, NieuwBeginMetDeStandaardwaarden)
     EXPECT_EQ(edit.SignHeight(), 10);
     EXPECT_EQ(edit.LineColor(), QColor(255, 255, 255));
     EXPECT_EQ(edit.LineDikte(), 1);
-    EXPECT_EQ(edit.canvasKleur(), Zwart);
+    EXPECT_EQ(edit.canvasColour(), Zwart);
     EXPECT_EQ(edit.color(), edit.palette().color(QPalette::Base));
     // Stored with the layout: reachable by name.
     EXPECT_EQ(edit.property("LineAfstand").toInt(), 30);
@@ -125,8 +125,8 @@ TEST(TDBLineEdit, SomlijnEnPlusOpHetDonkerblauwVanHetOverzicht)
     verwachtLijn(beeld, 132, 613, 737, DonkerBlauw);
 
     // The "+" with its top-left corner at (744, 105), on the panel's colour.
-    EXPECT_EQ(o.dbLineEdit1->canvasKleur(), DonkerBlauw);
-    const QRect cel = o.dbLineEdit1->tekenRechthoek();
+    EXPECT_EQ(o.dbLineEdit1->canvasColour(), DonkerBlauw);
+    const QRect cel = o.dbLineEdit1->drawingRect();
     EXPECT_EQ(cel.topLeft(), QPoint(744, 105));
     const QRect plus = geelIn(beeld, cel);
     ASSERT_FALSE(plus.isEmpty()) << "no sign drawn";
@@ -220,17 +220,17 @@ TEST_P(TDBLineEditOuder, AchtergrondVanHetTeken)
     testui::dejaVu();
     const QColor grijs(192, 192, 192);
     std::unique_ptr<QWidget> ouder = GetParam().maak();
-    zetAchtergrond(*ouder, grijs);
+    setBackground(*ouder, grijs);
     ouder->resize(776, 388);
     auto* edit = new ui::TDBLineEdit(ouder.get());
     zetOverzichtInstellingen(*edit);
     const QImage beeld = render(*ouder);
 
     const QColor verwacht = GetParam().volgtKleur ? grijs : Zwart;
-    EXPECT_EQ(edit->canvasKleur(), verwacht);
+    EXPECT_EQ(edit->canvasColour(), verwacht);
     // The corner of the sign's cell holds the background, not the glyph.
     EXPECT_EQ(at(beeld, 744, 105), verwacht);
-    verwachtPlusteken(beeld, geelIn(beeld, edit->tekenRechthoek()));
+    verwachtPlusteken(beeld, geelIn(beeld, edit->drawingRect()));
     // The parent's own painting around the line (a group box's style shades
     // its inside a little).
     verwachtLijn(beeld, 132, 613, 737, at(beeld, 770, 60));
@@ -253,9 +253,9 @@ TEST(TDBLineEdit, VolgtEenNieuweKleurVanDeOuder)
     Overzicht o;
     render(o.paneel);
     const QColor rood(255, 0, 0);
-    zetAchtergrond(o.paneel, rood);
+    setBackground(o.paneel, rood);
     const QImage beeld = render(o.paneel);
-    EXPECT_EQ(o.dbLineEdit1->canvasKleur(), rood);
+    EXPECT_EQ(o.dbLineEdit1->canvasColour(), rood);
     EXPECT_EQ(at(beeld, 744, 105), rood);
 }
 
@@ -304,7 +304,7 @@ TEST(TDBLineEdit, EenAndereOuderKrijgtDeLijn)
 {
     Overzicht o;
     QFrame ander;
-    zetAchtergrond(ander, DonkerBlauw);
+    setBackground(ander, DonkerBlauw);
     ander.resize(776, 388);
     o.dbLineEdit1->setParent(&ander);
     o.dbLineEdit1->show();

@@ -6,7 +6,7 @@
 
 #include "data/DataModuleFixture.h"
 #include "data/ModuleState.h"
-#include "data/Totalen.h"
+#include "data/Totals.h"
 #include "data/WindowHooks.h"
 #include "ui/dbaware/GridTestSupport.h"
 

@@ -49,7 +49,7 @@ class KolomBreedtesCase : public ::testing::TestWithParam<WidthCase>
 
 TEST_P(KolomBreedtesCase, ExactIntegerWidthsThatAddUpToTheGrid)
 {
-    EXPECT_EQ(ui::EntryGrid::kolomBreedtes(GetParam().width), GetParam().expected);
+    EXPECT_EQ(ui::EntryGrid::columnWidths(GetParam().width), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, KolomBreedtesCase,
@@ -82,7 +82,7 @@ TEST_P(KeyPressCase, ColumnTakesOnlyItsCharactersAndNamesItselfInPanelOne)
     QChar key(GetParam().typed);
     entry.DBGrid_OntvRenteKeyPress(key);
     EXPECT_EQ(key.unicode(), GetParam().expected);
-    EXPECT_EQ(panels[1], ui::EntryGrid::kolomNaam(GetParam().column));
+    EXPECT_EQ(panels[1], ui::EntryGrid::columnName(GetParam().column));
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, KeyPressCase,
@@ -115,7 +115,7 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
     EXPECT_TRUE(grid->options().testFlag(ui::DBGrid::RowLines));
     EXPECT_FALSE(grid->verticalHeader()->isVisible());
 
-    const QStringList cat = ui::EntryGrid::memoRegels(0);
+    const QStringList cat = ui::EntryGrid::memoLines(0);
     ASSERT_EQ(cat.size(), 5);
     EXPECT_EQ(cat[0], QStringLiteral("Cat 1 = Alimentatie, uitgaven monumentenpand, Agaathlening "
                                      "en overige teruggaven"));
@@ -123,8 +123,8 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
     EXPECT_EQ(cat[4], QString(12, QLatin1Char(' ')) +
                           QStringLiteral("óf waarde van lijfrente- of pensioenovereenkomst die "
                                          "niet meer aan de voorwaarden voldoet."));
-    EXPECT_EQ(ui::EntryGrid::memoRegels(1), QStringList{QStringLiteral("Omschrijving")});
-    EXPECT_EQ(ui::EntryGrid::memoRegels(2), QStringList{QStringLiteral("Bedrag")});
+    EXPECT_EQ(ui::EntryGrid::memoLines(1), QStringList{QStringLiteral("Omschrijving")});
+    EXPECT_EQ(ui::EntryGrid::memoLines(2), QStringList{QStringLiteral("Bedrag")});
 }
 
 TEST(EntryGridHooks, TheDataModuleReachesTheGridThroughItsHooks)
@@ -194,7 +194,7 @@ protected:
         grid->setDataSource(ontv.source.get());
         entry = std::make_unique<ui::EntryGrid>(
             grid, memo, [this](int panel, const QString& text) { panels[panel] = text; });
-        entry->setMeldingSetter([this](const QString& text) { melding = text; });
+        entry->setMessageSetter([this](const QString& text) { melding = text; });
         // As the data module's new-record handler does.
         ontv.table->setHandler(db::DataSetEvent::NewRecord,
                                [this](db::DataSet&) { grid->setSelectedIndex(0); });
@@ -382,7 +382,7 @@ TEST_P(EntryGridSession, MemoExplainsTheCursorsColumn)
     for (int column : {0, 1, 2}) {
         grid->setSelectedIndex(column);
         grid->viewport()->repaint();
-        EXPECT_EQ(memo->toPlainText(), ui::EntryGrid::memoRegels(column).join(QLatin1Char('\n')))
+        EXPECT_EQ(memo->toPlainText(), ui::EntryGrid::memoLines(column).join(QLatin1Char('\n')))
             << column;
     }
 }
@@ -776,7 +776,7 @@ TEST_P(EntryGridSession, RefusedInputSaysWhyUntilTheNextKey)
         if (c.enter)
             press(Qt::Key_Return);
         EXPECT_EQ(melding, c.reason);
-        EXPECT_EQ(entry->melding(), c.reason);
+        EXPECT_EQ(entry->message(), c.reason);
         EXPECT_EQ(reportedText(), "");
         EXPECT_TRUE(boxes.empty()) << "no box for typing";
         // Nothing stored; the line stays in edit in its column.

@@ -1,0 +1,176 @@
+#include "data/Totals.h"
+
+#include "core/Errors.h"
+#include "data/ModuleState.h"
+#include "data/TDataModule1.h"
+#include "data/WindowHooks.h"
+
+namespace data {
+namespace {
+
+TDataModule1& dataModule()
+{
+    if (!DataModule1)
+        throw core::Exception("Er is geen datamodule");
+    return *DataModule1;
+}
+
+QString message(const std::exception& e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+// Runs BerekenTotalen's work; true when all four statements ran.
+bool computeTotals()
+{
+    bool gelukt = true;
+    try {
+        TDataModule1& dm = dataModule();
+        if (!GeenWijzigingen) {
+            // The three lists of the statement, in category order.
+            const QStringList doelen{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
+                                     QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
+            showProgress(0, int(doelen.size()));
+            for (int category = 1; category <= int(doelen.size()); ++category) {
+                db::Query& q = *dm.Qry_Totalen;
+                q.clearSql();
+                for (const QString& regel : totalsStatement(TotalenTabelNaam, category))
+                    q.addSql(regel);
+                q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
+                q.setParam(QStringLiteral("IDNR"), QString::number(HuidigeAangever));
+                q.execute();
+                showProgress(category);
+            }
+            dm.setLinesChangedSinceCalculation(false);
+        }
+    } catch (const std::exception& e) {
+        gelukt = false;
+        showErrorMessage(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
+                         message(e));
+    }
+    // In every case: the refreshed totals row recomputes CALC_TOTAAL, and a
+    // sum it cannot hold is said at once.
+    try {
+        if (DataModule1 && DataModule1->Tbl_Totalen->active()) {
+            TDataModule1& dm = *DataModule1;
+            dm.Tbl_Totalen->refresh();
+            if (!dm.Tbl_Totalen->isEmpty())
+                sumOfCategories(
+                    dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
+                    dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
+        }
+    } catch (const std::exception& e) {
+        showErrorMessage(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
+                         message(e));
+    }
+    showProgress(0);
+    return gelukt;
+}
+
+} // namespace
+
+qint64 sumOfCategories(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4)
+{
+    qint64 som = cat1;
+    for (const qint64 bedrag : {cat2, cat3, cat4})
+        if (__builtin_add_overflow(som, bedrag, &som))
+            throw core::RangeError("Het totaal van de categorieën past niet in een getal van 64 "
+                                   "bits");
+    return som;
+}
+
+QStringList totalsStatement(const QString& totalsTableName, int category)
+{
+    // The table name is spliced into the statement: only the two the module
+    // itself sets are taken.
+    if (totalsTableName != QLatin1String(" TotOntvangen ") &&
+        totalsTableName != QLatin1String(" P_TotOntvangen "))
+        throw core::Exception("Onverwachte totalentabel: \"" + totalsTableName.toStdString() +
+                              "\"");
+    if (category < 1 || category > 4)
+        throw core::RangeError("Categorie buiten 1 tot 4");
+    const QString doel = QStringLiteral("T_CAT%1").arg(category);
+    const QString conditie = QStringLiteral("CAT = '%1'").arg(category);
+    return {QStringLiteral("UPDATE") + totalsTableName + QStringLiteral("SET ") + doel +
+                QStringLiteral(" = (SELECT SUM(") + QStringLiteral("BEDRAG") +
+                QStringLiteral(") FROM Ontvangen"),
+            QStringLiteral("WHERE ") + conditie +
+                QStringLiteral(" AND ID = :IDD AND AANGEVER = :IDNR ) WHERE ID = :IDD")};
+}
+
+void BerekenTotalen()
+{
+    computeTotals();
+}
+
+void OpslaanTabellen()
+{
+    try {
+        TDataModule1& dm = dataModule();
+        for (db::Table* t :
+             {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen, dm.Tbl_P_EindTotalen}) {
+            if (t->editing()) {
+                t->post();
+                t->refresh();
+            }
+        }
+    } catch (const std::exception& e) {
+        showErrorMessage(QStringLiteral("Fout: Opslaan tabellen\n") + message(e));
+    }
+}
+
+void BewaarEnBereken(QObject* activeControl)
+{
+    QString tabelNaam;
+    if (windowHooks().postActiveControl)
+        windowHooks().postActiveControl(activeControl, true, tabelNaam);
+    // The grid was the active control: its line is saved (or the list is
+    // empty and nothing needed saving), and the totals are recomputed
+    // whatever changed before, as the post of that line would have made
+    // sure of.
+    if (tabelNaam == QLatin1String("Tbl_Ontv")) {
+        GeenWijzigingen = false;
+        BerekenTotalen();
+    }
+}
+
+void EindTotalen()
+{
+    try {
+        TDataModule1& dm = dataModule();
+        // A line changed since the last recomputation: the stored category
+        // totals are old, and so would the end total be.
+        if (dm.linesChangedSinceCalculation() && !GeenWijzigingen && !computeTotals())
+            throw core::Exception(
+                "De totalen zijn niet herberekend; het eindtotaal is niet bijgewerkt");
+        db::Table* eind = HuidigeAangever == 1   ? dm.Tbl_B_EindTotalen
+                          : HuidigeAangever == 2 ? dm.Tbl_P_EindTotalen
+                                                 : nullptr;
+        if (!eind)
+            return;
+        db::Field* doel = HuidigeAangever == 1 ? dm.Tbl_B_EindTotalenGERESTITUEERDE
+                                               : dm.Tbl_P_EindTotalenGERESTITUEERDE;
+        // Without an open totals row there is no total to copy: a closed
+        // table must not write 0 over the stored end total.
+        if (!dm.Tbl_Totalen->active())
+            throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
+        // The row as it is stored now: another host may have recomputed it
+        // since it was read, and an unsaved row is no totals row.
+        dm.Tbl_Totalen->refresh();
+        if (dm.Tbl_Totalen->isEmpty() || dm.Tbl_Totalen->editing())
+            throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
+        // Summed here again, so that a sum beyond 64 bits stops the copy
+        // instead of writing an empty CALC_TOTAAL as 0.
+        const qint64 totaal =
+            sumOfCategories(dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
+                            dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
+        eind->edit(); // on an empty table this starts a new row with the declaration's ID
+        doel->setValue(QVariant(totaal));
+        eind->post();
+        eind->refresh();
+    } catch (const std::exception& e) {
+        showErrorMessage(QStringLiteral("Fout: EindTotalen\n") + message(e));
+    }
+}
+
+} // namespace data

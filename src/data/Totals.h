@@ -1,0 +1,46 @@
+// The totals: the category totals recomputed by the database, the saving of
+// pending edits, and the end total copied into the host's end-totals row.
+// Each routine works on data::DataModule1 and the module-wide state, reports
+// its own failure in an error box (the fixed text, then the failure's
+// message, through the window hooks' errorMessage) and returns normally. The
+// recomputation moves the window's progress bar through the hooks' progress.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class QObject;
+
+namespace data {
+
+// Recomputes T_CAT1 to T_CAT4 of the declarant's totals row with one UPDATE
+// per category (skipped while GeenWijzigingen is true), then refreshes
+// Tbl_Totalen in every case.
+void BerekenTotalen();
+// Posts and refreshes whichever of Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen
+// and Tbl_P_EindTotalen is being edited or inserting, in that order.
+void OpslaanTabellen();
+// PostActiveControl on `activeControl` (through the window's hook); when
+// that named Tbl_Ontv (the entry grid was active, also with an empty list)
+// the recomputation runs, GeenWijzigingen or not.
+void BewaarEnBereken(QObject* activeControl);
+// The end-total step of closing the tables: GERESTITUEERDE of the
+// declarant's end-totals row (B_Totalen or P_Totalen) := CALC_TOTAAL. A line
+// changed since the last recomputation is recomputed first, so the total
+// written is never stale; when that recomputation fails, nothing is written.
+// The totals row is read again first, so the total copied is the one stored
+// at that moment (another host may have recomputed it meanwhile); without a
+// stored totals row, or with a sum beyond 64 bits, nothing is written.
+void EindTotalen();
+
+// CALC_TOTAAL of the totals row: T_CAT1 + T_CAT2 + T_CAT3 + T_CAT4, an empty
+// category counting as 0. Throws core::RangeError when the sum does not fit
+// 64 bits.
+qint64 sumOfCategories(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4);
+
+// The two lines of the UPDATE for one category (1 to 4) of the totals table
+// named by `totalsTableName` (" TotOntvangen " or " P_TotOntvangen ").
+// Throws core::Exception for any other table name: it is spliced into SQL.
+QStringList totalsStatement(const QString& totalsTableName, int category);
+
+} // namespace data

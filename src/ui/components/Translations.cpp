@@ -1,0 +1,29 @@
+#include "ui/components/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace ui {
+
+QString qtTranslationsFolder()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool loadQtTranslations()
+{
+    // Kept for the library's lifetime; when it unloads, the translator
+    // takes itself out of the application again.
+    static QTranslator vertaler;
+    static bool geladen = false;
+    if (geladen)
+        return true;
+    if (!QCoreApplication::instance() ||
+        !vertaler.load(QStringLiteral("qtbase_nl"), qtTranslationsFolder()))
+        return false;
+    geladen = QCoreApplication::installTranslator(&vertaler);
+    return geladen;
+}
+
+} // namespace ui

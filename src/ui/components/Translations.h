@@ -1,0 +1,19 @@
+// Qt's own Dutch translations, for the texts Qt itself puts on the module's
+// window: the standard buttons of the message boxes ("Ja", "Nee",
+// "Annuleren"), the edit menus of the text controls. They come from the
+// system's Qt translations (Debian's qt6-translations-l10n).
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+// Installs Qt's Dutch translations into the application, once; a later
+// call does nothing. Returns false when the system has no Dutch
+// translations for Qt: Qt's texts then stay English.
+bool loadQtTranslations();
+
+// Where the translations are looked for: Qt's own translations folder.
+QString qtTranslationsFolder();
+
+} // namespace ui

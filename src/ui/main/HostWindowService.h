@@ -1,0 +1,13 @@
+// Hiding and restoring the host's window from the handle the host passed.
+// Linux: the host's QWidget in the same process, found by its window id.
+// Windows: ShowWindow on the handle.
+#pragma once
+
+#include <QtGlobal>
+
+namespace ui {
+
+void hideHostWindow(quintptr handle);
+void restoreHostWindow(quintptr handle);
+
+} // namespace ui

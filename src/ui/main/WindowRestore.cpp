@@ -1,0 +1,119 @@
+#include "ui/main/WindowRestore.h"
+
+#include "config/RegistryRoutines.h"
+#include "core/Errors.h"
+#include "platform/Registry.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+QWidget& required(QWidget* form, const char* routine)
+{
+    if (form == nullptr)
+        throw core::AssertionFailed(std::string(routine) + ": no window");
+    return *form;
+}
+
+} // namespace
+
+WindowRect windowRectOf(const QWidget& form)
+{
+    const QRect kader = form.frameGeometry();
+    return WindowRect{kader.x(), kader.y(), kader.width(), kader.height()};
+}
+
+void setWindowRect(QWidget& form, const WindowRect& windowRect)
+{
+    // Qt sizes a window without its frame and places it with its frame.
+    const QRect kader = form.frameGeometry();
+    const QRect binnen = form.geometry();
+    const std::int32_t extraBreedte = kader.width() - binnen.width();
+    const std::int32_t extraHoogte = kader.height() - binnen.height();
+    form.move(windowRect.Left, windowRect.Top);
+    form.resize(std::max(0, windowRect.Width - extraBreedte),
+                std::max(0, windowRect.Height - extraHoogte));
+}
+
+PlacementRegistry placementRegistry(platform::Registry& registry)
+{
+    PlacementRegistry lezer;
+    lezer.readOrThrow = [&registry](const std::string& key, const std::string& naam,
+                                    std::int32_t standaard) {
+        return config::RegCU_ReadIntegerDefOrRaise(registry, key, naam, standaard);
+    };
+    lezer.readWithDefault = [&registry](const std::string& key, const std::string& naam,
+                                        std::int32_t standaard, std::int32_t& waarde,
+                                        std::string& foutTekst) {
+        return config::RegCU_ReadIntegerDef(registry, key, naam, standaard, waarde, foutTekst);
+    };
+    return lezer;
+}
+
+void HerstelVensterPositie(QWidget* Form, const std::string& Root)
+{
+    HerstelVensterPositie(Form, Root, platform::defaultRegistry(), currentScreenLayout(),
+                          primaryDpi());
+}
+
+void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
+                           const ScreenLayout& screenLayout, double dpi)
+{
+    QWidget& form = required(Form, "HerstelVensterPositie");
+    // Everything is worked out before the window changes, so a failure
+    // leaves it as it was. A stored size plays no part: the window starts
+    // from the design size, scaled by the multiplier.
+    const Placement plaatsing =
+        computeWindowPosition(Root, placementRegistry(registry), screenLayout, dpi);
+    setWindowRect(form, WindowRect{plaatsing.windowRect.Left, plaatsing.windowRect.Top, StartWidth,
+                                   StartHeight});
+    scaleFormBy(form, plaatsing.multiplier, ScaleBase);
+    setWindowRect(form, plaatsing.windowRect);
+}
+
+void SchaalFormulier(QWidget* Form, const std::string& Root)
+{
+    SchaalFormulier(Form, Root, platform::defaultRegistry());
+}
+
+void SchaalFormulier(QWidget* Form, const std::string& Root, platform::Registry& registry)
+{
+    QWidget& form = required(Form, "SchaalFormulier");
+    const std::int32_t m = readScaleMultiplier(Root, placementRegistry(registry));
+    if (m == ScaleBase)
+        return;
+    // The window's frame is part of its width and height.
+    WindowRect windowRect = windowRectOf(form);
+    windowRect.Width = mulDiv(windowRect.Width, m, ScaleBase);
+    windowRect.Height = mulDiv(windowRect.Height, m, ScaleBase);
+    scaleFormBy(form, m, ScaleBase);
+    setWindowRect(form, windowRect);
+}
+
+void SchaalNaarDPI(QWidget* Form)
+{
+    SchaalNaarDPI(Form, primaryDpi());
+}
+
+void SchaalNaarDPI(QWidget* Form, double dpi)
+{
+    QWidget& form = required(Form, "SchaalNaarDPI");
+    setWindowRect(form, SchaalNaarDPI(windowRectOf(form), dpi));
+}
+
+void HoudOpMonitor(QWidget* Form)
+{
+    HoudOpMonitor(Form, currentScreenLayout());
+}
+
+void HoudOpMonitor(QWidget* Form, const ScreenLayout& screenLayout)
+{
+    QWidget& form = required(Form, "HoudOpMonitor");
+    setWindowRect(form, HoudOpMonitor(windowRectOf(form), screenLayout));
+}
+
+} // namespace ui
