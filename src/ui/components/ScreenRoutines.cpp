@@ -43,13 +43,16 @@ QString messageOf(const std::exception& e)
 
 // ---- NoEmptyRecord
 
-void NoEmptyRecord(QWidget* control)
+namespace {
+
+void noEmptyRecord(QWidget* control, bool repaintFirst)
 {
     auto* grid = qobject_cast<DBGrid*>(control);
     if (!grid || !grid->dataSource())
         return;
     try {
-        grid->viewport()->repaint();
+        if (repaintFirst)
+            grid->viewport()->repaint();
         db::DataSet* ds = grid->dataSet();
         if (!ds)
             return;
@@ -67,6 +70,18 @@ void NoEmptyRecord(QWidget* control)
         warningBox(QStringLiteral("Fout in NoEmptyRecord\n") + messageOf(e));
         throw core::Abort();
     }
+}
+
+} // namespace
+
+void NoEmptyRecord(QWidget* control)
+{
+    noEmptyRecord(control, true);
+}
+
+void dropEmptyLine(QWidget* control)
+{
+    noEmptyRecord(control, false);
 }
 
 // ---- PostActiveControl

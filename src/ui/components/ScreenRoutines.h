@@ -33,6 +33,11 @@ using data::Fill;
 // box "Fout in NoEmptyRecord\n" + message, then a silent abort (core::Abort)
 // that stops the operation that called it.
 void NoEmptyRecord(QWidget* control);
+// NoEmptyRecord without its first step, the grid's immediate repaint: for
+// the window's own save of the line before a close or a switch, where that
+// paint cost as much as the rest of an F12 close. The commands that the
+// window's rules name still call NoEmptyRecord itself, paint and all.
+void dropEmptyLine(QWidget* control);
 
 // When `control` is exactly a DBGrid or a DBEdit (not a class derived from
 // them) with a dataset: posts its dataset's pending row (when `postWanted`),

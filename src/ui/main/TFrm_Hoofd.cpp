@@ -192,7 +192,7 @@ bool TFrm_Hoofd::saveLine()
     if (!ontv || !ontv->active())
         return true;
     try {
-        ui::NoEmptyRecord(DBGrid_OntvRente);
+        ui::dropEmptyLine(DBGrid_OntvRente);
         // What the cell editor holds is written first; a modified line is
         // posted, an untouched one dropped.
         ontv->checkBrowseMode();

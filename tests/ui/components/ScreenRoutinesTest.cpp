@@ -12,7 +12,9 @@
 #include "ui/dbaware/GridTestSupport.h"
 #include "ui/main/WindowWiring.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
@@ -307,6 +309,22 @@ TEST(WindowsMap, LinuxHasNoWindowsFolder)
 
 // ---- the routines on the data
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(int& paints) : m_paints(paints) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int& m_paints;
+};
+
 class SchermRoutinesData : public EngineTest
 {
 protected:
@@ -403,6 +421,36 @@ TEST_P(SchermRoutinesData, NoEmptyRecordDropsOnlyAnUntouchedLine)
     ui::NoEmptyRecord(window.elsewhere());
     ui::NoEmptyRecord(nullptr);
     EXPECT_EQ(ontv.table->state(), db::DataSetState::Insert);
+}
+
+// NoEmptyRecord paints the grid at once before it looks at the line;
+// dropEmptyLine drops the same lines without that paint.
+TEST_P(SchermRoutinesData, OnlyNoEmptyRecordPaintsTheGridFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(showGrid());
+    QCoreApplication::processEvents(); // nothing pending from the show
+    int paints = 0;
+    PaintCounter counter(paints);
+    grid->viewport()->installEventFilter(&counter);
+    for (const bool withPaint : {true, false}) {
+        SCOPED_TRACE(withPaint ? "NoEmptyRecord" : "dropEmptyLine");
+        const auto routine = withPaint ? &ui::NoEmptyRecord : &ui::dropEmptyLine;
+        press(Qt::Key_Down); // a new line, untouched
+        ASSERT_EQ(ontv.table->state(), db::DataSetState::Insert);
+        QCoreApplication::processEvents();
+        paints = 0;
+        routine(grid);
+        EXPECT_EQ(paints, withPaint ? 1 : 0);
+        EXPECT_EQ(ontv.table->state(), db::DataSetState::Browse);
+        press(Qt::Key_Down);
+        type(QStringLiteral("2"));
+        press(Qt::Key_Tab); // a line with a value stays
+        routine(grid);
+        EXPECT_EQ(ontv.table->state(), db::DataSetState::Insert);
+        ontv.table->cancel();
+    }
+    grid->viewport()->removeEventFilter(&counter);
+    EXPECT_TRUE(recorder.boxes.empty());
 }
 
 TEST_P(SchermRoutinesData, NoEmptyRecordFailureWarnsAndAborts)
