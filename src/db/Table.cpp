@@ -13,11 +13,6 @@ namespace {
     throw core::DatabaseError(message.toStdString());
 }
 
-FieldType typeOf(const ColumnInfo& c)
-{
-    return c.type;
-}
-
 bool identical(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -55,15 +50,14 @@ void Table::prepareOpen()
     if (!Connection::isPlainIdentifier(m_tableName))
         dbError(QStringLiteral("%1: \"%2\" is not a table name").arg(objectName(), m_tableName));
     Connection* conn = requireConnection();
-    const std::vector<ColumnInfo> columns = conn->columns(m_tableName);
-    m_columns = columns;
+    m_columns = conn->columns(m_tableName);
     m_keyFields = conn->primaryKey(m_tableName);
 
     if (fields().isEmpty()) {
         // No fields declared: one for every column, dropped again on close.
-        for (const ColumnInfo& c : columns)
+        for (const ColumnInfo& c : m_columns)
             if (Connection::isPlainIdentifier(c.name))
-                new Field(this, c.name, typeOf(c), c.type == FieldType::String ? c.length : 0);
+                new Field(this, c.name, c.type, c.type == FieldType::String ? c.length : 0);
         m_defaultFields = true;
     } else {
         for (const Field* f : fields()) {
@@ -73,7 +67,7 @@ void Table::prepareOpen()
                 dbError(QStringLiteral("%1: \"%2\" is not a column name")
                             .arg(objectName(), f->fieldName()));
             const bool found =
-                std::any_of(columns.begin(), columns.end(), [&](const ColumnInfo& c) {
+                std::any_of(m_columns.begin(), m_columns.end(), [&](const ColumnInfo& c) {
                     return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
                 });
             if (!found)

@@ -158,6 +158,12 @@ private:
 // partner (then F12 once the switch went through).
 enum class CloseWay { F12, Afsluiten, TitleBar, Switch };
 
+std::string closeWayName(CloseWay way)
+{
+    static const char* const ways[] = {"F12", "Afsluiten", "TitleBar", "Switch"};
+    return ways[int(way)];
+}
+
 void closeBy(ui::TFrm_Hoofd& w, CloseWay way)
 {
     switch (way) {
@@ -180,6 +186,19 @@ void closeBy(ui::TFrm_Hoofd& w, CloseWay way)
             pressKey(Qt::Key_F12);
         break;
     }
+}
+
+// After a close that went wrong once and then went through: the module is
+// clean, the host has its window and the declarant back, no line was added
+// and the end total is the demo's.
+void expectClosedWithNothingStored(Checks& check, ModuleHarness& module, GR_Aangever returned,
+                                   CloseWay way, qint64 lines)
+{
+    Checks::expectCleanState();
+    EXPECT_EQ(returned, way == CloseWay::Switch ? 2 : 1);
+    EXPECT_TRUE(module.hostWindow().isVisible());
+    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
+    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
 }
 
 struct RefusedLine
@@ -240,23 +259,18 @@ TEST_P(LineThatCannotBeStored, KeepsTheWindowOpenThenTheNextCallsStartClean)
         closeBy(w, way);
         EXPECT_FALSE(w.isVisible());
     });
-    Checks::expectCleanState();
-    EXPECT_EQ(returned, way == CloseWay::Switch ? 2 : 1);
-    EXPECT_TRUE(module.hostWindow().isVisible());
-    EXPECT_EQ(check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), lines);
+    expectClosedWithNothingStored(check, module, returned, way, lines);
     EXPECT_EQ(
         check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE OMSCHRIJVING = 'Fout'")),
         0);
-    EXPECT_EQ(check.endTotal("B_Totalen", 1).toLongLong(), demo::EindTotaalBelastingplichtige1);
     check.nextCallsStartClean(module);
 }
 
 std::string
 refusedName(const ::testing::TestParamInfo<std::tuple<Engine, RefusedLine, CloseWay>>& info)
 {
-    static const char* const ways[] = {"F12", "Afsluiten", "TitleBar", "Switch"};
     return engineName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name + "_" +
-           ways[int(std::get<2>(info.param))];
+           closeWayName(std::get<2>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LineThatCannotBeStored,
@@ -266,6 +280,51 @@ INSTANTIATE_TEST_SUITE_P(Engines, LineThatCannotBeStored,
                                                               CloseWay::TitleBar,
                                                               CloseWay::Switch)),
                          refusedName);
+
+// An untouched new line is dropped before every close and switch; when the
+// dataset refuses to drop it, the window stays on its declarant with the
+// line, and once the refusal is gone the same command closes.
+using EmptyLineThatCannotBeDropped = DemoDatabaseTest<std::tuple<Engine, CloseWay>>;
+
+TEST_P(EmptyLineThatCannotBeDropped, KeepsTheWindowOpenThenTheNextCallsStartClean)
+{
+    const CloseWay way = std::get<1>(GetParam());
+    Checks check(*db);
+    const qint64 lines = check.count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
+
+    ModuleHarness module(*db);
+    const GR_Aangever returned = module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        db::Table* ontv = data::DataModule1->Tbl_Ontv;
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        pressKey(Qt::Key_Insert);
+        ASSERT_EQ(ontv->state(), db::DataSetState::Insert);
+        ontv->setHandler(db::DataSetEvent::BeforeCancel,
+                         [](db::DataSet&) { throw core::DatabaseError("cancel refused"); });
+        closeBy(w, way);
+        EXPECT_TRUE(w.isVisible()) << "the window stays open";
+        EXPECT_EQ(data::HuidigeAangever, 1) << "on its declarant";
+        EXPECT_EQ(ontv->state(), db::DataSetState::Insert);
+        EXPECT_TRUE(anyStartsWith(module.boxTexts(),
+                                  QStringLiteral("Fout in NoEmptyRecord\ncancel refused")))
+            << joined(module.boxTexts()).toStdString();
+        ontv->setHandler(db::DataSetEvent::BeforeCancel, nullptr);
+        closeBy(w, way);
+        EXPECT_FALSE(w.isVisible());
+    });
+    expectClosedWithNothingStored(check, module, returned, way, lines);
+    check.nextCallsStartClean(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EmptyLineThatCannotBeDropped,
+                         ::testing::Combine(::testing::ValuesIn(windowEngines),
+                                            ::testing::Values(CloseWay::F12, CloseWay::Afsluiten,
+                                                              CloseWay::TitleBar,
+                                                              CloseWay::Switch)),
+                         [](const ::testing::TestParamInfo<std::tuple<Engine, CloseWay>>& info) {
+                             return engineName(std::get<0>(info.param)) + "_" +
+                                    closeWayName(std::get<1>(info.param));
+                         });
 
 // ---------------------------------------------------------------- a later step of the close fails
 
