@@ -4,24 +4,24 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QSqlRecord>
-#include <QStatusBar>
-#include <QStyle>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QToolButton>
 #include <QShortcut>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -129,9 +129,9 @@ PlainWindow::PlainWindow(QSqlDatabase& db, const PlainCall& call)
         layout->setMenuBar(menu);
         auto* tools = new QToolBar(&dialog);
         tools->setFixedHeight(43);
-        const QStyle::StandardPixmap pictures[] = {
-            QStyle::SP_DialogApplyButton, QStyle::SP_TrashIcon, QStyle::SP_ComputerIcon,
-            QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight};
+        const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogApplyButton,
+                                                   QStyle::SP_TrashIcon, QStyle::SP_ComputerIcon,
+                                                   QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight};
         for (QStyle::StandardPixmap picture : pictures) {
             auto* button = new QToolButton(tools);
             button->setIcon(dialog.style()->standardIcon(picture));

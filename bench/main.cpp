@@ -314,7 +314,8 @@ void measureOtherDeclarant(const BenchDatabase& db, ModuleSession& session, int 
         },
         [&] {
             const std::int64_t before = heapInUse();
-            const PlainTimes p = callPlain(db, session, 2, BenchDatabase::kOtherDeclarant, false, false);
+            const PlainTimes p =
+                callPlain(db, session, 2, BenchDatabase::kOtherDeclarant, false, false);
             addPainted(r.baseline, p.paintedMs, double(heapInUse() - before) / 1024.0);
         });
     r.note = QStringLiteral("partner's empty list beside 50000 lines; ours, partner of the "
@@ -347,11 +348,13 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
     // the row would conflict with it.
     for (int c = 1; c <= 4; ++c) {
         updates.push_back(prepared(
-            plain, data::totalsStatement(QStringLiteral(" TotOntvangen "), c).join(QLatin1Char('\n'))));
+            plain,
+            data::totalsStatement(QStringLiteral(" TotOntvangen "), c).join(QLatin1Char('\n'))));
         runUpdate(updates.back());
     }
-    const QString totalsSql = QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, T_CAT3, T_CAT4, "
-                                             "ONTVANGEN, AANGEVER FROM TotOntvangen WHERE ID = :ID");
+    const QString totalsSql =
+        QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, T_CAT3, T_CAT4, "
+                       "ONTVANGEN, AANGEVER FROM TotOntvangen WHERE ID = :ID");
     const bool keepSelect = plain.driverName() != QLatin1String("QIBASE");
     std::optional<QSqlQuery> keptTotals;
     if (keepSelect)
@@ -420,7 +423,8 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
                                            "a QSqlTableModel in a view, inserted and submitted")
                                 .arg(median(appendAndFill), 0, 'f', 3)
                                 .arg(median(posting), 0, 'f', 3);
-                recompute.note = QStringLiteral("100 lines in the declaration; plain: prepared once");
+                recompute.note =
+                    QStringLiteral("100 lines in the declaration; plain: prepared once");
                 plain.close();
             }
             QSqlDatabase::removeDatabase(name);
@@ -514,12 +518,12 @@ void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
                            QString::number(BenchDatabase::kMeasured),
                            QStringLiteral("-configsmap=") + folder};
     QStringList plain{QStringLiteral("plain"),
-                            firebird ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"),
-                            value("Database"),
-                            value("User_Name"),
-                            firebird ? QString() : o.mysql.host,
-                            QString::number(o.mysql.port),
-                            QString::number(BenchDatabase::kMeasured)};
+                      firebird ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"),
+                      value("Database"),
+                      value("User_Name"),
+                      firebird ? QString() : o.mysql.host,
+                      QString::number(o.mysql.port),
+                      QString::number(BenchDatabase::kMeasured)};
     QStringList light = plain;
     light[0] = QStringLiteral("light");
     std::vector<double> lightLoad;
@@ -590,8 +594,8 @@ QString sizeText(qint64 size)
 void printTable()
 {
     std::printf("\n%-18s %-9s %-6s %10s %10s %7s %6s %9s %9s %10s %6s  %s\n", "measurement",
-                "engine", "lines", "ours ms", "plain ms", "ratio", "target", "ours KiB", "plain KiB",
-                "light ms", "ratio", "note");
+                "engine", "lines", "ours ms", "plain ms", "ratio", "target", "ours KiB",
+                "plain KiB", "light ms", "ratio", "note");
     for (const Result& r : g_results) {
         const double ours = median(r.ours.ms);
         const double base = median(r.baseline.ms);
@@ -599,8 +603,7 @@ void printTable()
         const QString target =
             r.target > 0 ? QStringLiteral("%1").arg(r.target, 0, 'f', 1) : QStringLiteral("-");
         const double light = median(r.light.ms);
-        const QString lightMs =
-            light > 0 ? QString::number(light, 'f', 3) : QStringLiteral("-");
+        const QString lightMs = light > 0 ? QString::number(light, 'f', 3) : QStringLiteral("-");
         const QString lightRatio =
             light > 0 ? QString::number(ours / light, 'f', 2) : QStringLiteral("-");
         std::printf("%-18s %-9s %-6s %10.3f %10.3f %7.2f %6s %9.1f %9.1f %10s %6s  %s\n",
