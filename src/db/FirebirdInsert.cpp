@@ -278,20 +278,41 @@ FirebirdInsert::FirebirdInsert(std::unique_ptr<Impl> impl) : m_impl(std::move(im
 
 FirebirdInsert::~FirebirdInsert() = default;
 
-std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& database,
-                                                        const QString& sql)
+namespace {
+
+isc_db_handle attachmentHandle(const QSqlDatabase& database)
 {
     if (!database.isOpen() || !database.driver())
-        return {};
+        return 0;
     // The driver hands out its attachment handle as a value of the client
     // library's handle type (Qt registers it under the name of the integer
     // type it is).
     const QVariant handle = database.driver()->handle();
     if (database.driverName() != QLatin1String("QIBASE") || !handle.isValid() ||
         handle.metaType().sizeOf() != int(sizeof(isc_db_handle)))
-        return {};
+        return 0;
+    isc_db_handle attached = 0;
+    std::memcpy(&attached, handle.constData(), sizeof(isc_db_handle));
+    return attached;
+}
+
+} // namespace
+
+unsigned long FirebirdInsert::attachment(const QSqlDatabase& database)
+{
+    // A number on 64-bit systems, a pointer on 32-bit ones.
+    const isc_db_handle handle = attachmentHandle(database);
+    static_assert(sizeof(handle) <= sizeof(unsigned long));
+    unsigned long id = 0;
+    std::memcpy(&id, &handle, sizeof(handle));
+    return id;
+}
+
+std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& database,
+                                                        const QString& sql)
+{
     auto impl = std::make_unique<Impl>();
-    std::memcpy(&impl->database, handle.constData(), sizeof(isc_db_handle));
+    impl->database = attachmentHandle(database);
     if (!impl->database)
         return {};
 
