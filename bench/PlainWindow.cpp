@@ -85,7 +85,7 @@ namespace {
 
 // A status bar with a panel for its texts and the progress bar standing in
 // it, as on each of the module's pages (whose other panels are drawn).
-QStatusBar* statusBar(QWidget* parent, QLabel** panel)
+QStatusBar* statusBar(QWidget* parent, QLabel** panel, QProgressBar** progressBar)
 {
     auto* bar = new QStatusBar(parent);
     bar->setSizeGripEnabled(false);
@@ -100,6 +100,8 @@ QStatusBar* statusBar(QWidget* parent, QLabel** panel)
     progress->setTextVisible(false);
     progress->setFixedSize(150, 9);
     bar->addPermanentWidget(progress);
+    if (progressBar)
+        *progressBar = progress;
     return bar;
 }
 
@@ -160,7 +162,7 @@ PlainWindow::PlainWindow(QSqlDatabase& db, const PlainCall& call)
         auto* memo = new QPlainTextEdit(linesPage);
         memo->setFixedHeight(105);
         linesLayout->addWidget(memo);
-        linesLayout->addWidget(statusBar(linesPage, &header));
+        linesLayout->addWidget(statusBar(linesPage, &header, &m_progress));
         auto* caption = new QLabel(QStringLiteral(" INFORMATIE"), totalsPage);
         caption->setFixedHeight(21);
         totalsLayout->addWidget(caption);
@@ -178,7 +180,7 @@ PlainWindow::PlainWindow(QSqlDatabase& db, const PlainCall& call)
             total = edit;
         }
         totalsLayout->addWidget(panel);
-        totalsLayout->addWidget(statusBar(totalsPage, nullptr));
+        totalsLayout->addWidget(statusBar(totalsPage, nullptr, nullptr));
     } else {
         for (QWidget*& total : m_totals) {
             auto* edit = new QLineEdit(&dialog);
@@ -315,6 +317,15 @@ void PlainWindow::postLine(const QString& description)
     m_model->submit();
     if (m_model->lastError().isValid() && m_model->lastError().type() != QSqlError::NoError)
         throw std::runtime_error(m_model->lastError().text().toStdString());
+}
+
+void PlainWindow::showProgress(int value, int maximum)
+{
+    if (!m_progress)
+        return;
+    if (maximum >= 0)
+        m_progress->setMaximum(maximum);
+    m_progress->setValue(value);
 }
 
 PlainTimes plainCall(QSqlDatabase& db, const PlainCall& call, Clock::time_point start)

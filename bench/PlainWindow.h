@@ -24,6 +24,7 @@
 #include <memory>
 
 class QDialog;
+class QProgressBar;
 class QSqlTableModel;
 class QTableView;
 class QWidget;
@@ -89,6 +90,9 @@ public:
     // One line added through the model, as a row typed into the view and
     // left: inserted, filled and submitted (QSqlTableModel::OnRowChange).
     void postLine(const QString& description);
+    // The entry page's progress bar moved to `value` (and to a new
+    // `maximum`), as the module's recompute moves its own.
+    void showProgress(int value, int maximum = -1);
 
 private:
     void readTotals();
@@ -98,6 +102,7 @@ private:
     QSqlTableModel* m_model = nullptr;
     QTableView* m_view = nullptr;
     QWidget* m_totals[5] = {};
+    QProgressBar* m_progress = nullptr;
     qint64 m_sum = 0;
     qint64 m_endTotalKey = -1;
 };

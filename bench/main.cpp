@@ -330,7 +330,8 @@ void measureOtherDeclarant(const BenchDatabase& db, ModuleSession& session, int 
 // MariaDB only: a prepared SELECT of Qt's Firebird driver keeps the snapshot
 // of the transaction it first ran in, and read again it would show totals
 // as they stood then, so there the programmer prepares it each time.
-void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int repeat)
+void recomputeAlternately(Result& r, QSqlDatabase& plain, PlainWindow& window, int declaration,
+                          int repeat)
 {
     std::vector<QSqlQuery> updates;
     auto runUpdate = [&](QSqlQuery& q) {
@@ -366,7 +367,13 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
             data::BerekenTotalen();
         },
         [&] {
-            runUpdates();
+            // The progress shown as the module shows it: at the start, after
+            // each statement and back at the end.
+            window.showProgress(0, int(updates.size()));
+            for (std::size_t i = 0; i < updates.size(); ++i) {
+                runUpdate(updates[i]);
+                window.showProgress(int(i) + 1);
+            }
             std::optional<QSqlQuery> fresh;
             if (!keepSelect)
                 fresh.emplace(prepared(plain, totalsSql));
@@ -376,6 +383,7 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
             while (totals.next()) {
             }
             totals.finish();
+            window.showProgress(0);
         });
 }
 
@@ -417,14 +425,15 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
                             posting.push_back(millisecondsBetween(filled, Clock::now()));
                         },
                         [&] { window.postLine(QStringLiteral("Plain %1").arg(++serial)); });
+                    recomputeAlternately(recompute, plain, window, BenchDatabase::kMeasured,
+                                         repeat);
                 }
-                recomputeAlternately(recompute, plain, BenchDatabase::kMeasured, repeat);
                 post.note = QStringLiteral("append and fill %1 ms, post %2 ms; plain: a row of "
                                            "a QSqlTableModel in a view, inserted and submitted")
                                 .arg(median(appendAndFill), 0, 'f', 3)
                                 .arg(median(posting), 0, 'f', 3);
-                recompute.note =
-                    QStringLiteral("100 lines in the declaration; plain: prepared once");
+                recompute.note = QStringLiteral(
+                    "100 lines in the declaration; plain: prepared once, progress shown alike");
                 plain.close();
             }
             QSqlDatabase::removeDatabase(name);
@@ -442,7 +451,15 @@ void measureLargeRecompute(const BenchDatabase& db, ModuleSession& session, int 
             const QString name = QStringLiteral("bench_plain");
             {
                 QSqlDatabase plain = db.open(name);
-                recomputeAlternately(r, plain, BenchDatabase::kLongList, repeat);
+                {
+                    // For its progress bar: the partner's empty list.
+                    PlainCall call;
+                    call.declarant = 2;
+                    call.declaration = BenchDatabase::kLongList;
+                    call.size = g_windowSize;
+                    PlainWindow window(plain, call);
+                    recomputeAlternately(r, plain, window, BenchDatabase::kLongList, repeat);
+                }
                 plain.close();
             }
             QSqlDatabase::removeDatabase(name);
