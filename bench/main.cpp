@@ -339,10 +339,6 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, PlainWindow& window, i
         q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
         exec(q);
     };
-    auto runUpdates = [&] {
-        for (QSqlQuery& q : updates)
-            runUpdate(q);
-    };
     // Each run once as soon as it is prepared: Qt's Firebird driver prepares
     // in a transaction of the statement's own that only its first run
     // commits, and an UPDATE in a transaction older than the last change of
