@@ -69,6 +69,7 @@ struct PlainTimes
     double paintedMs = 0; // from `start` until the lines were painted
     int rows = 0;         // lines in the view
     int widgets = 0;      // widgets of the dialog, itself included
+    long handOffs = 0;    // work handed to Qt's thread pool (see HandOffs.h), where counted
 };
 
 // One open plain window on the open connection `db`.

@@ -18,6 +18,7 @@
 // MariaDB is reached through GR_BENCH_MYSQL_HOST, _PORT, _USER and _PASSWORD
 // (scripts/bench starts the server and sets them).
 #include "BenchDatabase.h"
+#include "HandOffs.h"
 #include "ModuleSession.h"
 #include "PlainWindow.h"
 #include "Samples.h"
@@ -134,7 +135,8 @@ struct OursTimes
     double returnedMs = 0; // until the export returned
     double heapKiB = 0;    // heap in use after the call minus before
     int rows = 0;
-    int widgets = 0; // the window's, itself included
+    int widgets = 0;   // the window's, itself included
+    long handOffs = 0; // work handed to Qt's thread pool during the call
     // The host's event loop after the call before (what it did for this
     // call: the window built ahead, the closed one given back).
     double builtAheadMs = 0;
@@ -149,6 +151,7 @@ OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool 
     t.builtAheadMs = session.lastHostLoopMs();
     std::unique_ptr<PaintWatch> watch;
     const std::int64_t heapBefore = heapInUse();
+    const long handOffsBefore = handOffs();
     const Clock::time_point start = Clock::now();
     std::optional<double> painted;
     session.call(
@@ -174,6 +177,7 @@ OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool 
         },
         f12 ? ModuleSession::Close::ByF12 : ModuleSession::Close::Directly);
     t.returnedMs = millisecondsBetween(start, Clock::now());
+    t.handOffs = handOffs() - handOffsBefore;
     t.heapKiB = double(heapInUse() - heapBefore) / 1024.0;
     if (!painted)
         throw std::runtime_error("the module's window did not open");
@@ -189,6 +193,7 @@ PlainTimes callPlain(const BenchDatabase& db, const ModuleSession& session, int 
 {
     const QString name = QStringLiteral("bench_baseline_call");
     PlainTimes t;
+    const long handOffsBefore = handOffs();
     const Clock::time_point start = Clock::now();
     {
         QSqlDatabase c = db.open(name);
@@ -206,6 +211,7 @@ PlainTimes callPlain(const BenchDatabase& db, const ModuleSession& session, int 
     QSqlDatabase::removeDatabase(name);
     if (returnedMs)
         *returnedMs = millisecondsBetween(start, Clock::now());
+    t.handOffs = handOffs() - handOffsBefore;
     return t;
 }
 
@@ -231,6 +237,9 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
     int oursWidgets = 0;
     int plainWidgets = 0;
     int lightWidgets = 0;
+    std::vector<double> oursHandOffs;
+    std::vector<double> plainHandOffs;
+    std::vector<double> lightHandOffs;
     auto plainSide = [&](PlainKind kind, Series& openSeries, Series& wholeSeries) {
         const std::int64_t before = heapInUse();
         const PlainTimes p =
@@ -239,7 +248,9 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
         (kind == PlainKind::Full ? plainWidgets : lightWidgets) = p.widgets;
         double returned = 0;
         const std::int64_t before2 = heapInUse();
-        callPlain(db, session, 1, BenchDatabase::kMeasured, false, true, &returned, kind);
+        const PlainTimes w =
+            callPlain(db, session, 1, BenchDatabase::kMeasured, false, true, &returned, kind);
+        (kind == PlainKind::Full ? plainHandOffs : lightHandOffs).push_back(double(w.handOffs));
         addPainted(wholeSeries, returned, double(heapInUse() - before2) / 1024.0);
     };
     inTurn(
@@ -251,6 +262,7 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
             const OursTimes w = callOurs(session, 1, BenchDatabase::kMeasured, false, true);
             addPainted(whole.ours, w.builtAheadMs + w.returnedMs, w.heapKiB);
             builtAhead.push_back(w.builtAheadMs);
+            oursHandOffs.push_back(double(w.handOffs));
             closing.push_back(w.returnedMs - w.paintedMs);
         },
         [&] {
@@ -263,9 +275,13 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
                     .arg(plainWidgets)
                     .arg(lightWidgets)
                     .arg(median(builtAhead), 0, 'f', 3);
-    whole.note = QStringLiteral("ours: window built ahead %1 ms, F12 until returned %2 ms")
+    whole.note = QStringLiteral("ours: window built ahead %1 ms, F12 until returned %2 ms; "
+                                "thread-pool hand-offs per call ours %3, plain %4, light %5")
                      .arg(median(builtAhead), 0, 'f', 3)
-                     .arg(median(closing), 0, 'f', 3);
+                     .arg(median(closing), 0, 'f', 3)
+                     .arg(median(oursHandOffs), 0, 'f', 0)
+                     .arg(median(plainHandOffs), 0, 'f', 0)
+                     .arg(median(lightHandOffs), 0, 'f', 0);
     g_results.push_back(std::move(open));
     g_results.push_back(std::move(whole));
 }
