@@ -137,4 +137,46 @@ TEST_P(KeptStatementTest, AReadRunAgainSeesWhatOthersCommittedSince)
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(KeptStatementTest);
 
+// The Firebird attachment ended under a kept statement (another attachment
+// deletes it from the monitoring tables, as an administrator does): the
+// next run fails and stores nothing; once the connection is opened again,
+// the statement is prepared on the new attachment and runs once.
+class FirebirdKeptStatementTest : public KeptStatementTest
+{
+};
+
+TEST_P(FirebirdKeptStatementTest, AStatementKeptOnAnEndedAttachmentIsPreparedAgainAfterAReopen)
+{
+    const qint64 id = addDeclaration();
+    const qint64 nr = addLine(id, QStringLiteral("1"), 10, QStringLiteral("1"));
+    conn->execute(kAddToAmount, {qint64(1), nr});
+    const qint64 before = preparation(kAddToAmount);
+    ASSERT_NE(before, 0);
+    const qint64 attachment =
+        conn->select(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"), {})
+            .front()
+            .front()
+            .toLongLong();
+    db->exec(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :A"),
+             {{QStringLiteral("A"), attachment}});
+
+    EXPECT_THROW(conn->execute(kAddToAmount, {qint64(1), nr}), core::DatabaseError);
+    EXPECT_EQ(amount(nr), 11);
+
+    conn->close();
+    conn->open();
+    EXPECT_EQ(conn->execute(kAddToAmount, {qint64(1), nr}), 1);
+    EXPECT_EQ(amount(nr), 12);
+    const qint64 after = preparation(kAddToAmount);
+    EXPECT_NE(after, 0);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(conn->execute(kAddToAmount, {qint64(1), nr}), 1);
+    EXPECT_EQ(preparation(kAddToAmount), after) << "kept again on the new attachment";
+    EXPECT_EQ(amount(nr), 13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firebird, FirebirdKeptStatementTest,
+                         ::testing::Values(Engine::FirebirdEmbedded, Engine::FirebirdServer),
+                         testsupport::engineParamName);
+
 } // namespace
