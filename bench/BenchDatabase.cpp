@@ -82,6 +82,9 @@ double BenchDatabase::prepare()
 
 void BenchDatabase::generate()
 {
+    // The Firebird fill numbers its lines from a table of 10^6 numbers.
+    if (m_engine == Engine::Firebird && m_lines > kMostFirebirdLines)
+        throw std::runtime_error("the Firebird generator makes at most 10^6 lines");
     const QString name = QStringLiteral("bench_generate");
     {
         if (m_engine == Engine::Firebird) {

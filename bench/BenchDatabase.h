@@ -40,6 +40,9 @@ public:
     static constexpr int kLongListLines = 10000;
     static constexpr int kOtherDeclarant = 3;
     static constexpr int kOtherDeclarantLines = 50000;
+    // The most lines the Firebird generator makes (MariaDB's has no limit
+    // of its own).
+    static constexpr qint64 kMostFirebirdLines = 1000000;
 
     BenchDatabase(Engine engine, qint64 lines, const QString& cacheDir, const MySqlServer& server);
     ~BenchDatabase();

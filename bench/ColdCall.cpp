@@ -3,10 +3,12 @@
 // (the host's application and window stand; the shared library is loaded
 // with dlopen, its constructor runs, then one call: painted, F12, returned)
 // or the plain Qt baseline doing the same reads in a plain dialog (the SQL
-// driver loaded and connected, painted, F12, the end total written).
+// driver loaded and connected, the host's window hidden, painted, F12, read
+// again, the end total written, the host's window shown), full or light
+// (see PlainWindow.h).
 //
 //   gr_bench_cold ours LIBRARY DECLARATION [-configsmap=FOLDER]
-//   gr_bench_cold plain QIBASE|QMYSQL DATABASE USER HOST PORT DECLARATION
+//   gr_bench_cold plain|light QIBASE|QMYSQL DATABASE USER HOST PORT DECLARATION
 // The password of the plain MariaDB baseline comes in GR_BENCH_MYSQL_PASSWORD.
 // Prints "cold <whole ms> <load ms>".
 #include "PlainWindow.h"
@@ -82,7 +84,7 @@ int runOurs(const QStringList& args, QWidget& host)
     return 0;
 }
 
-int runPlain(const QStringList& args)
+int runPlain(const QStringList& args, QWidget& host)
 {
     const Clock::time_point start = Clock::now();
     const QString name = QStringLiteral("plain_cold");
@@ -101,6 +103,8 @@ int runPlain(const QStringList& args)
         PlainCall call;
         call.declaration = args.value(7).toLongLong();
         call.closeByF12 = true;
+        call.kind = args.value(1) == QLatin1String("light") ? PlainKind::Light : PlainKind::Full;
+        call.host = &host;
         plainCall(db, call, start);
         db.close();
         std::printf("cold %.3f %.3f\n", millisecondsBetween(start, Clock::now()), loadMs);
@@ -126,9 +130,9 @@ int main(int argc, char** argv)
         const QStringList args = app.arguments();
         if (args.value(1) == QLatin1String("ours"))
             return runOurs(args, host);
-        if (args.value(1) == QLatin1String("plain"))
-            return runPlain(args);
-        throw std::runtime_error("usage: gr_bench_cold ours|plain ...");
+        if (args.value(1) == QLatin1String("plain") || args.value(1) == QLatin1String("light"))
+            return runPlain(args, host);
+        throw std::runtime_error("usage: gr_bench_cold ours|plain|light ...");
     } catch (const std::exception& e) {
         std::cerr << "gr_bench_cold: " << e.what() << std::endl;
         return 1;

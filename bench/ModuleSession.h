@@ -51,6 +51,8 @@ public:
     QStringList takeMessages();
     // The configuration file written, for the baselines.
     QString iniFile() const { return m_iniFile; }
+    // The host's window the calls hide and show, for the baselines.
+    QWidget* host() const { return m_host.get(); }
 
 private:
     QString m_workDir;

@@ -3,10 +3,14 @@
 // database sizes. The figures are printed, never checked.
 //
 // The baselines are what a Qt programmer writes for the same job (see
-// PlainWindow.h): a QDialog with a QTableView over a QSqlTableModel, shown
-// until painted, closed by F12 with the end total written; one prepared
-// QSqlQuery run again for each posted line; the four totals statements run
-// as plain queries; a fresh process that connects and shows that dialog.
+// PlainWindow.h): a QDialog with the module's kinds and number of controls
+// and a QTableView over a QSqlTableModel, shown until painted (the host's
+// window hidden meanwhile), closed by F12 with the lines and totals read
+// again and the end total written; a line inserted into that model and
+// submitted; the four totals statements prepared once and run again; a
+// fresh process that connects and shows that dialog. Where the window's
+// controls matter, a light dialog (a table view and six line edits) is
+// measured too, in a column of its own.
 //
 //   gr_bench --cache DIR [--sizes 1000,100000,1000000] [--engines firebird,mariadb]
 //            [--repeat N]   (N runs of each side; the in-window figures 2N+1)
@@ -14,6 +18,7 @@
 // MariaDB is reached through GR_BENCH_MYSQL_HOST, _PORT, _USER and _PASSWORD
 // (scripts/bench starts the server and sets them).
 #include "BenchDatabase.h"
+#include "HandOffs.h"
 #include "ModuleSession.h"
 #include "PlainWindow.h"
 #include "Samples.h"
@@ -69,6 +74,7 @@ struct Result
     Series baseline;
     double target; // largest ratio aimed at; 0: none
     QString note;
+    Series light{}; // the light plain window, where measured
 };
 
 std::vector<Result> g_results;
@@ -129,6 +135,11 @@ struct OursTimes
     double returnedMs = 0; // until the export returned
     double heapKiB = 0;    // heap in use after the call minus before
     int rows = 0;
+    int widgets = 0;   // the window's, itself included
+    long handOffs = 0; // work handed to Qt's thread pool during the call
+    // The host's event loop after the call before (what it did for this
+    // call: the window built ahead, the closed one given back).
+    double builtAheadMs = 0;
 };
 
 // Calls the export; the window is closed once the grid has painted (and,
@@ -137,8 +148,10 @@ OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool 
                    const ModuleSession::Script& whileOpen = {})
 {
     OursTimes t;
+    t.builtAheadMs = session.lastHostLoopMs();
     std::unique_ptr<PaintWatch> watch;
     const std::int64_t heapBefore = heapInUse();
+    const long handOffsBefore = handOffs();
     const Clock::time_point start = Clock::now();
     std::optional<double> painted;
     session.call(
@@ -157,12 +170,14 @@ OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool 
             }
             painted = millisecondsBetween(start, Clock::now());
             t.rows = w.DBGrid_OntvRente->model()->rowCount();
+            t.widgets = int(w.findChildren<QWidget*>().size()) + 1;
             g_windowSize = w.size();
             if (whileOpen)
                 whileOpen(w);
         },
         f12 ? ModuleSession::Close::ByF12 : ModuleSession::Close::Directly);
     t.returnedMs = millisecondsBetween(start, Clock::now());
+    t.handOffs = handOffs() - handOffsBefore;
     t.heapKiB = double(heapInUse() - heapBefore) / 1024.0;
     if (!painted)
         throw std::runtime_error("the module's window did not open");
@@ -172,11 +187,13 @@ OursTimes callOurs(ModuleSession& session, int declarant, int declaration, bool 
 
 // The plain window on a fresh connection, as each call of the module opens
 // one; `returned` is the time until the connection is closed again.
-PlainTimes callPlain(const BenchDatabase& db, int declarant, int declaration, bool scroll, bool f12,
-                     double* returnedMs = nullptr)
+PlainTimes callPlain(const BenchDatabase& db, const ModuleSession& session, int declarant,
+                     int declaration, bool scroll, bool f12, double* returnedMs = nullptr,
+                     PlainKind kind = PlainKind::Full)
 {
     const QString name = QStringLiteral("bench_baseline_call");
     PlainTimes t;
+    const long handOffsBefore = handOffs();
     const Clock::time_point start = Clock::now();
     {
         QSqlDatabase c = db.open(name);
@@ -186,12 +203,15 @@ PlainTimes callPlain(const BenchDatabase& db, int declarant, int declaration, bo
         call.scrollToBottom = scroll;
         call.closeByF12 = f12;
         call.size = g_windowSize;
+        call.kind = kind;
+        call.host = session.host();
         t = plainCall(c, call, start);
         c.close();
     }
     QSqlDatabase::removeDatabase(name);
     if (returnedMs)
         *returnedMs = millisecondsBetween(start, Clock::now());
+    t.handOffs = handOffs() - handOffsBefore;
     return t;
 }
 
@@ -205,35 +225,63 @@ void addPainted(Series& s, double ms, double heapKiB)
 
 // Opening until painted, and the whole call (opening, F12, what the call
 // does after the window closed) beside the plain window doing the same.
+// Both sides count building their window: the plain one inside its span,
+// ours in the host's event loop after the call before (where the next
+// call's window is built ahead and the closed one given back).
 void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
-    Result open{QStringLiteral("open"), db.engine(), db.lines(), {}, {}, 1.3, {}};
-    Result whole{QStringLiteral("whole call"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result open{QStringLiteral("open"), db.engine(), db.lines(), {}, {}, 1.2, {}};
+    Result whole{QStringLiteral("whole call"), db.engine(), db.lines(), {}, {}, 1.2, {}};
+    std::vector<double> builtAhead;
     std::vector<double> closing;
-    std::vector<double> hostLoop;
+    int oursWidgets = 0;
+    int plainWidgets = 0;
+    int lightWidgets = 0;
+    std::vector<double> oursHandOffs;
+    std::vector<double> plainHandOffs;
+    std::vector<double> lightHandOffs;
+    auto plainSide = [&](PlainKind kind, Series& openSeries, Series& wholeSeries) {
+        const std::int64_t before = heapInUse();
+        const PlainTimes p =
+            callPlain(db, session, 1, BenchDatabase::kMeasured, false, false, nullptr, kind);
+        addPainted(openSeries, p.paintedMs, double(heapInUse() - before) / 1024.0);
+        (kind == PlainKind::Full ? plainWidgets : lightWidgets) = p.widgets;
+        double returned = 0;
+        const std::int64_t before2 = heapInUse();
+        const PlainTimes w =
+            callPlain(db, session, 1, BenchDatabase::kMeasured, false, true, &returned, kind);
+        (kind == PlainKind::Full ? plainHandOffs : lightHandOffs).push_back(double(w.handOffs));
+        addPainted(wholeSeries, returned, double(heapInUse() - before2) / 1024.0);
+    };
     inTurn(
         repeat,
         [&] {
             const OursTimes o = callOurs(session, 1, BenchDatabase::kMeasured, false, false);
-            addPainted(open.ours, o.paintedMs, o.heapKiB);
+            addPainted(open.ours, o.builtAheadMs + o.paintedMs, o.heapKiB);
+            oursWidgets = o.widgets;
             const OursTimes w = callOurs(session, 1, BenchDatabase::kMeasured, false, true);
-            addPainted(whole.ours, w.returnedMs, w.heapKiB);
+            addPainted(whole.ours, w.builtAheadMs + w.returnedMs, w.heapKiB);
+            builtAhead.push_back(w.builtAheadMs);
+            oursHandOffs.push_back(double(w.handOffs));
             closing.push_back(w.returnedMs - w.paintedMs);
-            hostLoop.push_back(session.lastHostLoopMs());
         },
         [&] {
-            const std::int64_t before = heapInUse();
-            const PlainTimes p = callPlain(db, 1, BenchDatabase::kMeasured, false, false);
-            addPainted(open.baseline, p.paintedMs, double(heapInUse() - before) / 1024.0);
-            double returned = 0;
-            const std::int64_t before2 = heapInUse();
-            callPlain(db, 1, BenchDatabase::kMeasured, false, true, &returned);
-            addPainted(whole.baseline, returned, double(heapInUse() - before2) / 1024.0);
+            plainSide(PlainKind::Full, open.baseline, whole.baseline);
+            plainSide(PlainKind::Light, open.light, whole.light);
         });
-    whole.note = QStringLiteral("ours: F12 until returned %1 ms, then in the host's event loop "
-                                "%2 ms (the next window built)")
+    open.note = QStringLiteral("widgets ours %1, plain %2, light %3; ours: window built ahead "
+                               "%4 ms")
+                    .arg(oursWidgets)
+                    .arg(plainWidgets)
+                    .arg(lightWidgets)
+                    .arg(median(builtAhead), 0, 'f', 3);
+    whole.note = QStringLiteral("ours: window built ahead %1 ms, F12 until returned %2 ms; "
+                                "thread-pool hand-offs per call ours %3, plain %4, light %5")
+                     .arg(median(builtAhead), 0, 'f', 3)
                      .arg(median(closing), 0, 'f', 3)
-                     .arg(median(hostLoop), 0, 'f', 3);
+                     .arg(median(oursHandOffs), 0, 'f', 0)
+                     .arg(median(plainHandOffs), 0, 'f', 0)
+                     .arg(median(lightHandOffs), 0, 'f', 0);
     g_results.push_back(std::move(open));
     g_results.push_back(std::move(whole));
 }
@@ -241,19 +289,19 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
 void measureLongList(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
     log(QStringLiteral("  long list"));
-    Result r{QStringLiteral("long list"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result r{QStringLiteral("long list"), db.engine(), db.lines(), {}, {}, 1.2, {}};
     int oursRows = 0;
     int plainRows = 0;
     inTurn(
         repeat,
         [&] {
             const OursTimes o = callOurs(session, 1, BenchDatabase::kLongList, true, false);
-            addPainted(r.ours, o.paintedMs, o.heapKiB);
+            addPainted(r.ours, o.builtAheadMs + o.paintedMs, o.heapKiB);
             oursRows = o.rows;
         },
         [&] {
             const std::int64_t before = heapInUse();
-            const PlainTimes p = callPlain(db, 1, BenchDatabase::kLongList, true, false);
+            const PlainTimes p = callPlain(db, session, 1, BenchDatabase::kLongList, true, false);
             addPainted(r.baseline, p.paintedMs, double(heapInUse() - before) / 1024.0);
             plainRows = p.rows;
         });
@@ -270,19 +318,20 @@ void measureLongList(const BenchDatabase& db, ModuleSession& session, int repeat
 void measureOtherDeclarant(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
     log(QStringLiteral("  other declarant"));
-    Result r{QStringLiteral("other declarant"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result r{QStringLiteral("other declarant"), db.engine(), db.lines(), {}, {}, 1.2, {}};
     std::vector<double> measured;
     inTurn(
         repeat,
         [&] {
             const OursTimes o = callOurs(session, 2, BenchDatabase::kOtherDeclarant, false, false);
-            addPainted(r.ours, o.paintedMs, o.heapKiB);
-            measured.push_back(
-                callOurs(session, 2, BenchDatabase::kMeasured, false, false).paintedMs);
+            addPainted(r.ours, o.builtAheadMs + o.paintedMs, o.heapKiB);
+            const OursTimes m = callOurs(session, 2, BenchDatabase::kMeasured, false, false);
+            measured.push_back(m.builtAheadMs + m.paintedMs);
         },
         [&] {
             const std::int64_t before = heapInUse();
-            const PlainTimes p = callPlain(db, 2, BenchDatabase::kOtherDeclarant, false, false);
+            const PlainTimes p =
+                callPlain(db, session, 2, BenchDatabase::kOtherDeclarant, false, false);
             addPainted(r.baseline, p.paintedMs, double(heapInUse() - before) / 1024.0);
         });
     r.note = QStringLiteral("partner's empty list beside 50000 lines; ours, partner of the "
@@ -292,10 +341,37 @@ void measureOtherDeclarant(const BenchDatabase& db, ModuleSession& session, int 
 }
 
 // The four totals statements, as the module runs them, on its open window;
-// the baseline runs them and reads the totals row again to show it, as the
-// module does.
-void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int repeat)
+// the baseline prepares them once and runs them again, and reads the totals
+// row again to show it, as the module does. That SELECT is prepared once on
+// MariaDB only: a prepared SELECT of Qt's Firebird driver keeps the snapshot
+// of the transaction it first ran in, and read again it would show totals
+// as they stood then, so there the programmer prepares it each time.
+void recomputeAlternately(Result& r, QSqlDatabase& plain, PlainWindow& window, int declaration,
+                          int repeat)
 {
+    std::vector<QSqlQuery> updates;
+    auto runUpdate = [&](QSqlQuery& q) {
+        q.bindValue(QStringLiteral(":IDD"), qint64(declaration));
+        q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
+        exec(q);
+    };
+    // Each run once as soon as it is prepared: Qt's Firebird driver prepares
+    // in a transaction of the statement's own that only its first run
+    // commits, and an UPDATE in a transaction older than the last change of
+    // the row would conflict with it.
+    for (int c = 1; c <= 4; ++c) {
+        updates.push_back(prepared(
+            plain,
+            data::totalsStatement(QStringLiteral(" TotOntvangen "), c).join(QLatin1Char('\n'))));
+        runUpdate(updates.back());
+    }
+    const QString totalsSql =
+        QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, T_CAT3, T_CAT4, "
+                       "ONTVANGEN, AANGEVER FROM TotOntvangen WHERE ID = :ID");
+    const bool keepSelect = plain.driverName() != QLatin1String("QIBASE");
+    std::optional<QSqlQuery> keptTotals;
+    if (keepSelect)
+        keptTotals.emplace(prepared(plain, totalsSql));
     alternate(
         repeat, r.ours, r.baseline,
         [&] {
@@ -303,28 +379,30 @@ void recomputeAlternately(Result& r, QSqlDatabase& plain, int declaration, int r
             data::BerekenTotalen();
         },
         [&] {
-            for (int c = 1; c <= 4; ++c) {
-                QSqlQuery q =
-                    prepared(plain, data::totalsStatement(QStringLiteral(" TotOntvangen "), c)
-                                        .join(QLatin1Char('\n')));
-                q.bindValue(QStringLiteral(":IDD"), qint64(declaration));
-                q.bindValue(QStringLiteral(":IDNR"), QStringLiteral("1"));
-                exec(q);
+            // The progress shown as the module shows it: at the start, after
+            // each statement and back at the end.
+            window.showProgress(0, int(updates.size()));
+            for (std::size_t i = 0; i < updates.size(); ++i) {
+                runUpdate(updates[i]);
+                window.showProgress(int(i) + 1);
             }
-            QSqlQuery totals = prepared(plain, QStringLiteral("SELECT NR, ID, T_CAT1, T_CAT2, "
-                                                              "T_CAT3, T_CAT4, ONTVANGEN, AANGEVER "
-                                                              "FROM TotOntvangen WHERE ID = :ID"));
+            std::optional<QSqlQuery> fresh;
+            if (!keepSelect)
+                fresh.emplace(prepared(plain, totalsSql));
+            QSqlQuery& totals = keepSelect ? *keptTotals : *fresh;
             totals.bindValue(QStringLiteral(":ID"), qint64(declaration));
             exec(totals);
             while (totals.next()) {
             }
+            totals.finish();
+            window.showProgress(0);
         });
 }
 
 void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
-    Result post{QStringLiteral("post a line"), db.engine(), db.lines(), {}, {}, 1.3, {}};
-    Result recompute{QStringLiteral("recompute"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result post{QStringLiteral("post a line"), db.engine(), db.lines(), {}, {}, 1.2, {}};
+    Result recompute{QStringLiteral("recompute"), db.engine(), db.lines(), {}, {}, 1.2, {}};
     session.call(
         1, BenchDatabase::kMeasured, [](ui::TFrm_Hoofd&) {},
         [&](ui::TFrm_Hoofd&) {
@@ -333,42 +411,41 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
             {
                 QSqlDatabase plain = db.open(name);
                 int serial = 0;
-                // Prepared once, run again for every line, committed at once.
-                QSqlQuery insert =
-                    prepared(plain, QStringLiteral("INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, "
-                                                   "BEDRAG, AANGEVER) VALUES (:ID, :CAT, :OMS, "
-                                                   ":BEDRAG, :AANGEVER)"));
                 // Where a line's time goes: the new row in the grid, then the insert.
                 std::vector<double> appendAndFill;
                 std::vector<double> posting;
-                alternate(
-                    repeat, post.ours, post.baseline,
-                    [&] {
-                        const Clock::time_point start = Clock::now();
-                        dm.Tbl_Ontv->append();
-                        dm.Tbl_OntvCAT->setValue(QStringLiteral("2"));
-                        dm.Tbl_OntvOMSCHRIJVING->setValue(QStringLiteral("Bench %1").arg(++serial));
-                        dm.Tbl_OntvBEDRAG->setValue(QVariant(qint64(10)));
-                        const Clock::time_point filled = Clock::now();
-                        dm.Tbl_Ontv->post();
-                        appendAndFill.push_back(millisecondsBetween(start, filled));
-                        posting.push_back(millisecondsBetween(filled, Clock::now()));
-                    },
-                    [&] {
-                        insert.bindValue(QStringLiteral(":ID"), qint64(BenchDatabase::kMeasured));
-                        insert.bindValue(QStringLiteral(":CAT"), QStringLiteral("2"));
-                        insert.bindValue(QStringLiteral(":OMS"),
-                                         QStringLiteral("Plain %1").arg(++serial));
-                        insert.bindValue(QStringLiteral(":BEDRAG"), qint64(10));
-                        insert.bindValue(QStringLiteral(":AANGEVER"), QStringLiteral("2"));
-                        exec(insert);
-                    });
-                insert = QSqlQuery();
-                recomputeAlternately(recompute, plain, BenchDatabase::kMeasured, repeat);
-                post.note = QStringLiteral("append and fill %1 ms, post %2 ms")
+                {
+                    // The plain window's lines of the partner, so that the
+                    // two sides add to lists of the same length.
+                    PlainCall call;
+                    call.declarant = 2;
+                    call.declaration = BenchDatabase::kMeasured;
+                    call.size = g_windowSize;
+                    PlainWindow window(plain, call);
+                    alternate(
+                        repeat, post.ours, post.baseline,
+                        [&] {
+                            const Clock::time_point start = Clock::now();
+                            dm.Tbl_Ontv->append();
+                            dm.Tbl_OntvCAT->setValue(QStringLiteral("2"));
+                            dm.Tbl_OntvOMSCHRIJVING->setValue(
+                                QStringLiteral("Bench %1").arg(++serial));
+                            dm.Tbl_OntvBEDRAG->setValue(QVariant(qint64(10)));
+                            const Clock::time_point filled = Clock::now();
+                            dm.Tbl_Ontv->post();
+                            appendAndFill.push_back(millisecondsBetween(start, filled));
+                            posting.push_back(millisecondsBetween(filled, Clock::now()));
+                        },
+                        [&] { window.postLine(QStringLiteral("Plain %1").arg(++serial)); });
+                    recomputeAlternately(recompute, plain, window, BenchDatabase::kMeasured,
+                                         repeat);
+                }
+                post.note = QStringLiteral("append and fill %1 ms, post %2 ms; plain: a row of "
+                                           "a QSqlTableModel in a view, inserted and submitted")
                                 .arg(median(appendAndFill), 0, 'f', 3)
                                 .arg(median(posting), 0, 'f', 3);
-                recompute.note = QStringLiteral("100 lines in the declaration");
+                recompute.note = QStringLiteral(
+                    "100 lines in the declaration; plain: prepared once, progress shown alike");
                 plain.close();
             }
             QSqlDatabase::removeDatabase(name);
@@ -379,14 +456,22 @@ void measureInWindow(const BenchDatabase& db, ModuleSession& session, int repeat
 
 void measureLargeRecompute(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
-    Result r{QStringLiteral("recompute 10^4"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result r{QStringLiteral("recompute 10^4"), db.engine(), db.lines(), {}, {}, 1.2, {}};
     session.call(
         1, BenchDatabase::kLongList, [](ui::TFrm_Hoofd&) {},
         [&](ui::TFrm_Hoofd&) {
             const QString name = QStringLiteral("bench_plain");
             {
                 QSqlDatabase plain = db.open(name);
-                recomputeAlternately(r, plain, BenchDatabase::kLongList, repeat);
+                {
+                    // For its progress bar: the partner's empty list.
+                    PlainCall call;
+                    call.declarant = 2;
+                    call.declaration = BenchDatabase::kLongList;
+                    call.size = g_windowSize;
+                    PlainWindow window(plain, call);
+                    recomputeAlternately(r, plain, window, BenchDatabase::kLongList, repeat);
+                }
                 plain.close();
             }
             QSqlDatabase::removeDatabase(name);
@@ -426,7 +511,7 @@ void measureHundredCalls(const BenchDatabase& db, const Options& o)
 // A cold first call: each run a fresh process (gr_bench_cold).
 void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
 {
-    Result r{QStringLiteral("cold first call"), db.engine(), db.lines(), {}, {}, 1.3, {}};
+    Result r{QStringLiteral("cold first call"), db.engine(), db.lines(), {}, {}, 1.2, {}};
     // The configuration the module's search finds through the startup
     // parameter, and the registry and drives of the run, in the environment.
     ModuleSession files(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
@@ -461,16 +546,22 @@ void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
     const QStringList ours{QStringLiteral("ours"), QStringLiteral(GR_MODULE_LIBRARY),
                            QString::number(BenchDatabase::kMeasured),
                            QStringLiteral("-configsmap=") + folder};
-    const QStringList plain{QStringLiteral("plain"),
-                            firebird ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"),
-                            value("Database"),
-                            value("User_Name"),
-                            firebird ? QString() : o.mysql.host,
-                            QString::number(o.mysql.port),
-                            QString::number(BenchDatabase::kMeasured)};
+    QStringList plain{QStringLiteral("plain"),
+                      firebird ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"),
+                      value("Database"),
+                      value("User_Name"),
+                      firebird ? QString() : o.mysql.host,
+                      QString::number(o.mysql.port),
+                      QString::number(BenchDatabase::kMeasured)};
+    QStringList light = plain;
+    light[0] = QStringLiteral("light");
+    std::vector<double> lightLoad;
     inTurn(
         repeat, [&] { runChild(ours, r.ours, oursLoad); },
-        [&] { runChild(plain, r.baseline, plainLoad); });
+        [&] {
+            runChild(plain, r.baseline, plainLoad);
+            runChild(light, r.light, lightLoad);
+        });
     r.note = QStringLiteral("fresh process; ours dlopen %1 ms, plain driver load %2 ms")
                  .arg(median(oursLoad), 0, 'f', 3)
                  .arg(median(plainLoad), 0, 'f', 3);
@@ -531,20 +622,27 @@ QString sizeText(qint64 size)
 
 void printTable()
 {
-    std::printf("\n%-18s %-9s %-6s %10s %10s %7s %6s %9s %9s  %s\n", "measurement", "engine",
-                "lines", "ours ms", "plain ms", "ratio", "target", "ours KiB", "plain KiB", "note");
+    std::printf("\n%-18s %-9s %-6s %10s %10s %7s %6s %9s %9s %10s %6s  %s\n", "measurement",
+                "engine", "lines", "ours ms", "plain ms", "ratio", "target", "ours KiB",
+                "plain KiB", "light ms", "ratio", "note");
     for (const Result& r : g_results) {
         const double ours = median(r.ours.ms);
         const double base = median(r.baseline.ms);
         const double ratio = base > 0 ? ours / base : 0.0;
         const QString target =
             r.target > 0 ? QStringLiteral("%1").arg(r.target, 0, 'f', 1) : QStringLiteral("-");
-        std::printf("%-18s %-9s %-6s %10.3f %10.3f %7.2f %6s %9.1f %9.1f  %s\n",
+        const double light = median(r.light.ms);
+        const QString lightMs = light > 0 ? QString::number(light, 'f', 3) : QStringLiteral("-");
+        const QString lightRatio =
+            light > 0 ? QString::number(ours / light, 'f', 2) : QStringLiteral("-");
+        std::printf("%-18s %-9s %-6s %10.3f %10.3f %7.2f %6s %9.1f %9.1f %10s %6s  %s\n",
                     qPrintable(r.measurement), qPrintable(engineName(r.engine)),
                     qPrintable(sizeText(r.size)), ours, base, ratio, qPrintable(target),
-                    median(r.ours.heapKiB), median(r.baseline.heapKiB), qPrintable(r.note));
+                    median(r.ours.heapKiB), median(r.baseline.heapKiB), qPrintable(lightMs),
+                    qPrintable(lightRatio), qPrintable(r.note));
     }
     std::printf("\nKiB: median heap in use after a run minus before it (mallinfo2).\n"
+                "light: the light plain window (a table view and six line edits), and ours / it.\n"
                 "Flatness: median at the largest size / median at the smallest (target <= 1.3),\n"
                 "beside the same for the plain baseline, which shows what the engine and the\n"
                 "machine themselves changed between the sizes\n");

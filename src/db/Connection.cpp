@@ -18,6 +18,7 @@ namespace db {
 namespace {
 
 std::atomic<int> g_serial{0};
+std::atomic<unsigned long> g_openings{0};
 
 // A TCP port: 1 to 65535, leading zeros allowed. A longer run of digits
 // would overflow to a port nobody meant. 0 (the host's own saves write
@@ -167,6 +168,7 @@ void Connection::open()
         }
     }
     m_engine = std::move(engine);
+    m_opening = ++g_openings;
     if (m_catalogParams != m_params) {
         m_columnsCache.clear();
         m_primaryKeyCache.clear();
@@ -261,12 +263,13 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
 }
 
 bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
-                          const std::function<bool(QSqlQuery&)>& read, StatementError& error)
+                          QSqlQuery* kept, const std::function<bool(QSqlQuery&)>& read,
+                          StatementError& error)
 {
     // The statement kept prepared on the connection (an engine that keeps a
     // session), run again; its rows are read here and let go, so the
     // connection is idle afterwards.
-    if (QSqlQuery* kept = keptStatement(sql)) {
+    if (kept) {
         bindAll(*kept, binds);
         const bool ok = kept->exec() && read(*kept);
         if (ok) {
@@ -334,9 +337,10 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
         // Where the engine asks for it, a transaction of its own, committed
         // when all rows are read, so that every read sees what was
         // committed before it.
-        const bool own = m_engine->transactionPerStatement() && database().transaction();
+        QSqlQuery* kept = keptStatement(sql, true);
+        const bool own = !kept && m_engine->transactionPerStatement() && database().transaction();
         bool ok = runQuery(
-            sql, binds, true,
+            sql, binds, true, kept,
             [&](QSqlQuery& query) {
                 const QSqlRecord rec = query.record();
                 if (columns) {
@@ -369,11 +373,12 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
 int Connection::execute(const QString& sql, const QVariantList& binds)
 {
     checkOpen();
-    const bool own = m_engine->transactionPerStatement() && database().transaction();
+    QSqlQuery* kept = keptStatement(sql, false);
+    const bool own = !kept && m_engine->transactionPerStatement() && database().transaction();
     int affected = 0;
     StatementError error;
     bool ok = runQuery(
-        sql, binds, false,
+        sql, binds, false, kept,
         [&](QSqlQuery& query) {
             affected = query.numRowsAffected();
             return true;
@@ -409,11 +414,12 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
         // INSERT ... RETURNING gives a row: where a statement that gives rows
         // keeps its transaction open while its query lives, it runs in one
         // of ours.
-        const bool own = m_engine->transactionPerStatement();
+        QSqlQuery* kept = keptStatement(returning, true);
+        const bool own = !kept && m_engine->transactionPerStatement();
         if (own && !database().transaction())
             fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
         ok = runQuery(
-            returning, binds, false,
+            returning, binds, false, kept,
             [&](QSqlQuery& query) {
                 if (!query.next())
                     return false;
@@ -425,7 +431,7 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
             ok = endOwnTransaction(ok, error);
     } else {
         ok = runQuery(
-            sql, binds, false,
+            sql, binds, false, keptStatement(sql, false),
             [&](QSqlQuery& query) {
                 key = query.lastInsertId();
                 return true;
@@ -443,15 +449,17 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
 // and a socket the server closed while idle means the next command would
 // meet a lost connection. Either way nothing kept is used: the statement
 // goes through the path that notices the loss before anything is sent.
-QSqlQuery* Connection::keptStatement(const QString& sql)
+QSqlQuery* Connection::keptStatement(const QString& sql, bool givesRows)
 {
+    if (givesRows && !m_engine->keepsStatementsGivingRows())
+        return nullptr;
     const QSqlDatabase db = database();
     const unsigned long id = m_engine->sessionId(db);
     if (id == 0)
         return nullptr;
     const bool ended = m_engine->sessionEndedByServer(db);
     if (const auto it = m_keptStatements.find(sql); it != m_keptStatements.end()) {
-        if (it->second.session == id && !ended)
+        if (it->second.opening == m_opening && it->second.session == id && !ended)
             return it->second.query.get();
         m_keptStatements.erase(it);
     }
@@ -467,6 +475,7 @@ QSqlQuery* Connection::keptStatement(const QString& sql)
         return nullptr; // the plain path prepares again and reports the error
     KeptStatement& kept = m_keptStatements[sql];
     kept.query = std::move(query);
+    kept.opening = m_opening;
     kept.session = id;
     return kept.query.get();
 }

@@ -22,8 +22,10 @@
 // still meets a lost connection is retried once; a writing statement is
 // never sent twice. Where the engine keeps a session (Engine::sessionId) a
 // statement is prepared once per connection and run again while the client
-// library's session lasts; where it prepares inserts on the attachment
-// itself (Engine::prepareInsert), the inserts are.
+// library's session lasts (on an engine that keeps only statements giving
+// no rows, Engine::keepsStatementsGivingRows, the others are prepared at
+// each run); where it prepares inserts on the attachment itself
+// (Engine::prepareInsert), the inserts are.
 //
 // No error text of the connection holds the password.
 #pragma once
@@ -141,10 +143,10 @@ private:
         QString text;
         int nativeCode = 0;
     };
-    // Prepares and runs `sql` with `binds` on a query of its own and lets
-    // `read` take what it needs; false, with the driver's error, when any of
-    // it failed.
-    bool runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly,
+    // Runs `sql` with `binds` on `kept` (see keptStatement) or, without
+    // it, prepared on a query of its own, and lets `read` take what it
+    // needs; false, with the driver's error, when any of it failed.
+    bool runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly, QSqlQuery* kept,
                   const std::function<bool(QSqlQuery&)>& read, StatementError& error);
     // Commits the transaction a statement ran in, or rolls it back when the
     // statement (`ok` false) or the commit failed; returns whether it stands.
@@ -178,16 +180,23 @@ private:
     std::set<QString> m_insertsViaQt;
     PreparedInsert* preparedInsert(const QString& sql);
     // The statements prepared on this connection, by statement text, with
-    // the engine's session they were prepared in (an engine without a
-    // session keeps none). A reconnect by the client library starts a new
-    // session without them, so they are prepared again then.
+    // the session they were prepared in: the opening of the connection and
+    // the engine's session within it (an engine without a session keeps
+    // none). A reconnect, by the client library or by opening the
+    // connection again, starts a new session without them, so they are
+    // prepared again then.
     struct KeptStatement
     {
         std::unique_ptr<QSqlQuery> query;
+        unsigned long opening = 0;
         unsigned long session = 0;
     };
     std::map<QString, KeptStatement> m_keptStatements;
-    QSqlQuery* keptStatement(const QString& sql);
+    unsigned long m_opening = 0; // this opening's number, unique in the process
+    // The statement kept prepared for `sql` in the current session, prepared
+    // now if need be; null where the engine keeps none of its kind
+    // (`givesRows`: a statement that gives rows) or the session ended.
+    QSqlQuery* keptStatement(const QString& sql, bool givesRows);
 };
 
 } // namespace db

@@ -133,6 +133,11 @@ public:
     // the server ended it while the connection was idle.
     virtual unsigned long sessionId(const QSqlDatabase& database) const = 0;
     virtual bool sessionEndedByServer(const QSqlDatabase& database) const = 0;
+    // Whether a statement that gives rows is kept prepared as well; one that
+    // gives none always is, where the engine keeps a session. A statement
+    // kept runs in the transaction its driver starts for it at each run,
+    // never in one of ours (see transactionPerStatement).
+    virtual bool keepsStatementsGivingRows() const = 0;
     // True when the native error code says the connection was lost (the
     // client library then reconnects at the next command when asked to).
     virtual bool lostConnection(int nativeCode) const = 0;

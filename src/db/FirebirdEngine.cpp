@@ -157,9 +157,24 @@ public:
     {
         return FirebirdInsert::prepare(database, sql);
     }
-    // QIBASE's statements live with their query; none is kept.
-    unsigned long sessionId(const QSqlDatabase&) const override { return 0; }
+    // The session is the attachment. Preparing costs Firebird most of a
+    // small statement's work (the four totals UPDATEs: 4.6 of 6.1 million
+    // instructions), so statements stay prepared on it. QIBASE runs a
+    // prepared statement that gives no rows in a transaction of the
+    // statement's own, started at the run (or at the prepare, for the first
+    // run) and committed at once; a transaction of ours would stay with
+    // the statement after its commit, and its next run fail ("invalid
+    // transaction handle"). A SELECT kept there would read every later
+    // time in its first run's transaction, which it keeps open: rows as
+    // they stood then. So only statements that give no rows are kept.
+    // A lost attachment fails its statement, which is then dropped; the
+    // connection opened again is a new session.
+    unsigned long sessionId(const QSqlDatabase& database) const override
+    {
+        return FirebirdInsert::attachment(database);
+    }
     bool sessionEndedByServer(const QSqlDatabase&) const override { return false; }
+    bool keepsStatementsGivingRows() const override { return false; }
     bool lostConnection(int) const override { return false; }
     QString aliveProbe() const override { return {}; }
     QString emptyInsert(const QString& table) const override

@@ -9,14 +9,85 @@
 
 #include <ibase.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace db {
 namespace {
+
+// The client library's functions this file calls, looked up when a Firebird
+// connection first prepares an insert. The module links no client library:
+// a configuration that names MySQL never loads Firebird's. Qt's Firebird
+// driver, loaded for a Firebird connection only, has loaded it by then; the
+// look-up keeps it loaded (a counted reference, never given back).
+struct Client
+{
+    decltype(&isc_dsql_allocate_statement) allocateStatement = nullptr;
+    decltype(&isc_dsql_prepare) prepare = nullptr;
+    decltype(&isc_dsql_describe_bind) describeBind = nullptr;
+    decltype(&isc_dsql_execute2) execute = nullptr;
+    decltype(&isc_dsql_free_statement) freeStatement = nullptr;
+    decltype(&isc_start_transaction) startTransaction = nullptr;
+    decltype(&isc_commit_transaction) commitTransaction = nullptr;
+    decltype(&isc_rollback_transaction) rollbackTransaction = nullptr;
+    decltype(&fb_interpret) interpret = nullptr;
+};
+
+// Null when the library or one of its functions is not there: the Qt
+// driver then runs the inserts.
+const Client* client()
+{
+    static const std::optional<Client> found = []() -> std::optional<Client> {
+#if defined(_WIN32)
+        HMODULE library = nullptr;
+        if (!GetModuleHandleExW(0, L"fbclient.dll", &library))
+            library = LoadLibraryW(L"fbclient.dll");
+        // By way of void (*)(), from which a cast to the function's real
+        // type draws no warning.
+        auto lookUp = [library](auto& function, const char* name) {
+            using Function = std::remove_reference_t<decltype(function)>;
+            function = library ? reinterpret_cast<Function>(
+                                     reinterpret_cast<void (*)()>(GetProcAddress(library, name)))
+                               : nullptr;
+            return function != nullptr;
+        };
+#else
+        void* library = dlopen("libfbclient.so.2", RTLD_NOW);
+        if (!library)
+            library = dlopen("libfbclient.so", RTLD_NOW);
+        auto lookUp = [library](auto& function, const char* name) {
+            using Function = std::remove_reference_t<decltype(function)>;
+            function = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
+            return function != nullptr;
+        };
+#endif
+        Client c;
+        const bool complete = lookUp(c.allocateStatement, "isc_dsql_allocate_statement") &&
+                              lookUp(c.prepare, "isc_dsql_prepare") &&
+                              lookUp(c.describeBind, "isc_dsql_describe_bind") &&
+                              lookUp(c.execute, "isc_dsql_execute2") &&
+                              lookUp(c.freeStatement, "isc_dsql_free_statement") &&
+                              lookUp(c.startTransaction, "isc_start_transaction") &&
+                              lookUp(c.commitTransaction, "isc_commit_transaction") &&
+                              lookUp(c.rollbackTransaction, "isc_rollback_transaction") &&
+                              lookUp(c.interpret, "fb_interpret");
+        if (!complete)
+            return std::nullopt;
+        return c;
+    }();
+    return found ? &*found : nullptr;
+}
 
 constexpr unsigned short kDialect = SQL_DIALECT_V6;
 constexpr short kCharsetNone = 0;
@@ -43,12 +114,12 @@ bool failed(const ISC_STATUS* status)
     return status[0] == 1 && status[1] != 0;
 }
 
-QString statusText(const ISC_STATUS* status)
+QString statusText(const Client& fb, const ISC_STATUS* status)
 {
     QStringList parts;
     char buffer[1024];
     const ISC_STATUS* cursor = status;
-    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+    while (fb.interpret(buffer, sizeof buffer, &cursor) > 0)
         parts << QString::fromUtf8(buffer);
     return parts.join(QLatin1Char(' '));
 }
@@ -121,6 +192,7 @@ struct Slot
 
 struct FirebirdInsert::Impl
 {
+    const Client* fb = nullptr;
     isc_db_handle database = 0;
     isc_stmt_handle statement = 0;
     Sqlda in;
@@ -135,7 +207,7 @@ struct FirebirdInsert::Impl
     {
         if (statement) {
             ISC_STATUS_ARRAY status;
-            isc_dsql_free_statement(status, &statement, DSQL_drop);
+            fb->freeStatement(status, &statement, DSQL_drop);
         }
     }
 
@@ -278,25 +350,48 @@ FirebirdInsert::FirebirdInsert(std::unique_ptr<Impl> impl) : m_impl(std::move(im
 
 FirebirdInsert::~FirebirdInsert() = default;
 
-std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& database,
-                                                        const QString& sql)
+namespace {
+
+isc_db_handle attachmentHandle(const QSqlDatabase& database)
 {
     if (!database.isOpen() || !database.driver())
-        return {};
+        return 0;
     // The driver hands out its attachment handle as a value of the client
     // library's handle type (Qt registers it under the name of the integer
     // type it is).
     const QVariant handle = database.driver()->handle();
     if (database.driverName() != QLatin1String("QIBASE") || !handle.isValid() ||
         handle.metaType().sizeOf() != int(sizeof(isc_db_handle)))
-        return {};
+        return 0;
+    isc_db_handle attached = 0;
+    std::memcpy(&attached, handle.constData(), sizeof(isc_db_handle));
+    return attached;
+}
+
+} // namespace
+
+unsigned long FirebirdInsert::attachment(const QSqlDatabase& database)
+{
+    // A number on 64-bit systems, a pointer on 32-bit ones.
+    const isc_db_handle handle = attachmentHandle(database);
+    static_assert(sizeof(handle) <= sizeof(unsigned long));
+    unsigned long id = 0;
+    std::memcpy(&id, &handle, sizeof(handle));
+    return id;
+}
+
+std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& database,
+                                                        const QString& sql)
+{
     auto impl = std::make_unique<Impl>();
-    std::memcpy(&impl->database, handle.constData(), sizeof(isc_db_handle));
-    if (!impl->database)
+    impl->database = attachmentHandle(database);
+    impl->fb = impl->database ? client() : nullptr;
+    if (!impl->fb)
         return {};
+    const Client& fb = *impl->fb;
 
     ISC_STATUS_ARRAY status;
-    if (isc_dsql_allocate_statement(status, &impl->database, &impl->statement)) {
+    if (fb.allocateStatement(status, &impl->database, &impl->statement)) {
         impl->statement = 0;
         return {};
     }
@@ -306,19 +401,18 @@ std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& data
         return {};
     // Preparing needs a transaction; the statement outlives it.
     isc_tr_handle transaction = 0;
-    if (isc_start_transaction(status, &transaction, 1, &impl->database, 0, nullptr))
+    if (fb.startTransaction(status, &transaction, 1, &impl->database, 0, nullptr))
         return {};
     const QByteArray text = sql.toUtf8();
-    bool ok = !isc_dsql_prepare(status, &transaction, &impl->statement, 0, text.constData(),
-                                kDialect, impl->out.get()) &&
-              !isc_dsql_describe_bind(status, &impl->statement, kDialect, impl->in.get());
+    bool ok = !fb.prepare(status, &transaction, &impl->statement, 0, text.constData(), kDialect,
+                          impl->out.get()) &&
+              !fb.describeBind(status, &impl->statement, kDialect, impl->in.get());
     if (ok && impl->in->sqld > impl->in->sqln) {
         impl->in = makeSqlda(impl->in->sqld);
-        ok =
-            impl->in && !isc_dsql_describe_bind(status, &impl->statement, kDialect, impl->in.get());
+        ok = impl->in && !fb.describeBind(status, &impl->statement, kDialect, impl->in.get());
     }
     ISC_STATUS_ARRAY endStatus;
-    isc_commit_transaction(endStatus, &transaction);
+    fb.commitTransaction(endStatus, &transaction);
     if (!ok || failed(endStatus))
         return {};
 
@@ -353,6 +447,7 @@ std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& data
 bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, QString& error)
 {
     Impl& d = *m_impl;
+    const Client& fb = *d.fb;
     if (binds.size() != qsizetype(d.described.size())) {
         error = QStringLiteral("The statement has %1 parameters, %2 values were given")
                     .arg(d.described.size())
@@ -367,18 +462,18 @@ bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, QString& erro
     }
     ISC_STATUS_ARRAY status;
     isc_tr_handle transaction = 0;
-    if (isc_start_transaction(status, &transaction, 1, &d.database, 0, nullptr)) {
-        error = statusText(status);
+    if (fb.startTransaction(status, &transaction, 1, &d.database, 0, nullptr)) {
+        error = statusText(fb, status);
         return false;
     }
     XSQLDA* in = d.described.empty() ? nullptr : d.in.get();
-    bool ok = !isc_dsql_execute2(status, &transaction, &d.statement, kDialect, in, d.out.get()) &&
-              !isc_commit_transaction(status, &transaction);
+    bool ok = !fb.execute(status, &transaction, &d.statement, kDialect, in, d.out.get()) &&
+              !fb.commitTransaction(status, &transaction);
     if (!ok) {
-        error = statusText(status);
+        error = statusText(fb, status);
         ISC_STATUS_ARRAY rollbackStatus;
         if (transaction)
-            isc_rollback_transaction(rollbackStatus, &transaction);
+            fb.rollbackTransaction(rollbackStatus, &transaction);
         return false;
     }
     if (d.keyIndicator < 0)

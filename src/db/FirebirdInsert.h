@@ -34,6 +34,9 @@ public:
     // (the Qt driver then runs it and reports its own error, if any).
     static std::unique_ptr<FirebirdInsert> prepare(const QSqlDatabase& database,
                                                    const QString& sql);
+    // The attachment's handle of the open QIBASE connection `database`; 0
+    // when there is none.
+    static unsigned long attachment(const QSqlDatabase& database);
     ~FirebirdInsert() override;
     FirebirdInsert(const FirebirdInsert&) = delete;
     FirebirdInsert& operator=(const FirebirdInsert&) = delete;

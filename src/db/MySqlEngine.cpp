@@ -137,6 +137,7 @@ public:
     {
         return MySqlSession(database).endedByServer();
     }
+    bool keepsStatementsGivingRows() const override { return true; }
     bool lostConnection(int nativeCode) const override
     {
         return nativeCode == kServerGone || nativeCode == kServerLost;
