@@ -73,7 +73,7 @@ TEST(FieldText, ANonNumberInAnIntegerFieldIsAConversionError)
         f.convert(QVariant(QStringLiteral("abc")));
         FAIL();
     } catch (const core::ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+        EXPECT_STREQ(e.what(), "'abc' is geen geheel getal");
     }
     EXPECT_TRUE(f.convert(QVariant(QString())).isNull());
 }

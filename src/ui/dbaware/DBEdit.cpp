@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "ui/dbaware/CharacterLimit.h"
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/DataSourceLink.h"
 
@@ -127,7 +128,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
             if (!ds->editing())
                 ds->edit();
             if (f->type() == db::FieldType::String && f->size() > 0)
-                setMaxLength(f->size());
+                setCharacterLimit(this, f->size());
         }
         QLineEdit::keyPressEvent(event);
     });
