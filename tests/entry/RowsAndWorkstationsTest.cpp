@@ -55,10 +55,11 @@ QString joined(const QStringList& texts)
 // A declaration of its own, without lines, totals or end totals.
 qint32 newDeclaration(TestDatabase& db)
 {
-    return qint32(db.insertReturningKey(QStringLiteral("Belplichtige"),
-                                        {{QStringLiteral("CORRESP_NAAM"), QStringLiteral("Visser")},
-                                         {QStringLiteral("P_NAAM"), QStringLiteral("Visser-Kok")},
-                                         {QStringLiteral("FISCAAL_PARTNER"), QStringLiteral("J")}}));
+    return qint32(
+        db.insertReturningKey(QStringLiteral("Belplichtige"),
+                              {{QStringLiteral("CORRESP_NAAM"), QStringLiteral("Visser")},
+                               {QStringLiteral("P_NAAM"), QStringLiteral("Visser-Kok")},
+                               {QStringLiteral("FISCAAL_PARTNER"), QStringLiteral("J")}}));
 }
 
 void addLine(TestDatabase& db, qint32 id, int declarant, const char* cat, qint64 amount)
@@ -345,8 +346,8 @@ TEST_P(CallWhileOpen, IsRefusedAndTheOpenWindowWorksOn)
         EXPECT_EQ(data::Frm_Hoofd.data(), &w);
         EXPECT_EQ(data::HuidigeAangever, 1);
         EXPECT_EQ(data::AangifteID, 1);
-        for (db::Table* t : {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen,
-                             dm.Tbl_Belastingplichtige})
+        for (db::Table* t :
+             {dm.Tbl_Ontv, dm.Tbl_Totalen, dm.Tbl_B_EindTotalen, dm.Tbl_Belastingplichtige})
             EXPECT_TRUE(t->active()) << t->objectName().toStdString();
         EXPECT_EQ(dm.Tbl_Ontv->filter(), QStringLiteral("Aangever = 1"));
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);

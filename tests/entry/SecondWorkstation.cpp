@@ -12,8 +12,8 @@
 #include "ModuleHarness.h"
 
 #include "data/ModuleState.h"
-#include "ui/main/TFrm_Hoofd.h"
 #include "ui/dbaware/DBGrid.h"
+#include "ui/main/TFrm_Hoofd.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,7 +77,8 @@ int main(int argc, char** argv)
                     typeLine(s.at(1), s.at(2), s.at(3));
                     pressKey(Qt::Key_Escape); // the new line the Enter started
                     answer(QStringLiteral("ok"));
-                } else if (s.value(0) == QLatin1String("close") || s.value(0) == QLatin1String("quit")) {
+                } else if (s.value(0) == QLatin1String("close") ||
+                           s.value(0) == QLatin1String("quit")) {
                     pressKey(Qt::Key_F12);
                     return;
                 } else {
@@ -85,8 +86,9 @@ int main(int argc, char** argv)
                 }
             }
         });
-        answer(QStringLiteral("closed ") +
-               module.boxTexts().join(QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        answer(
+            QStringLiteral("closed ") +
+            module.boxTexts().join(QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
     return 0;
 }
