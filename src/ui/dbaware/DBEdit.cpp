@@ -116,8 +116,11 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
             break;
         }
         const QString typed = event->text();
+        // The typed character as a whole: a pair of surrogates (an emoji) is
+        // one printable character, neither half is.
+        const char32_t first = typed.isEmpty() ? 0 : typed.toUcs4().value(0);
         const bool changes =
-            !isReadOnly() && ((!typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar(8))) ||
+            !isReadOnly() && ((first != 0 && (QChar::isPrint(first) || first == 8)) ||
                               event->key() == Qt::Key_Delete);
         db::Field* f = field();
         if (changes && f) {
