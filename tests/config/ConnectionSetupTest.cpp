@@ -84,6 +84,20 @@ TEST_F(ConnectionSetup, APlainTextPasswordReachesTheConnectionEmpty)
     EXPECT_EQ(connection.m_params, (std::vector<std::string>{"DriverID=FB", "password="}));
 }
 
+// The connection takes the last entry of a key given twice: that one is
+// turned back, whatever the letter case of either key; the first keeps its
+// stored form (it is read by nobody, and is no password in clear).
+TEST_F(ConnectionSetup, OfAPasswordGivenTwiceTheLastIsTurnedBack)
+{
+    const std::string eerste = config::VerhulWachtwoord(std::string("eerste"));
+    bestand("[DBConnection]\nDriverID=FB\nPassword=" + eerste + "\nUser_Name=SYSDBA\nPASSWORD=" +
+            config::VerhulWachtwoord(std::string("laatste")) + "\n");
+    configureer();
+    EXPECT_EQ(connection.m_params,
+              (std::vector<std::string>{"DriverID=FB", "Password=" + eerste, "User_Name=SYSDBA",
+                                        "PASSWORD=laatste"}));
+}
+
 TEST_F(ConnectionSetup, TheSearchRunsOnceInTheModulesLifetime)
 {
     bestand("[DBConnection]\nDriverID=FB\nPassword=\n");
