@@ -252,10 +252,7 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
                               FApplIni);
 
     // Parameter names compare without regard to letter case, as the connection's list does.
-    // Of a key given twice the connection takes the last entry, so that is the one turned
-    // back; an earlier one stays in its stored form, read by nobody.
-    for (auto it = params.rbegin(); it != params.rend(); ++it) {
-        std::string& regel = *it;
+    for (std::string& regel : params) {
         const std::size_t is = regel.find('=');
         if (core::foldAscii(regel.substr(0, is)) == "password") {
             regel = regel.substr(0, is + 1) + OnthulWachtwoord(regel.substr(is + 1));

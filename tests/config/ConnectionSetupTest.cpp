@@ -84,18 +84,18 @@ TEST_F(ConnectionSetup, APlainTextPasswordReachesTheConnectionEmpty)
     EXPECT_EQ(connection.m_params, (std::vector<std::string>{"DriverID=FB", "password="}));
 }
 
-// The connection takes the last entry of a key given twice: that one is
-// turned back, whatever the letter case of either key; the first keeps its
-// stored form (it is read by nobody, and is no password in clear).
+// A key given twice (in any letter case) reaches the connection once, in
+// the place of its first line with the value of its last, as the reader of
+// the file takes it: so the password turned back is the one the connection
+// uses, and no other entry of the section holds a password in any form.
 TEST_F(ConnectionSetup, OfAPasswordGivenTwiceTheLastIsTurnedBack)
 {
-    const std::string eerste = config::VerhulWachtwoord(std::string("eerste"));
-    bestand("[DBConnection]\nDriverID=FB\nPassword=" + eerste + "\nUser_Name=SYSDBA\nPASSWORD=" +
-            config::VerhulWachtwoord(std::string("laatste")) + "\n");
+    bestand(
+        "[DBConnection]\nDriverID=FB\nPassword=" + config::VerhulWachtwoord(std::string("eerste")) +
+        "\nUser_Name=SYSDBA\nPASSWORD=" + config::VerhulWachtwoord(std::string("laatste")) + "\n");
     configureer();
     EXPECT_EQ(connection.m_params,
-              (std::vector<std::string>{"DriverID=FB", "Password=" + eerste, "User_Name=SYSDBA",
-                                        "PASSWORD=laatste"}));
+              (std::vector<std::string>{"DriverID=FB", "Password=laatste", "User_Name=SYSDBA"}));
 }
 
 TEST_F(ConnectionSetup, TheSearchRunsOnceInTheModulesLifetime)
