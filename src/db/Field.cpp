@@ -318,6 +318,8 @@ QVariant Field::convert(const QVariant& v) const
         }
         bool ok = false;
         const qint64 n = digits ? t.toLongLong(&ok) : 0;
+        if (!ok && digits)
+            convertError(text, "geheel getal dat in 64 bits past");
         if (!ok)
             convertError(text, "geheel getal");
         return QVariant(n);
