@@ -304,9 +304,30 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
                                       : QStringLiteral("TotOntvangen"));
     setIndexBeforeOpen(Tbl_Totalen, indexen[1].second);
     Tbl_Totalen->open();
-    // Without the declaration there is no ID to give a totals row.
-    if (gevonden)
-        data::Fill(Tbl_Totalen, std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong()));
+    // Without the declaration there is no ID to give a totals row. A row
+    // made now holds the lines' totals before anything shows or copies it:
+    // an empty one would show 0 beside the lines, and a close without a
+    // change would copy that 0 over the stored end total.
+    if (gevonden) {
+        const std::int32_t id = std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong());
+        data::Fill(Tbl_Totalen, id,
+                   [&] { data::recomputeCategoryTotals(declarant, declarationId); });
+        // Totals rows the declaration holds twice (stored so before) may
+        // disagree, and only one of them is shown and copied: all of them
+        // get the lines' totals, as a recomputation gives every one.
+        if (Tbl_Totalen->active() && Tbl_Totalen->recordCount() > 1) {
+            try {
+                data::underDeclarationLock(*Tbl_Totalen, id, [&] {
+                    data::recomputeCategoryTotals(declarant, declarationId);
+                });
+                Tbl_Totalen->refresh();
+            } catch (const std::exception& e) {
+                data::showErrorMessage(
+                    QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
+                    QString::fromStdString(core::innermostMessage(e)));
+            }
+        }
+    }
 
     try {
         for (const auto& [detail, index] : indexen) {

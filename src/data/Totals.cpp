@@ -1,9 +1,13 @@
 #include "data/Totals.h"
 
 #include "core/Errors.h"
+#include "data/Fill.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "data/WindowHooks.h"
+#include "db/Connection.h"
+
+#include <functional>
 
 namespace data {
 namespace {
@@ -20,6 +24,24 @@ QString message(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// The four UPDATEs of the declarant's category totals, one per category in
+// the order 1 to 4; `done` is told each category that ran.
+void runTotalsStatements(TDataModule1& dm, const QString& totalsTableName, std::int32_t declarant,
+                         std::int64_t declarationId, const std::function<void(int)>& done)
+{
+    for (int category = 1; category <= 4; ++category) {
+        db::Query& q = *dm.Qry_Totalen;
+        q.clearSql();
+        for (const QString& regel : totalsStatement(totalsTableName, category))
+            q.addSql(regel);
+        q.setParam(QStringLiteral("IDD"), QVariant(qint64(declarationId)));
+        q.setParam(QStringLiteral("IDNR"), QString::number(declarant));
+        q.execute();
+        if (done)
+            done(category);
+    }
+}
+
 // Runs BerekenTotalen's work; true when all four statements ran.
 bool computeTotals()
 {
@@ -31,16 +53,8 @@ bool computeTotals()
             const QStringList doelen{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
                                      QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
             showProgress(0, int(doelen.size()));
-            for (int category = 1; category <= int(doelen.size()); ++category) {
-                db::Query& q = *dm.Qry_Totalen;
-                q.clearSql();
-                for (const QString& regel : totalsStatement(TotalenTabelNaam, category))
-                    q.addSql(regel);
-                q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
-                q.setParam(QStringLiteral("IDNR"), QString::number(HuidigeAangever));
-                q.execute();
-                showProgress(category);
-            }
+            runTotalsStatements(dm, TotalenTabelNaam, HuidigeAangever, AangifteID,
+                                [](int category) { showProgress(category); });
             dm.setLinesChangedSinceCalculation(false);
         }
     } catch (const std::exception& e) {
@@ -96,6 +110,14 @@ QStringList totalsStatement(const QString& totalsTableName, int category)
                 QStringLiteral(") FROM Ontvangen"),
             QStringLiteral("WHERE ") + conditie +
                 QStringLiteral(" AND ID = :IDD AND AANGEVER = :IDNR ) WHERE ID = :IDD")};
+}
+
+void recomputeCategoryTotals(std::int32_t declarant, std::int64_t declarationId)
+{
+    runTotalsStatements(dataModule(),
+                        declarant == 2 ? QStringLiteral(" P_TotOntvangen ")
+                                       : QStringLiteral(" TotOntvangen "),
+                        declarant, declarationId, {});
 }
 
 void BerekenTotalen()
@@ -154,19 +176,45 @@ void EindTotalen()
         // table must not write 0 over the stored end total.
         if (!dm.Tbl_Totalen->active())
             throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
-        // The row as it is stored now: another host may have recomputed it
-        // since it was read, and an unsaved row is no totals row.
-        dm.Tbl_Totalen->refresh();
-        if (dm.Tbl_Totalen->isEmpty() || dm.Tbl_Totalen->editing())
-            throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
-        // Summed here again, so that a sum beyond 64 bits stops the copy
-        // instead of writing an empty CALC_TOTAAL as 0.
-        const qint64 totaal =
-            sumOfCategories(dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
-                            dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
-        eind->edit(); // on an empty table this starts a new row with the declaration's ID
-        doel->setValue(QVariant(totaal));
-        eind->post();
+        if (!eind->active())
+            throw core::DatabaseError(eind->objectName().toStdString() +
+                                      ": de eindtotalen van de aangifte zijn niet geopend");
+        const QString tabel = eind->tableName();
+        if (!db::Connection::isPlainIdentifier(tabel))
+            throw core::DatabaseError("Onverwachte eindtotalentabel: " + tabel.toStdString());
+        // What the table showed since the declaration was opened may be old:
+        // another workstation may have made the row meanwhile. So the row is
+        // not edited through the table but written by statements, in one
+        // transaction under the declaration's lock: every end-totals row of
+        // the declaration gets the total (also rows stored twice before), and
+        // a row is made only when the declaration has none, also when
+        // another workstation closes at the same moment.
+        underDeclarationLock(*eind, AangifteID, [&] {
+            // The totals row as it is stored now: another host may have
+            // recomputed it since it was read, and an unsaved row is no
+            // totals row.
+            dm.Tbl_Totalen->refresh();
+            if (dm.Tbl_Totalen->isEmpty() || dm.Tbl_Totalen->editing())
+                throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
+            // Summed here again, so that a sum beyond 64 bits stops the copy
+            // instead of writing an empty CALC_TOTAAL as 0.
+            const qint64 totaal = sumOfCategories(
+                dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
+                dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
+            db::Query& q = *dm.Qry_Totalen;
+            const QString kolom = doel->fieldName();
+            q.setSql(
+                {QStringLiteral("UPDATE %1 SET %2 = :TOTAAL WHERE ID = :IDD").arg(tabel, kolom)});
+            q.setParam(QStringLiteral("TOTAAL"), QVariant(totaal));
+            q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
+            if (q.execute() > 0)
+                return;
+            q.setSql({QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (:IDD, :TOTAAL)")
+                          .arg(tabel, kolom)});
+            q.setParam(QStringLiteral("TOTAAL"), QVariant(totaal));
+            q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
+            q.execute();
+        });
         eind->refresh();
     } catch (const std::exception& e) {
         showErrorMessage(QStringLiteral("Fout: EindTotalen\n") + message(e));

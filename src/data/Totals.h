@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdint>
+
 class QObject;
 
 namespace data {
@@ -25,13 +27,21 @@ void OpslaanTabellen();
 // the recomputation runs, GeenWijzigingen or not.
 void BewaarEnBereken(QObject* activeControl);
 // The end-total step of closing the tables: GERESTITUEERDE of the
-// declarant's end-totals row (B_Totalen or P_Totalen) := CALC_TOTAAL. A line
+// declarant's end-totals rows (B_Totalen or P_Totalen) := CALC_TOTAAL, in
+// one transaction under the declaration's lock: every such row of the
+// declaration gets it, and one is inserted only when there is none. A line
 // changed since the last recomputation is recomputed first, so the total
 // written is never stale; when that recomputation fails, nothing is written.
 // The totals row is read again first, so the total copied is the one stored
 // at that moment (another host may have recomputed it meanwhile); without a
 // stored totals row, or with a sum beyond 64 bits, nothing is written.
 void EindTotalen();
+
+// The four UPDATEs of BerekenTotalen for the totals rows of `declarant` (1
+// or 2) of declaration `declarationId`, without its progress bar, its box
+// and its refresh, whatever GeenWijzigingen says: for a totals row that must
+// hold the lines' totals before anything reads it. Throws the first failure.
+void recomputeCategoryTotals(std::int32_t declarant, std::int64_t declarationId);
 
 // CALC_TOTAAL of the totals row: T_CAT1 + T_CAT2 + T_CAT3 + T_CAT4, an empty
 // category counting as 0. Throws core::RangeError when the sum does not fit

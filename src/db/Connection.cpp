@@ -256,7 +256,8 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
     // ran: the probe opens it again, and preparing once more sends nothing
     // twice. A live connection is never probed, so a statement costs no
     // extra round trip.
-    if (!m_autoReconnect || !lostConnection(query.lastError().nativeErrorCode().toInt()))
+    if (!m_autoReconnect || m_inTransaction ||
+        !lostConnection(query.lastError().nativeErrorCode().toInt()))
         return false;
     ensureAlive();
     return query.prepare(sql);
@@ -338,7 +339,8 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
         // when all rows are read, so that every read sees what was
         // committed before it.
         QSqlQuery* kept = keptStatement(sql, true);
-        const bool own = !kept && m_engine->transactionPerStatement() && database().transaction();
+        const bool own = !kept && !m_inTransaction && m_engine->transactionPerStatement() &&
+                         database().transaction();
         bool ok = runQuery(
             sql, binds, true, kept,
             [&](QSqlQuery& query) {
@@ -364,7 +366,7 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
         if (ok)
             return rows;
         // A read can be repeated safely.
-        if (attempt == 0 && m_autoReconnect && lostConnection(error.nativeCode))
+        if (attempt == 0 && m_autoReconnect && !m_inTransaction && lostConnection(error.nativeCode))
             continue;
         fail(QStringLiteral("Statement failed"), error.text);
     }
@@ -374,7 +376,8 @@ int Connection::execute(const QString& sql, const QVariantList& binds)
 {
     checkOpen();
     QSqlQuery* kept = keptStatement(sql, false);
-    const bool own = !kept && m_engine->transactionPerStatement() && database().transaction();
+    const bool own = !kept && !m_inTransaction && m_engine->transactionPerStatement() &&
+                     database().transaction();
     int affected = 0;
     StatementError error;
     bool ok = runQuery(
@@ -404,7 +407,9 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     // itself.
     if (!database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
         const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
-        if (PreparedInsert* prepared = preparedInsert(returning)) {
+        // A prepared insert commits in a transaction of its own: inside
+        // underRowLock the insert runs in the open one instead.
+        if (PreparedInsert* prepared = m_inTransaction ? nullptr : preparedInsert(returning)) {
             if (prepared->run(binds, key, error.text))
                 return key;
             // The attachment may be gone with it; a later insert prepares anew.
@@ -415,7 +420,7 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
         // keeps its transaction open while its query lives, it runs in one
         // of ours.
         QSqlQuery* kept = keptStatement(returning, true);
-        const bool own = !kept && m_engine->transactionPerStatement();
+        const bool own = !kept && !m_inTransaction && m_engine->transactionPerStatement();
         if (own && !database().transaction())
             fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
         ok = runQuery(
@@ -443,6 +448,72 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
     return key;
 }
 
+void Connection::underRowLock(const QString& table, const QString& column, const QVariant& key,
+                              const std::function<void()>& work)
+{
+    checkOpen();
+    if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
+        fail(QStringLiteral("Geen tabel- of kolomnaam: %1.%2").arg(table, column), {});
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    const QString lock = m_engine->rowLockSql(table, column);
+    // A conflict is met only by a transaction that started while another
+    // held the lock and then committed; the next attempt starts after it.
+    constexpr int kAttempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        QSqlDatabase db = database();
+        if (!db.transaction()) {
+            const QSqlError e = db.lastError();
+            // Nothing ran yet: a connection found lost is opened again and
+            // the transaction started once more.
+            if (attempt == 1 && m_autoReconnect && lostConnection(e.nativeErrorCode().toInt())) {
+                ensureAlive();
+                continue;
+            }
+            fail(QStringLiteral("Kon transactie niet starten"), e.text());
+        }
+        m_inTransaction = true;
+        StatementError error;
+        bool found = false;
+        const bool locked = runQuery(
+            lock, {key}, true, nullptr,
+            [&](QSqlQuery& query) {
+                while (query.next())
+                    found = true;
+                return !query.lastError().isValid() ||
+                       query.lastError().type() == QSqlError::NoError;
+            },
+            error);
+        if (!locked || !found) {
+            m_inTransaction = false;
+            db.rollback();
+            if (!locked && attempt < kAttempts && m_engine->lockConflict(error.nativeCode))
+                continue;
+            if (!locked)
+                fail(QStringLiteral("Kon de rij van %1 niet vergrendelen").arg(table), error.text);
+            fail(QStringLiteral("De rij van %1 met %2 = %3 bestaat niet")
+                     .arg(table, column, key.toString()),
+                 {});
+        }
+        try {
+            work();
+        } catch (...) {
+            m_inTransaction = false;
+            db.rollback();
+            throw;
+        }
+        m_inTransaction = false;
+        if (!db.commit()) {
+            const QString text = db.lastError().text();
+            db.rollback();
+            fail(QStringLiteral("Kon transactie niet vastleggen"), text);
+        }
+        return;
+    }
+}
+
 // Preparing is a round trip of its own, as long as running the statement.
 // A statement kept prepared is used only while the session it was prepared
 // in stands: after the client library reconnected it is gone on the server,
@@ -452,6 +523,10 @@ QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& 
 QSqlQuery* Connection::keptStatement(const QString& sql, bool givesRows)
 {
     if (givesRows && !m_engine->keepsStatementsGivingRows())
+        return nullptr;
+    // Where each statement runs in a transaction of its own, a kept one would
+    // run beside the one under the row lock, not in it.
+    if (m_inTransaction && m_engine->transactionPerStatement())
         return nullptr;
     const QSqlDatabase db = database();
     const unsigned long id = m_engine->sessionId(db);

@@ -104,6 +104,25 @@ public:
     QVariant insertReturningKey(const QString& sql, const QVariantList& binds,
                                 const QString& keyColumn);
 
+    // Runs `work` in one transaction that first takes the write lock of the
+    // row of `table` whose `column` equals `key` (both plain identifiers):
+    // a second connection doing the same for the same row waits until this
+    // transaction has ended, and then sees what it committed. So a change
+    // that reads before it writes ("update the row, insert it when there is
+    // none") leaves one result whatever two workstations do at once. Every
+    // statement `work` runs through this connection belongs to the
+    // transaction (also inserts, which otherwise commit on their own); it is
+    // committed when `work` returns and undone when `work` or the commit
+    // throws, and the failure is thrown on. When the engine undid the
+    // transaction for a conflict with a concurrent one (Engine::lockConflict)
+    // it runs again from the start, a few times, so `work` must hold nothing
+    // but statements of this connection and what follows from them. Throws
+    // core::DatabaseError when the row does not exist (nothing runs then).
+    // Inside another such transaction, `work` simply runs as part of it.
+    void underRowLock(const QString& table, const QString& column, const QVariant& key,
+                      const std::function<void()>& work);
+    bool inTransaction() const { return m_inTransaction; }
+
     // A fault put in the way of reading, for tests of what follows a failed
     // read (a connection lost between a write and its read-back): the hook
     // sees each SELECT before it runs on any connection and may throw
@@ -158,6 +177,10 @@ private:
     const std::string* entry(const QString& key) const;
 
     std::vector<std::string> m_params;
+    // Inside underRowLock: no statement gets a transaction of its own, and
+    // none is repeated after a reconnect, which would run it outside the
+    // transaction.
+    bool m_inTransaction = false;
     bool m_loginPrompt = false;
     bool m_autoReconnect = false;
     std::unique_ptr<Engine> m_engine;

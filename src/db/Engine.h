@@ -146,6 +146,18 @@ public:
     virtual QString aliveProbe() const = 0;
     // The insert of a row that gives no column.
     virtual QString emptyInsert(const QString& table) const = 0;
+
+    // ---- the write lock of one row, held until its transaction ends
+    // (Connection::underRowLock). A SELECT of `column` from `table` whose
+    // `column` equals the one "?" value that takes the row's write lock as it
+    // is fetched: a second transaction asking for it waits until the first
+    // has ended.
+    virtual QString rowLockSql(const QString& table, const QString& column) const = 0;
+    // True when the native error code says the lock (or another of the
+    // transaction's statements) met a concurrent transaction that changed
+    // the row meanwhile, or a deadlock: the transaction was undone and can
+    // be run again from its start.
+    virtual bool lockConflict(int nativeCode) const = 0;
 };
 
 // ASCII digits only, at least one: QChar::isDigit also takes the digits of

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -23,11 +24,12 @@ namespace {
 
 NumberFormat g_numberFormat;
 
+// The user reads this (the window's "Fout: Opslaan regel" box), so it says
+// in Dutch what the value is not: `kind` completes "'12-3' is geen ...".
 [[noreturn]] void convertError(const QString& text, const char* kind)
 {
-    throw core::ConvertError(QStringLiteral("'%1' is not a valid %2 value")
-                                 .arg(text, QLatin1String(kind))
-                                 .toStdString());
+    throw core::ConvertError(
+        QStringLiteral("'%1' is geen %2").arg(text, QString::fromUtf8(kind)).toStdString());
 }
 
 // Groups the digits of `digits` (no sign) in threes.
@@ -159,7 +161,7 @@ qint64 Field::asLargeInt() const
     bool ok = false;
     const qint64 n = v.toLongLong(&ok);
     if (!ok)
-        convertError(v.toString(), "integer");
+        convertError(v.toString(), "geheel getal");
     return n;
 }
 
@@ -252,13 +254,13 @@ QVariant Field::convert(const QVariant& v) const
             if (!std::isfinite(d) || d != std::floor(d) ||
                 d < double(std::numeric_limits<qint64>::min()) ||
                 d >= double(std::numeric_limits<qint64>::max()))
-                convertError(v.toString(), "integer");
+                convertError(v.toString(), "geheel getal");
             return QVariant(qint64(d));
         }
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
         if (!ok)
-            convertError(v.toString(), "integer");
+            convertError(v.toString(), "geheel getal");
         return QVariant(n);
     }
     case FieldType::Float: {
@@ -267,18 +269,22 @@ QVariant Field::convert(const QVariant& v) const
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            convertError(v.toString(), "floating point");
+            convertError(v.toString(), "getal");
         return QVariant(d);
     }
     case FieldType::String: {
         // As a value read is kept (a CHAR value may come padded to its
         // length): trimmed on the right.
         const QString s = rightTrimmed(v.toString());
-        if (m_size > 0 && s.size() > m_size)
+        // Characters as the column counts them: a surrogate pair is one.
+        const qsizetype tekens = s.size() - std::count_if(s.begin(), s.end(), [](QChar c) {
+                                     return c.isLowSurrogate();
+                                 });
+        if (m_size > 0 && tekens > m_size)
             throw core::RangeError(
                 QStringLiteral("Text of %1 characters is too long for field '%2' "
                                "(at most %3)")
-                    .arg(s.size())
+                    .arg(tekens)
                     .arg(m_fieldName)
                     .arg(m_size)
                     .toStdString());
@@ -312,8 +318,10 @@ QVariant Field::convert(const QVariant& v) const
         }
         bool ok = false;
         const qint64 n = digits ? t.toLongLong(&ok) : 0;
+        if (!ok && digits)
+            convertError(text, "geheel getal dat in 64 bits past");
         if (!ok)
-            convertError(text, "integer");
+            convertError(text, "geheel getal");
         return QVariant(n);
     }
     case FieldType::Float: {
@@ -322,20 +330,20 @@ QVariant Field::convert(const QVariant& v) const
         bool ok = false;
         const double d = t.toDouble(&ok);
         if (!ok)
-            convertError(text, "floating point");
+            convertError(text, "getal");
         return QVariant(d);
     }
     case FieldType::Date: {
         const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("d-M-yyyy"));
         if (!d.isValid())
-            convertError(text, "date");
+            convertError(text, "datum");
         return QVariant(d);
     }
     case FieldType::DateTime: {
         const QDateTime d =
             QDateTime::fromString(text.trimmed(), QStringLiteral("d-M-yyyy H:mm:ss"));
         if (!d.isValid())
-            convertError(text, "date and time");
+            convertError(text, "datum met tijd");
         return QVariant(d);
     }
     default:

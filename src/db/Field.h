@@ -113,7 +113,7 @@ public:
     QString editText() const;
     // Sets the value from what the user typed: "" makes it null; an Integer
     // field takes an optional sign and digits only and throws
-    // core::ConvertError ("'abc' is not a valid integer value") otherwise; a
+    // core::ConvertError ("'abc' is geen geheel getal") otherwise; a
     // Float field uses the decimal separator; a String field throws
     // core::RangeError when the text is longer than size().
     void setText(const QString& text);

@@ -181,6 +181,21 @@ public:
     {
         return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
     }
+
+    // WITH LOCK writes a new version of the row as it is fetched. QIBASE
+    // starts its transactions as snapshots that wait for a lock: a second
+    // transaction waits for the first and, once that committed, is refused
+    // with an update conflict, which Qt's driver reports as SQLCODE -913
+    // (deadlock, update conflict); -901 is a lock conflict refused without
+    // waiting.
+    QString rowLockSql(const QString& table, const QString& column) const override
+    {
+        return QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? WITH LOCK").arg(table, column);
+    }
+    bool lockConflict(int nativeCode) const override
+    {
+        return nativeCode == -913 || nativeCode == -901;
+    }
 };
 
 } // namespace

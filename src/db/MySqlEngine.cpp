@@ -15,6 +15,8 @@ namespace {
 // or the connection broke while waiting for its answer.
 constexpr int kServerGone = 2006;
 constexpr int kServerLost = 2013;
+// InnoDB chose this transaction as the victim of a deadlock and undid it.
+constexpr int kDeadlock = 1213;
 
 class MySqlEngine final : public Engine
 {
@@ -147,6 +149,15 @@ public:
     {
         return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);
     }
+
+    // A locking read: it waits for a transaction holding the row (at most
+    // innodb_lock_wait_timeout, 50 seconds by default) and then reads the
+    // row as committed, as do the UPDATEs after it in the same transaction.
+    QString rowLockSql(const QString& table, const QString& column) const override
+    {
+        return QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? FOR UPDATE").arg(table, column);
+    }
+    bool lockConflict(int nativeCode) const override { return nativeCode == kDeadlock; }
 };
 
 } // namespace

@@ -33,9 +33,27 @@ void afterCall()
         entry::adoptWindow(reserve);
 }
 
+// True while a call's window is shown. A call made meanwhile (a host timer
+// calling again from inside the modal loop) would open and close the same
+// tables and connection under the open window.
+bool g_inCall = false;
+
 void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t hostWindow,
              const std::int32_t* position, std::int32_t* result)
 {
+    // Refused before anything else: the open window, its tables, the
+    // module's state and the result argument stay as they are.
+    if (g_inCall) {
+        ui::errorBox(QStringLiteral("Gerestitueerde bedragen is al geopend. Sluit eerst dat "
+                                    "venster; deze aanroep wordt niet uitgevoerd."));
+        return;
+    }
+    struct InCall
+    {
+        InCall() { g_inCall = true; }
+        ~InCall() { g_inCall = false; }
+    } inCall;
+
     // The load steps first: on Windows they run at the first call (DllMain
     // may not), and they start the module's state afresh, so the arguments
     // are stored only after them.

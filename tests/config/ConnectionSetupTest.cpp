@@ -84,6 +84,20 @@ TEST_F(ConnectionSetup, APlainTextPasswordReachesTheConnectionEmpty)
     EXPECT_EQ(connection.m_params, (std::vector<std::string>{"DriverID=FB", "password="}));
 }
 
+// A key given twice (in any letter case) reaches the connection once, in
+// the place of its first line with the value of its last, as the reader of
+// the file takes it: so the password turned back is the one the connection
+// uses, and no other entry of the section holds a password in any form.
+TEST_F(ConnectionSetup, OfAPasswordGivenTwiceTheLastIsTurnedBack)
+{
+    bestand(
+        "[DBConnection]\nDriverID=FB\nPassword=" + config::VerhulWachtwoord(std::string("eerste")) +
+        "\nUser_Name=SYSDBA\nPASSWORD=" + config::VerhulWachtwoord(std::string("laatste")) + "\n");
+    configureer();
+    EXPECT_EQ(connection.m_params,
+              (std::vector<std::string>{"DriverID=FB", "Password=laatste", "User_Name=SYSDBA"}));
+}
+
 TEST_F(ConnectionSetup, TheSearchRunsOnceInTheModulesLifetime)
 {
     bestand("[DBConnection]\nDriverID=FB\nPassword=\n");

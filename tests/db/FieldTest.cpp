@@ -73,7 +73,14 @@ TEST(FieldText, ANonNumberInAnIntegerFieldIsAConversionError)
         f.convert(QVariant(QStringLiteral("abc")));
         FAIL();
     } catch (const core::ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+        EXPECT_STREQ(e.what(), "'abc' is geen geheel getal");
+    }
+    // Only digits, but beyond 64 bits: said so.
+    try {
+        f.convert(QVariant(QStringLiteral("9223372036854775808")));
+        FAIL();
+    } catch (const core::ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'9223372036854775808' is geen geheel getal dat in 64 bits past");
     }
     EXPECT_TRUE(f.convert(QVariant(QString())).isNull());
 }

@@ -65,9 +65,16 @@ std::vector<BadInput> badInputs()
          QStringLiteral("9223372036854775807")},
         {"AmountSmallest64Bit", Column::Amount, How::Typed, QStringLiteral("-9223372036854775808"),
          QStringLiteral("-9223372036854775808")},
-        // The amount column's key filter lets these characters through.
+        // A minus is taken only where the number starts (negative amounts
+        // count): one inside the amount or a second one is not typed.
         {"AmountTypedMinusInside", Column::Amount, How::Typed, QStringLiteral("12-3"),
-         std::nullopt},
+         QStringLiteral("123")},
+        {"AmountTypedMinusFirst", Column::Amount, How::Typed, QStringLiteral("-12"),
+         QStringLiteral("-12")},
+        {"AmountTypedTwoMinusesFirst", Column::Amount, How::Typed, QStringLiteral("--5"),
+         QStringLiteral("-5")},
+        {"AmountTypedMinusAlone", Column::Amount, How::Typed, QStringLiteral("-"), std::nullopt},
+        // The amount column's key filter lets these characters through.
         {"AmountTypedQuoteAndPercent", Column::Amount, How::Typed, QStringLiteral("'%"),
          std::nullopt},
         // Whole euros: cents or a thousands point are refused, never read
@@ -117,9 +124,20 @@ std::vector<BadInput> badInputs()
         {"CategoryPastedLapsed", Column::Category, How::Pasted, QStringLiteral("3"), QString()},
         {"CategoryPastedCodeAmidLetters", Column::Category, How::Pasted, QStringLiteral("x4y"),
          QStringLiteral("4")},
-        // 49 + 2 code units: the pair must not be cut in half at the limit.
+        // The limit counts characters, as the column does: a character
+        // outside the Basic Multilingual Plane is one, not two code units.
         {"DescriptionPastedPairAtTheLimit", Column::Description, How::Pasted,
-         QString(49, QLatin1Char('y')) + kEmoji, QString(49, QLatin1Char('y'))},
+         QString(49, QLatin1Char('y')) + kEmoji, QString(49, QLatin1Char('y')) + kEmoji},
+        {"DescriptionPastedPairBeyondTheLimit", Column::Description, How::Pasted,
+         QString(50, QLatin1Char('y')) + kEmoji, QString(50, QLatin1Char('y'))},
+        {"DescriptionTyped30Emoji", Column::Description, How::Typed, kEmoji.repeated(30),
+         kEmoji.repeated(30)},
+        {"DescriptionTyped55Emoji", Column::Description, How::Typed, kEmoji.repeated(55),
+         kEmoji.repeated(50)},
+        {"DescriptionPasted60Emoji", Column::Description, How::Pasted, kEmoji.repeated(60),
+         kEmoji.repeated(50)},
+        {"DescriptionPastedEmojiAmidLetters", Column::Description, How::Pasted,
+         (QStringLiteral("a") + kEmoji).repeated(30), (QStringLiteral("a") + kEmoji).repeated(25)},
     };
 }
 

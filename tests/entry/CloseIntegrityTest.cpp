@@ -215,8 +215,10 @@ void PrintTo(const RefusedLine& c, std::ostream* os)
 }
 
 const RefusedLine refusedLines[] = {
-    {"AmountTheFieldRefuses", nullptr, "12-3", "12-3"},
-    {"MinusBetweenDigits", nullptr, "1-1", "1-1"},
+    // The key filter lets a quote and a minus at the start through; the
+    // field says in Dutch that they are no whole number.
+    {"AmountTheFieldRefuses", nullptr, "12'3", "'12'3' is geen geheel getal"},
+    {"MinusAlone", nullptr, "-", "'-' is geen geheel getal"},
     {"InsertTheDatabaseRefuses",
      "ALTER TABLE Ontvangen ADD CONSTRAINT CK_GEWEIGERD CHECK (BEDRAG <> 666)", "666",
      "CK_GEWEIGERD"},

@@ -20,15 +20,21 @@ extern "C" void GetGerestitueerde(GR_Aangever, int32_t, GR_Venster, const GR_Pos
 namespace testsupport {
 
 ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)> configure)
+    : ModuleHarness(db.tempDir(), db.connectionParameters(), std::move(configure))
 {
-    m_folder = db.tempDir() + QStringLiteral("/config");
+}
+
+ModuleHarness::ModuleHarness(const QString& folder, const ConnectionParameters& parameters,
+                             std::function<void(QStringList&)> configure)
+{
+    m_folder = folder + QStringLiteral("/config");
     QDir().mkpath(m_folder);
     // The registry of this run lives in the test's folder, never the machine's.
-    qputenv("QOR_REGISTRY", (db.tempDir() + QStringLiteral("/registry")).toLocal8Bit());
+    qputenv("QOR_REGISTRY", (folder + QStringLiteral("/registry")).toLocal8Bit());
 
     QStringList lines{QStringLiteral("[QorIB]"), QStringLiteral("Netwerk=N"),
                       QStringLiteral("[DBConnection]")};
-    for (const auto& [key, value] : db.connectionParameters()) {
+    for (const auto& [key, value] : parameters) {
         if (key == QLatin1String("Password"))
             lines << key + QLatin1Char('=') +
                          QString::fromStdString(config::VerhulWachtwoord(value.toStdString()));

@@ -47,6 +47,11 @@ public:
     // file's lines before it is written (for the faults).
     explicit ModuleHarness(TestDatabase& db,
                            std::function<void(QStringList& iniLines)> configure = {});
+    // The same for a database given by its connection section, with the
+    // configuration and registry kept under `folder` (a second host process
+    // on the database of a test).
+    ModuleHarness(const QString& folder, const ConnectionParameters& parameters,
+                  std::function<void(QStringList& iniLines)> configure = {});
     ~ModuleHarness();
 
     // Calls the export; `script` runs inside the modal loop once the window

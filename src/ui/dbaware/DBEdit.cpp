@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "ui/dbaware/CharacterLimit.h"
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/DataSourceLink.h"
 
@@ -115,8 +116,11 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
             break;
         }
         const QString typed = event->text();
+        // The typed character as a whole: a pair of surrogates (an emoji) is
+        // one printable character, neither half is.
+        const char32_t first = typed.isEmpty() ? 0 : typed.toUcs4().value(0);
         const bool changes =
-            !isReadOnly() && ((!typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar(8))) ||
+            !isReadOnly() && ((first != 0 && (QChar::isPrint(first) || first == 8)) ||
                               event->key() == Qt::Key_Delete);
         db::Field* f = field();
         if (changes && f) {
@@ -127,7 +131,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
             if (!ds->editing())
                 ds->edit();
             if (f->type() == db::FieldType::String && f->size() > 0)
-                setMaxLength(f->size());
+                setCharacterLimit(this, f->size());
         }
         QLineEdit::keyPressEvent(event);
     });

@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "ui/dbaware/CharacterLimit.h"
 #include "ui/dbaware/DBGridDelegate.h"
 #include "ui/dbaware/DBGridHeader.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
@@ -341,9 +342,9 @@ void DBGrid::showEditor(const QString& text, bool selectAll)
         });
     }
     db::Field* field = selectedField();
-    m_editor->setMaxLength(field && field->type() == db::FieldType::String && field->size() > 0
-                               ? field->size()
-                               : 32767);
+    setCharacterLimit(m_editor, field && field->type() == db::FieldType::String && field->size() > 0
+                                    ? field->size()
+                                    : 0);
     m_editor->setAlignment(field && field->type() != db::FieldType::String ? Qt::AlignRight
                                                                            : Qt::AlignLeft);
     m_editor->setText(text);

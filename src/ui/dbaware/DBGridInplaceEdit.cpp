@@ -1,5 +1,6 @@
 #include "ui/dbaware/DBGridInplaceEdit.h"
 
+#include "ui/dbaware/CharacterLimit.h"
 #include "ui/dbaware/DBGrid.h"
 
 #include <QClipboard>
@@ -10,49 +11,16 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPalette>
-#include <QValidator>
 
 namespace ui {
-namespace {
-
-// The editor counts its length limit in UTF-16 code units, and a paste or a
-// character that reaches the limit is cut there, which can leave the first
-// half of a pair that stands for one character outside the Basic
-// Multilingual Plane. Such a half is no text at all (it would be stored as
-// a replacement character), so it is dropped: the character that did not
-// fit is refused whole.
-class NoHalfPairs : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override
-    {
-        for (qsizetype i = 0; i < input.size();) {
-            const QChar c = input.at(i);
-            const bool paired =
-                c.isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate();
-            if (paired) {
-                i += 2;
-            } else if (c.isSurrogate()) {
-                input.remove(i, 1);
-                if (pos > i)
-                    --pos;
-            } else {
-                ++i;
-            }
-        }
-        return Acceptable;
-    }
-};
-
-} // namespace
 
 DBGridInplaceEdit::DBGridInplaceEdit(DBGrid* grid) : QLineEdit(grid->viewport()), m_grid(grid)
 {
     setFrame(false);
     setAutoFillBackground(true);
     setColor(Qt::white);
-    setValidator(new NoHalfPairs(this));
+    // No half of a surrogate pair; the grid sets the length for each cell.
+    setCharacterLimit(this, 0);
 }
 
 DBGridInplaceEdit::~DBGridInplaceEdit() = default;

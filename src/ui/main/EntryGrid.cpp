@@ -7,6 +7,7 @@
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/ScreenRoutines.h"
+#include "ui/dbaware/CharacterLimit.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 
 #include <QEvent>
@@ -191,7 +192,10 @@ bool EntryGrid::fitsInEditor(qsizetype extra) const
     const ui::DBGridInplaceEdit* editor = m_grid->inplaceEditor();
     if (!editor || !m_grid->editorMode())
         return true;
-    return editor->text().size() - editor->selectedText().size() + extra <= editor->maxLength();
+    const int limit = ui::characterLimit(editor);
+    return limit <= 0 || ui::characterCount(editor->text()) -
+                                 ui::characterCount(editor->selectedText()) + extra <=
+                             limit;
 }
 
 void EntryGrid::DBGrid_OntvRenteKeyDown(int key, Qt::KeyboardModifiers modifiers)
@@ -232,11 +236,18 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
     const bool scheiding = key == QLatin1Char(',') || key == QLatin1Char('.');
     if (column == 0 || (column == 2 && !scheiding))
         ui::FilterCijferToets(key);
+    // Negative amounts count (they are summed and shown red), but a minus
+    // sign stands only where the number starts.
+    if (column == 2 && key == QLatin1Char('-') && !minusStartsAmount()) {
+        key = QChar(0);
+        setReason(misplacedMinusReason());
+        return;
+    }
     if (column == 1) {
         ui::HoofdletterAanBegin(m_grid->inplaceEditor(), key);
         ui::capitalIJAtStart(m_grid->inplaceEditor(), key);
-        if (key != QChar(8) && !fitsInEditor(key.isHighSurrogate() ? 2 : 1)) {
-            setReason(fullDescriptionReason(m_grid->inplaceEditor()->maxLength()));
+        if (key != QChar(8) && !fitsInEditor(1)) {
+            setReason(fullDescriptionReason(ui::characterLimit(m_grid->inplaceEditor())));
             return;
         }
     }
@@ -248,8 +259,8 @@ void EntryGrid::DBGrid_OntvRentePaste(QString& text)
 {
     // A description cut at the field's size says so.
     if (m_grid->selectedIndex() == 1) {
-        if (!fitsInEditor(text.size()))
-            setReason(fullDescriptionReason(m_grid->inplaceEditor()->maxLength()));
+        if (!fitsInEditor(ui::characterCount(text)))
+            setReason(fullDescriptionReason(ui::characterLimit(m_grid->inplaceEditor())));
         return;
     }
     // A paste never passes the key handler, yet the category column must
@@ -379,6 +390,24 @@ QString EntryGrid::refusedAmountReason(const QString& text)
     if (cijfers)
         return QStringLiteral("Bedrag te groot");
     return QStringLiteral("Geen geldig bedrag; typ hele euro's, zoals 1250 of -250");
+}
+
+bool EntryGrid::minusStartsAmount() const
+{
+    const ui::DBGridInplaceEdit* editor = m_grid->inplaceEditor();
+    if (!editor || !m_grid->editorMode())
+        return true; // the typed key starts the cell's text afresh
+    const QString text = editor->text();
+    const int start =
+        editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
+    const int end = editor->hasSelectedText() ? start + int(editor->selectedText().size()) : start;
+    const QString after = text.mid(end);
+    return start == 0 && !after.startsWith(QLatin1Char('-')) && !after.startsWith(QLatin1Char('+'));
+}
+
+QString EntryGrid::misplacedMinusReason()
+{
+    return QStringLiteral("Bedrag: een minteken alleen aan het begin");
 }
 
 QString EntryGrid::fullDescriptionReason(int maxLength)

@@ -98,6 +98,7 @@ public:
     static QString refusedAmountReason(const QString& text);
     // Why a description takes no more characters.
     static QString fullDescriptionReason(int maxLength);
+    static QString misplacedMinusReason();
     // The hint while the declarant has no lines.
     static QString emptyListHint();
 
@@ -112,7 +113,10 @@ private:
     void setReason(const QString& reden);
     void showMessage();
     bool isListEmpty() const;
-    // Whether `extra` more code units fit into the open cell editor.
+    // Whether a minus typed now stands where the amount starts: at its
+    // beginning, before no other sign.
+    bool minusStartsAmount() const;
+    // Whether `extra` more characters fit into the open cell editor.
     bool fitsInEditor(qsizetype extra) const;
     MessageSetter m_setMessage;
     QString m_reason;

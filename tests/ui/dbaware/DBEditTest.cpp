@@ -5,6 +5,8 @@
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -85,6 +87,49 @@ TEST_P(DBEditTest, TypedTextGoesIntoTheField)
     type(QStringLiteral("-7"));
     ontv.table->post();
     EXPECT_EQ(storedAmount(), -7);
+    EXPECT_TRUE(failures.empty());
+}
+
+// The description's 50 characters are counted as the column counts them: a
+// character outside the Basic Multilingual Plane is one. Each character is
+// one key event, a pair arriving as one, as the keyboard sends it.
+TEST_P(DBEditTest, TheLengthCountsCharactersNotCodeUnits)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        QString kept;
+    };
+    const Case cases[] = {
+        {"ThirtyEmoji", emoji.repeated(30), emoji.repeated(30)},
+        {"FiftyFiveEmoji", emoji.repeated(55), emoji.repeated(50)},
+        {"LettersThenAnEmojiAtTheLimit", QString(49, QLatin1Char('a')) + emoji + emoji,
+         QString(49, QLatin1Char('a')) + emoji},
+        {"SixtyLetters", QString(60, QLatin1Char('b')), QString(50, QLatin1Char('b'))},
+    };
+    edit->setDataField(QStringLiteral("OMSCHRIJVING"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ontv.table->edit();
+        edit->field()->setValue(QVariant());
+        edit->setFocus();
+        ASSERT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+        for (qsizetype i = 0; i < c.typed.size();) {
+            const qsizetype n = c.typed.at(i).isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::KeyAction::Click, edit, Qt::Key_unknown, c.typed.mid(i, n),
+                                Qt::NoModifier);
+            i += n;
+        }
+        EXPECT_EQ(edit->text().toStdU32String(), c.kept.toStdU32String());
+        ontv.table->post();
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT OMSCHRIJVING FROM Ontvangen WHERE NR = :NR"),
+                             {{QStringLiteral("NR"), nr}})
+                      .toString()
+                      .size(),
+                  c.kept.size());
+    }
     EXPECT_TRUE(failures.empty());
 }
 

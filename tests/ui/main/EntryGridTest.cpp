@@ -478,7 +478,7 @@ TEST_P(EntryGridSession, ColumnWidthsFitTheGrid)
 // nothing else of the line lost; the line is then finished normally.
 TEST_P(EntryGridSession, BadAmountsAreClearedAndMarkedRed)
 {
-    for (const char* bad : {"12%", "99999999999999999999", "1-2"}) {
+    for (const char* bad : {"12%", "99999999999999999999", "1'2", "-"}) {
         SCOPED_TRACE(bad);
         if (!ontv.table) {
             ASSERT_NO_FATAL_FAILURE(start());
@@ -749,7 +749,13 @@ const RefusalCase kRefusals[] = {
      QStringLiteral("Bedrag te groot"), QStringLiteral("5")},
     {"NegativeAmountBeyond64Bits", 2, QStringLiteral("-9223372036854775809"), true,
      QStringLiteral("Bedrag te groot"), QStringLiteral("5")},
-    {"MinusInside", 2, QStringLiteral("12-3"), true,
+    // A minus only where the number starts; the one typed inside is not
+    // taken.
+    {"MinusInside", 2, QStringLiteral("12-"), false,
+     QStringLiteral("Bedrag: een minteken alleen aan het begin"), QStringLiteral("5")},
+    {"SecondMinus", 2, QStringLiteral("--"), false,
+     QStringLiteral("Bedrag: een minteken alleen aan het begin"), QStringLiteral("5")},
+    {"QuoteInside", 2, QStringLiteral("12'3"), true,
      QStringLiteral("Geen geldig bedrag; typ hele euro's, zoals 1250 of -250"),
      QStringLiteral("5")},
     {"DescriptionBeyond50", 1, QString(51, QLatin1Char('x')), false,
