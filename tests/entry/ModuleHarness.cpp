@@ -2,6 +2,7 @@
 
 #include "config/Password.h"
 #include "config/YearConfigurations.h"
+#include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "entry/ModuleLoad.h"
@@ -19,7 +20,8 @@ extern "C" void GetGerestitueerde(GR_Aangever, int32_t, GR_Venster, const GR_Pos
 
 namespace testsupport {
 
-ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)> configure)
+ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)> configure,
+                             const QStringList& years)
 {
     m_folder = db.tempDir() + QStringLiteral("/config");
     QDir().mkpath(m_folder);
@@ -39,8 +41,8 @@ ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)>
         configure(lines);
     // A host's configuration folder holds the files of the neighbour years
     // too: the module's search looks there for each of them.
-    for (const char* year : {"2016", "2017", "2018"}) {
-        QFile ini(m_folder + QStringLiteral("/QorIB%1Config.ini").arg(QLatin1String(year)));
+    for (const QString& year : years) {
+        QFile ini(m_folder + QStringLiteral("/QorIB%1Config.ini").arg(year));
         if (ini.open(QIODevice::WriteOnly))
             ini.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
     }
@@ -68,9 +70,15 @@ void ModuleHarness::hostCommandLine()
     process.setArguments({"-configsmap=" + m_folder.toStdString()});
     process.setExecutablePath("/opt/qor/qorhost");
     platform::Services real = platform::defaultServices();
-    config::InitApplicatieConfiguratie(
-        "Qor", "QorIB", 2017,
-        platform::Services{real.registry, real.drives, real.folders, process});
+    // A folder without the year's file fails the search here already; the
+    // configuration object stays in place, and the module's set-up reports
+    // that it has no file.
+    try {
+        config::InitApplicatieConfiguratie(
+            "Qor", "QorIB", 2017,
+            platform::Services{real.registry, real.drives, real.folders, process});
+    } catch (const core::Exception&) {
+    }
 }
 
 void ModuleHarness::unloadBeforeTheFirstCall()

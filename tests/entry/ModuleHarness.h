@@ -44,9 +44,13 @@ class ModuleHarness
 {
 public:
     // Loads the module for `db`; `configure` may change the configuration
-    // file's lines before it is written (for the faults).
+    // file's lines before it is written (for the faults). The folder gets a
+    // file for each of `years`.
     explicit ModuleHarness(TestDatabase& db,
-                           std::function<void(QStringList& iniLines)> configure = {});
+                           std::function<void(QStringList& iniLines)> configure = {},
+                           const QStringList& years = {QStringLiteral("2016"),
+                                                       QStringLiteral("2017"),
+                                                       QStringLiteral("2018")});
     ~ModuleHarness();
 
     // Calls the export; `script` runs inside the modal loop once the window

@@ -135,7 +135,10 @@ TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
 void TFrm_Hoofd::FormShow()
 {
     ui::hideHostWindow(data::AanroeperVenster);
-    data::DataModule1->QorIBConnection->open();
+    // Until the declaration's tables are open nothing of it is shown, and a
+    // close writes nothing (no end total from a window that opened nothing).
+    m_declarationMissing = true;
+    data::DataModule1->openConnection();
     m_changingPage = true;
     PageControl1->setCurrentIndex(EntryPage);
     m_currentPage = EntryPage;

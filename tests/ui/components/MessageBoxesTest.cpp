@@ -11,9 +11,10 @@
 
 namespace {
 
-TEST(MessageBoxes, HookReceivesKindTextAndApplicationTitle)
+TEST(MessageBoxes, HookReceivesKindTextAndTheModulesTitle)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Gerestitueerde bedragen"));
+    // In a host's process the application's title is the host's.
+    QApplication::setApplicationDisplayName(QStringLiteral("qorhost"));
     std::vector<ui::BoxRequest> seen;
     ui::setBoxHook([&](const ui::BoxRequest& r) {
         seen.push_back(r);
