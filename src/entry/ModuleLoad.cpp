@@ -5,6 +5,7 @@
 #include "config/YearConfigurations.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
+#include "ui/components/Translations.h"
 #include "ui/main/WindowWiring.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ bool ensureLoaded()
     // folder comes first, wherever the host lives and however it loaded us.
     const QString folder = moduleFolder();
     addModuleLibraryPaths(folder);
+    ui::setQtTranslationsFolder(folder + QStringLiteral("/translations"));
     // An application object without its platform plug-in ends the process.
     if (!QCoreApplication::instance()) {
         const QStringList missing = missingQtParts(QCoreApplication::libraryPaths(),

@@ -3,8 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,22 @@ QStringList knopTeksten(const QMessageBox& box)
         texts << button->text().remove(QLatin1Char('&'));
     texts.sort();
     return texts;
+}
+
+// The module's own folder of translations (beside its DLL on Windows) is
+// taken when it holds the Dutch file; Qt's own folder otherwise.
+TEST(MessageBoxes, TranslationsComeFromTheModulesFolderWhenItHasThem)
+{
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    ui::setQtTranslationsFolder(own.path());
+    EXPECT_EQ(ui::qtTranslationsFolder(), qtFolder) << "an empty folder of its own";
+    ASSERT_TRUE(QFile::copy(qtFolder + QStringLiteral("/qtbase_nl.qm"),
+                            own.path() + QStringLiteral("/qtbase_nl.qm")));
+    EXPECT_EQ(ui::qtTranslationsFolder(), own.path());
+    ui::setQtTranslationsFolder({});
+    EXPECT_EQ(ui::qtTranslationsFolder(), qtFolder);
 }
 
 TEST(MessageBoxes, StandardButtonsSpeakDutchFromQtsOwnTranslations)
