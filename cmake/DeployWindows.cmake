@@ -17,6 +17,7 @@
 #   offscreen platform), translations/.
 # Run with -DSTUB=<dll> -DMODULE=<dll> -DDEPS=<windows-deps folder>
 #   -DOUT=<build folder> -DTRIPLE=...
+cmake_minimum_required(VERSION 3.25)
 set(deploy ${OUT}/deploy)
 set(prefix ${OUT}/prefix)
 set(zip ${OUT}/Gerestitueerde-windows-i686.zip)

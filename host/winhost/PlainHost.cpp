@@ -51,6 +51,9 @@ struct Seen
     HWND module = nullptr;
     bool hostHidden = false;
     RECT moduleRect{};
+    POINT moduleClient{};
+    // Titles of windows that stood in the way of the close (a box).
+    std::wstring unexpected;
     bool typed = false;
     std::size_t nextKey = 0;
     int ticks = 0;
@@ -62,6 +65,22 @@ BOOL CALLBACK findModuleWindow(HWND window, LPARAM)
         g_seen.module = window;
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CALLBACK closeWindowInTheWay(HWND window, LPARAM)
+{
+    if (window == g_seen.host || !IsWindowVisible(window))
+        return TRUE;
+    if (window == g_seen.module) {
+        PostMessageW(window, WM_KEYDOWN, VK_F12, 0x00580001);
+        PostMessageW(window, WM_KEYUP, VK_F12, 0xC0580001);
+        return TRUE;
+    }
+    wchar_t title[256];
+    GetWindowTextW(window, title, 256);
+    g_seen.unexpected += std::wstring(L"[") + title + L"]";
+    PostMessageW(window, WM_CLOSE, 0, 0);
     return TRUE;
 }
 
@@ -85,12 +104,19 @@ void CALLBACK onTimer(HWND, UINT, UINT_PTR, DWORD)
             return;
         g_seen.hostHidden = !IsWindowVisible(g_seen.host);
         GetWindowRect(g_seen.module, &g_seen.moduleRect);
+        g_seen.moduleClient = POINT{0, 0};
+        ClientToScreen(g_seen.module, &g_seen.moduleClient);
         if (!g_seen.typed) {
             PostMessageW(g_seen.module, WM_KEYDOWN, VK_F12, 0x00580001);
             PostMessageW(g_seen.module, WM_KEYUP, VK_F12, 0xC0580001);
         }
         return;
     }
+    // A call that does not end within 10 s of its keys has a window in the
+    // way (a box of the module): named, closed, and F12 again, so that a
+    // failure shows as a failed check rather than a hung host.
+    if (g_seen.ticks % 100 == 0)
+        EnumThreadWindows(GetCurrentThreadId(), closeWindowInTheWay, 0);
     // Typed: one key per tick, to the window in front.
     if (g_seen.typed && g_seen.nextKey < sizeof TypedKeys / sizeof TypedKeys[0]) {
         SetForegroundWindow(g_seen.module);
@@ -147,16 +173,34 @@ BOOL CALLBACK collectStatic(HWND child, LPARAM text)
     return TRUE;
 }
 
+// A visible dialog of this process (other hosts may run beside it) titled
+// with the module's name.
+BOOL CALLBACK findOwnBox(HWND window, LPARAM found)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[32];
+    wchar_t title[64];
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+        !GetClassNameW(window, name, 32) || lstrcmpW(name, L"#32770") != 0 ||
+        !GetWindowTextW(window, title, 64) || lstrcmpW(title, L"Gerestitueerde bedragen") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 // Watches from a thread of its own, as a person would look at the screen:
 // a box titled with the module's name is read and closed with its OK button.
 DWORD WINAPI watchForBoxes(LPVOID)
 {
     while (WaitForSingleObject(g_watch.stop, 50) == WAIT_TIMEOUT) {
-        HWND box = FindWindowW(L"#32770", L"Gerestitueerde bedragen");
-        if (!box || !IsWindowVisible(box))
+        HWND box = nullptr;
+        EnumWindows(findOwnBox, reinterpret_cast<LPARAM>(&box));
+        if (!box)
             continue;
         std::wstring text;
         EnumChildWindows(box, collectStatic, reinterpret_cast<LPARAM>(&text));
+
         EnterCriticalSection(&g_watch.lock);
         if (g_watch.boxes < 4)
             g_watch.texts[g_watch.boxes] = text;
@@ -190,6 +234,7 @@ int runPlainHost(const std::wstring& modulePath, PlainSession session, int round
             g_seen.typed = session == PlainSession::Typed;
             g_seen.nextKey = 0;
             g_seen.ticks = 0;
+            g_seen.unexpected.clear();
             const UINT_PTR timer = SetTimer(nullptr, 0, 100, onTimer);
             const std::int32_t position[4] = {60 + round, 40, 7, 9};
             std::int32_t result = -1;
@@ -199,6 +244,8 @@ int runPlainHost(const std::wstring& modulePath, PlainSession session, int round
                 &result);
             KillTimer(nullptr, timer);
             checkRegisters(name);
+            check(g_seen.unexpected.empty(),
+                  name + "no other window stood in the way: " + narrow(g_seen.unexpected));
             check(g_seen.module != nullptr, name + "the module's window showed");
             check(g_seen.hostHidden, name + "the host's window was hidden during the call");
             // The outer rectangle, invisible borders and all, is where the
@@ -206,7 +253,9 @@ int runPlainHost(const std::wstring& modulePath, PlainSession session, int round
             check(g_seen.moduleRect.left == 60 + round && g_seen.moduleRect.top == 40,
                   name + "the module's window stood at the position record (outer rectangle at " +
                       std::to_string(g_seen.moduleRect.left) + ", " +
-                      std::to_string(g_seen.moduleRect.top) + ", expected " +
+                      std::to_string(g_seen.moduleRect.top) + ", client area at " +
+                      std::to_string(g_seen.moduleClient.x) + ", " +
+                      std::to_string(g_seen.moduleClient.y) + ", expected " +
                       std::to_string(60 + round) + ", 40)");
             check(IsWindowVisible(g_seen.host) != FALSE, name + "the host's window is shown again");
             check(result == 2,

@@ -79,6 +79,7 @@ bool ensureLoaded()
     const QString folder = moduleFolder();
     addModuleLibraryPaths(folder);
     ui::setQtTranslationsFolder(folder + QStringLiteral("/translations"));
+    loadClientLibraries(folder);
     // An application object without its platform plug-in ends the process.
     if (!QCoreApplication::instance()) {
         const QStringList missing = missingQtParts(QCoreApplication::libraryPaths(),

@@ -88,6 +88,22 @@ void addModuleLibraryPaths(const QString& folder)
     QCoreApplication::addLibraryPath(folder);
 }
 
+void loadClientLibraries(const QString& folder)
+{
+#if defined(_WIN32)
+    for (const wchar_t* name : {L"libmariadb.dll"}) {
+        if (GetModuleHandleW(name))
+            continue;
+        const std::wstring path =
+            QDir::toNativeSeparators(folder).toStdWString() + L'\\' + std::wstring(name);
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
 QString chosenPlatform(const QString& fallback)
 {
     QString name = qEnvironmentVariable("QT_QPA_PLATFORM");

@@ -33,8 +33,15 @@ wchar_t g_folder[PathCapacity];
 const wchar_t ModuleFile[] = L"GerestitueerdeModule.dll";
 // What the module needs beside it, named when its load fails.
 const wchar_t* const NeededFiles[] = {
-    ModuleFile,    L"Qt6Core.dll",        L"Qt6Gui.dll",      L"Qt6Widgets.dll",
-    L"Qt6Sql.dll", L"libgcc_s_dw2-1.dll", L"libstdc++-6.dll", L"libwinpthread-1.dll",
+    ModuleFile,
+    L"Qt6Core.dll",
+    L"Qt6Gui.dll",
+    L"Qt6Widgets.dll",
+    L"Qt6Sql.dll",
+    L"fbclient.dll",
+    L"libgcc_s_dw2-1.dll",
+    L"libstdc++-6.dll",
+    L"libwinpthread-1.dll",
 };
 
 // Appends `text` to `out` (of `capacity` characters, always terminated).
