@@ -6,9 +6,12 @@
 // name them), each time as the real host does it: a host database, the host's
 // configuration file in the folder its command line names, the DLL loaded
 // with LoadLibrary, the export found with GetProcAddress and called with the
-// host's register convention, the DLL freed again. It checks the export
-// table, the registers after every call and the database afterwards, and
-// prints "N passed, N failed".
+// host's register convention, the DLL freed again; then, on the same
+// database, the plain host (plainhost.exe, without Qt) loads the same module
+// path in a process of its own. It checks the export table, the registers
+// after every call and the database afterwards, and prints "N passed, N
+// failed". With --stress=N it runs only the plain host's typed two-call case,
+// N times, and counts the runs that hung.
 #include "HostWindow.h"
 #include "RegisterCall.h"
 #include "ScriptedSession.h"
