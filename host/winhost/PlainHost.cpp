@@ -244,6 +244,11 @@ int runPlainHost(const std::wstring& modulePath, PlainSession session, int round
                 &result);
             KillTimer(nullptr, timer);
             checkRegisters(name);
+            if (session == PlainSession::Typed)
+                check(g_seen.ticks < 100 &&
+                          g_seen.nextKey == sizeof TypedKeys / sizeof TypedKeys[0],
+                      name + "the typed keys closed the window, after " +
+                          std::to_string(g_seen.ticks) + " ticks");
             check(g_seen.unexpected.empty(),
                   name + "no other window stood in the way: " + narrow(g_seen.unexpected));
             check(g_seen.module != nullptr, name + "the module's window showed");

@@ -270,9 +270,18 @@ int stress(int runs, const QString& modulePath, const QString& folder)
     int passed = 0;
     int failed = 0;
     int hung = 0;
+    const QString typedLines =
+        QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '2' AND "
+                       "CAT = '1' AND BEDRAG = 5");
     for (int run = 1; run <= runs; ++run) {
-        const DWORD status =
-            runPlainHostProcess(folder, modulePath, QStringLiteral("--typed"), 60000);
+        const qint64 before = count(db, typedLines);
+        DWORD status = runPlainHostProcess(folder, modulePath, QStringLiteral("--typed"), 60000);
+        // Each of the two calls stores the typed line.
+        if (status == 0 && count(db, typedLines) != before + 2) {
+            std::printf("stress run %d: %lld typed lines stored instead of 2\n", run,
+                        count(db, typedLines) - before);
+            status = 1;
+        }
         if (status == 0)
             ++passed;
         else if (status == WAIT_TIMEOUT)
