@@ -1,15 +1,18 @@
 // winhost: the module's 32-bit Windows host for the tests. Started as
 //   winhost -configsmap=<folder> --module=<Gerestitueerde.dll> [--script=<folder>]
+//           [--plainhost=<plainhost.exe>] [--stress=<runs>]
 // it plays the demo's scripted session once on the Firebird test server and
 // once on the MariaDB test server (scripts/test-servers; their GR_* variables
 // name them), each time as the real host does it: a host database, the host's
 // configuration file in the folder its command line names, the DLL loaded
 // with LoadLibrary, the export found with GetProcAddress and called with the
-// host's register convention, the DLL freed again. It checks the export
-// table, the registers after every call and the database afterwards, and
-// prints "N passed, N failed".
+// host's register convention, the DLL freed again; then, on the same
+// database, the plain host (plainhost.exe, without Qt) loads the same module
+// path in a process of its own. It checks the export table, the registers
+// after every call and the database afterwards, and prints "N passed, N
+// failed". With --stress=N it runs only the plain host's typed two-call case,
+// N times, and counts the runs that hung.
 #include "HostWindow.h"
-#include "PlainHost.h"
 #include "RegisterCall.h"
 #include "ScriptedSession.h"
 
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -123,25 +127,52 @@ bool writeConfiguration(const QString& folder, const testsupport::TestDatabase& 
     return true;
 }
 
-// Runs this program again as the plain host (--plain) and waits for it.
-DWORD runPlainHostProcess(const QString& folder, const QString& modulePath)
+// The plain host beside this program, or the one --plainhost names.
+QString plainHostPath()
 {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --plain \"-configsmap=" +
-                               folder.toStdWString() + L"\" \"--module=" +
-                               modulePath.toStdWString() + L"\"";
+    QString path = argumentValue(QStringLiteral("plainhost"));
+    if (path.isEmpty())
+        path = QCoreApplication::applicationDirPath() + QStringLiteral("/plainhost.exe");
+    return QDir::toNativeSeparators(path);
+}
+
+// Runs the plain host with `arguments` and the host's configuration folder,
+// with only the system's folders on its PATH, and waits for it at most
+// `timeoutMs`. Returns its exit status; WAIT_TIMEOUT when it had to be ended.
+DWORD runPlainHostProcess(const QString& folder, const QString& modulePath,
+                          const QString& arguments, DWORD timeoutMs = 240000)
+{
+    const std::wstring exe = plainHostPath().toStdWString();
+    std::wstring commandLine = L"\"" + exe + L"\" \"-configsmap=" + folder.toStdWString() +
+                               L"\" \"--module=" + modulePath.toStdWString() + L"\" " +
+                               arguments.toStdWString();
+    // The environment as it is, but a PATH that names none of the module's
+    // folders: the module must be found by what the host passes alone.
+    std::wstring environment;
+    for (const QString& entry : QProcessEnvironment::systemEnvironment().toStringList()) {
+        if (entry.startsWith(QLatin1String("PATH="), Qt::CaseInsensitive))
+            continue;
+        environment += entry.toStdWString();
+        environment += L'\0';
+    }
+    environment += L"PATH=C:\\windows\\system32;C:\\windows";
+    environment += L'\0';
+    environment += L'\0';
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process))
+    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                        &process))
         return GetLastError();
     DWORD status = 1;
-    if (WaitForSingleObject(process.hProcess, 240000) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0) {
         GetExitCodeProcess(process.hProcess, &status);
-    else
+    } else {
         TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 10000);
+        status = WAIT_TIMEOUT;
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return status;
@@ -162,8 +193,9 @@ void session(testsupport::Engine engine, const QString& modulePath, const QStrin
     db.loadDemoData();
     check(writeConfiguration(folder, db), name + QStringLiteral(": configuration written"));
 
-    HMODULE module = LoadLibraryExW(reinterpret_cast<LPCWSTR>(modulePath.utf16()), nullptr,
-                                    LOAD_WITH_ALTERED_SEARCH_PATH);
+    // As the real host: a plain LoadLibrary, by name from the host's folder
+    // or by full path, with no flag.
+    HMODULE module = LoadLibraryW(reinterpret_cast<LPCWSTR>(modulePath.utf16()));
     check(module != nullptr, name + QStringLiteral(": LoadLibrary %1 (error %2)")
                                         .arg(modulePath)
                                         .arg(module ? 0 : GetLastError()));
@@ -217,7 +249,7 @@ void session(testsupport::Engine engine, const QString& modulePath, const QStrin
     // The same database from a host without Qt's application object, in a
     // process of its own; it only opens and closes the window.
     const qint64 lines = count(db, QStringLiteral("SELECT COUNT(*) FROM Ontvangen"));
-    check(runPlainHostProcess(folder, modulePath) == 0,
+    check(runPlainHostProcess(folder, modulePath, {}) == 0,
           name + QStringLiteral(": the session of a host without Qt's application object"));
     check(count(db, QStringLiteral("SELECT COUNT(*) FROM Ontvangen")) == lines &&
               count(db, QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")) == 800,
@@ -226,15 +258,48 @@ void session(testsupport::Engine engine, const QString& modulePath, const QStrin
 
 } // namespace
 
+// The typed two-call case of the plain host `runs` times in a row on the
+// Firebird test server, each run given a minute; prints how many passed,
+// failed and hung.
+int stress(int runs, const QString& modulePath, const QString& folder)
+{
+    testsupport::TestDatabase db(testsupport::Engine::FirebirdServer);
+    db.loadDemoData();
+    if (!writeConfiguration(folder, db))
+        return 2;
+    int passed = 0;
+    int failed = 0;
+    int hung = 0;
+    const QString typedLines =
+        QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '2' AND "
+                       "CAT = '1' AND BEDRAG = 5");
+    for (int run = 1; run <= runs; ++run) {
+        const qint64 before = count(db, typedLines);
+        DWORD status = runPlainHostProcess(folder, modulePath, QStringLiteral("--typed"), 60000);
+        // Each of the two calls stores the typed line.
+        if (status == 0 && count(db, typedLines) != before + 2) {
+            std::printf("stress run %d: %lld typed lines stored instead of 2\n", run,
+                        count(db, typedLines) - before);
+            status = 1;
+        }
+        if (status == 0)
+            ++passed;
+        else if (status == WAIT_TIMEOUT)
+            ++hung;
+        else
+            ++failed;
+        std::printf("stress run %d: %s\n", run,
+                    status == 0              ? "passed"
+                    : status == WAIT_TIMEOUT ? "HUNG"
+                                             : "failed");
+        std::fflush(stdout);
+    }
+    std::printf("stress: %d runs, %d passed, %d failed, %d hung\n", runs, passed, failed, hung);
+    return failed == 0 && hung == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
-    // The plain host: no application object of ours at all.
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--plain")
-            for (int j = 1; j < argc; ++j)
-                if (std::string(argv[j]).rfind("--module=", 0) == 0)
-                    return runPlainHost(QString::fromLocal8Bit(argv[j] + 9).toStdWString());
-
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("winhost"));
     const QString folder = configFolder();
@@ -248,6 +313,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QDir().mkpath(folder);
+    const QString runs = argumentValue(QStringLiteral("stress"));
+    if (!runs.isEmpty())
+        return stress(runs.toInt(), modulePath, folder);
     for (const testsupport::Engine engine :
          {testsupport::Engine::FirebirdServer, testsupport::Engine::MariaDB}) {
         try {

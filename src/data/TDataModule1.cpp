@@ -8,6 +8,8 @@
 #include "data/WindowHooks.h"
 #include "db/Connection.h"
 
+#include <utility>
+
 namespace data {
 
 namespace {
@@ -191,7 +193,26 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     try {
         DataModuleCreate();
     } catch (...) {
-        data::reportEscapedFailure(std::current_exception());
+        m_setupFailure = std::current_exception();
+        m_setupFailureJustReported = true;
+        data::reportEscapedFailure(m_setupFailure);
+    }
+}
+
+void TDataModule1::openConnection()
+{
+    if (m_setupFailure) {
+        if (!std::exchange(m_setupFailureJustReported, false))
+            data::reportEscapedFailure(m_setupFailure);
+        throw core::Abort();
+    }
+    m_setupFailureJustReported = false;
+    try {
+        QorIBConnection->open();
+    } catch (const std::exception& e) {
+        data::showErrorMessage(QStringLiteral("Fout: Openen database\n") +
+                               QString::fromStdString(core::innermostMessage(e)));
+        throw core::Abort();
     }
 }
 

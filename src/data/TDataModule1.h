@@ -23,6 +23,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 namespace data {
@@ -98,6 +99,17 @@ public:
     // Throws what the configuration throws, before linking anything.
     void InitDatabaseComponenten(std::uint16_t jaar);
 
+    // Opens the connection for a call. A failure is shown in one box ("Fout:
+    // Openen database" and the reason). After a failed set-up there is
+    // nothing to open: the set-up's own report is given again instead, once
+    // per call (unless the set-up reported it in this same call, as the first
+    // call on Windows loads the module). Either way a silent core::Abort
+    // follows, so that the call goes on with an empty window and nothing
+    // further is reported.
+    void openConnection();
+    // True when the set-up of the connection at creation failed.
+    bool setupFailed() const { return static_cast<bool>(m_setupFailure); }
+
     // Opens the tables of declaration `declarationId` for declarant `declarant`
     // (1 or 2), starting from resetToInitialState: the declaration's row, the
     // declarant's lines, the end totals and the declarant's totals table
@@ -131,6 +143,10 @@ private:
     QObject* windowChild(QPointer<QObject>& found, const QString& name);
 
     bool m_linesChanged = false;
+    // The failure of the set-up at creation, kept to be reported again;
+    // whether its report has not yet been followed by a call's window.
+    std::exception_ptr m_setupFailure;
+    bool m_setupFailureJustReported = false;
     // The main window's lines grid and status bar, looked up once per window:
     // the handlers run at every new line and state change, and a search
     // through the whole window costs more than the rest of such a step.

@@ -124,7 +124,10 @@ void Connection::open()
     const QString driver = driverId();
     std::unique_ptr<Engine> engine = Engine::forDriverId(driver);
     if (!engine)
-        fail(QStringLiteral("Unknown database driver \"%1\"").arg(driver), {});
+        fail(QStringLiteral(
+                 "Onbekend databasestuurprogramma \"%1\" (DriverID moet FB of MySQL zijn)")
+                 .arg(driver),
+             {});
     const QString qtDriver = engine->qtDriver();
 
     // The keys with a meaning of their own. Every other key is kept in the
@@ -138,7 +141,11 @@ void Connection::open()
         QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_connectionName);
         if (!db.isValid()) {
             QSqlDatabase::removeDatabase(m_connectionName);
-            fail(QStringLiteral("The Qt driver %1 is not available").arg(qtDriver), {});
+            fail(QStringLiteral(
+                     "Databasestuurprogramma %1 niet gevonden: het Qt-stuurprogramma in de "
+                     "map sqldrivers of de clientbibliotheek die het laadt ontbreekt")
+                     .arg(qtDriver),
+                 {});
         }
         const QString server = param(QStringLiteral("Server"));
         if (!server.isEmpty())

@@ -57,7 +57,8 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     // The load steps first: on Windows they run at the first call (DllMain
     // may not), and they start the module's state afresh, so the arguments
     // are stored only after them.
-    entry::ensureLoaded();
+    if (!entry::ensureLoaded())
+        return;
 
     // Only the two declarants exist: another value would choose no totals
     // table and tag lines no declarant owns. Nothing is opened or written,

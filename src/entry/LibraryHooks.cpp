@@ -15,6 +15,30 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+// The C++ side of the export (GetGerestitueerde.cpp).
+extern "C" void gr_GetGerestitueerde_cdecl(std::int32_t declarant, std::int32_t declaration,
+                                           std::uintptr_t hostWindow, const std::int32_t* position,
+                                           std::int32_t* result);
+
+// GerestitueerdeModule.dll is loaded by the stub Gerestitueerde.dll
+// (win32/LoaderStub.cpp), which hands each call on to gr_module_call. The
+// module then stays loaded with Qt for the rest of the process; a FreeLibrary
+// of the stub runs the unload steps here instead (gr_module_unload), under
+// the stub's loader lock, where they ran before at the module's own unload.
+extern "C" void gr_module_call(std::int32_t declarant, std::int32_t declaration,
+                               std::uintptr_t hostWindow, const std::int32_t* position,
+                               std::int32_t* result)
+{
+    gr_GetGerestitueerde_cdecl(declarant, declaration, hostWindow, position, result);
+}
+
+extern "C" void gr_module_unload()
+{
+    entry::unload();
+}
+
 // Under the loader lock only what touches no other library: the module's own
 // state at attach; at a FreeLibrary the clean-up (the calls have ended, so the
 // windows hold no native window and the connection is closed). When the

@@ -1,8 +1,11 @@
 #include "entry/ModuleLoad.h"
 
+#include "entry/QtParts.h"
+
 #include "config/YearConfigurations.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
+#include "ui/components/Translations.h"
 #include "ui/main/WindowWiring.h"
 
 #include <QApplication>
@@ -66,10 +69,27 @@ void attach()
     data::resetModuleState();
 }
 
-void ensureLoaded()
+bool ensureLoaded()
 {
     if (g_loaded)
-        return;
+        return true;
+#if defined(_WIN32)
+    // Qt looks for its plug-ins from the host's executable: the module's own
+    // folder comes first, wherever the host lives and however it loaded us.
+    const QString folder = moduleFolder();
+    addModuleLibraryPaths(folder);
+    ui::setQtTranslationsFolder(folder + QStringLiteral("/translations"));
+    loadClientLibraries(folder);
+    // An application object without its platform plug-in ends the process.
+    if (!QCoreApplication::instance()) {
+        const QStringList missing = missingQtParts(QCoreApplication::libraryPaths(),
+                                                   chosenPlatform(QStringLiteral("windows")));
+        if (!missing.isEmpty()) {
+            showStartFailure(folder, missing);
+            return false;
+        }
+    }
+#endif
     g_loaded = true;
     g_windowsReleased = false;
 
@@ -91,6 +111,7 @@ void ensureLoaded()
     // the host's configuration; a failure there is reported and loading goes
     // on with the data module in place.
     data::DataModule1 = new data::TDataModule1();
+    return true;
 }
 
 void adoptWindow(QDialog* window)

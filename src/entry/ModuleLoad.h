@@ -14,7 +14,11 @@ namespace entry {
 // other library, so it may run in DllMain.
 void attach();
 // Runs the load steps once: module state, application object, data module.
-void ensureLoaded();
+// Returns false, after a box that says what is missing, when the module
+// cannot make its application object (Windows: no usable platform plug-in or
+// no SQL drivers beside the DLL); nothing is loaded then, and the next call
+// tries again.
+bool ensureLoaded();
 // Runs the unload steps: every window created, the data module, the
 // configuration objects; the application object when the module made it
 // (on Windows it stays, see ModuleLoad.cpp).

@@ -248,10 +248,13 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
     EXPECT_EQ(returned, 2);
     EXPECT_TRUE(module.hostWindow().isVisible()) << "the host's window is restored";
 
-    // Reported once the window opened, with the driver's own reason.
+    // Reported once the window opened, with the driver's own reason, and
+    // only then: the empty window's keys and close report nothing more.
     const QStringList texts = module.boxTexts();
     ASSERT_FALSE(texts.isEmpty()) << "the failure is reported";
-    EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Cannot connect to database")))
+    EXPECT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.front().startsWith(
+        QStringLiteral("Fout: Openen database\nCannot connect to database")))
         << texts.join(QLatin1Char('|')).toStdString();
     for (const QString& text : texts) {
         EXPECT_FALSE(text.contains(QStringLiteral("masterkey"))) << text.toStdString();

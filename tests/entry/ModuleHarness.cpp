@@ -2,6 +2,7 @@
 
 #include "config/Password.h"
 #include "config/YearConfigurations.h"
+#include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
 #include "entry/ModuleLoad.h"
@@ -19,13 +20,14 @@ extern "C" void GetGerestitueerde(GR_Aangever, int32_t, GR_Venster, const GR_Pos
 
 namespace testsupport {
 
-ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)> configure)
-    : ModuleHarness(db.tempDir(), db.connectionParameters(), std::move(configure))
+ModuleHarness::ModuleHarness(TestDatabase& db, std::function<void(QStringList&)> configure,
+                             const QStringList& years)
+    : ModuleHarness(db.tempDir(), db.connectionParameters(), std::move(configure), years)
 {
 }
 
 ModuleHarness::ModuleHarness(const QString& folder, const ConnectionParameters& parameters,
-                             std::function<void(QStringList&)> configure)
+                             std::function<void(QStringList&)> configure, const QStringList& years)
 {
     m_folder = folder + QStringLiteral("/config");
     QDir().mkpath(m_folder);
@@ -45,8 +47,8 @@ ModuleHarness::ModuleHarness(const QString& folder, const ConnectionParameters& 
         configure(lines);
     // A host's configuration folder holds the files of the neighbour years
     // too: the module's search looks there for each of them.
-    for (const char* year : {"2016", "2017", "2018"}) {
-        QFile ini(m_folder + QStringLiteral("/QorIB%1Config.ini").arg(QLatin1String(year)));
+    for (const QString& year : years) {
+        QFile ini(m_folder + QStringLiteral("/QorIB%1Config.ini").arg(year));
         if (ini.open(QIODevice::WriteOnly))
             ini.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
     }
@@ -74,9 +76,15 @@ void ModuleHarness::hostCommandLine()
     process.setArguments({"-configsmap=" + m_folder.toStdString()});
     process.setExecutablePath("/opt/qor/qorhost");
     platform::Services real = platform::defaultServices();
-    config::InitApplicatieConfiguratie(
-        "Qor", "QorIB", 2017,
-        platform::Services{real.registry, real.drives, real.folders, process});
+    // A folder without the year's file fails the search here already; the
+    // configuration object stays in place, and the module's set-up reports
+    // that it has no file.
+    try {
+        config::InitApplicatieConfiguratie(
+            "Qor", "QorIB", 2017,
+            platform::Services{real.registry, real.drives, real.folders, process});
+    } catch (const core::Exception&) {
+    }
 }
 
 void ModuleHarness::unloadBeforeTheFirstCall()

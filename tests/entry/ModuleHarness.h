@@ -44,14 +44,22 @@ class ModuleHarness
 {
 public:
     // Loads the module for `db`; `configure` may change the configuration
-    // file's lines before it is written (for the faults).
+    // file's lines before it is written (for the faults). The folder gets a
+    // file for each of `years`.
     explicit ModuleHarness(TestDatabase& db,
-                           std::function<void(QStringList& iniLines)> configure = {});
+                           std::function<void(QStringList& iniLines)> configure = {},
+                           const QStringList& years = defaultYears());
     // The same for a database given by its connection section, with the
     // configuration and registry kept under `folder` (a second host process
     // on the database of a test).
     ModuleHarness(const QString& folder, const ConnectionParameters& parameters,
-                  std::function<void(QStringList& iniLines)> configure = {});
+                  std::function<void(QStringList& iniLines)> configure = {},
+                  const QStringList& years = defaultYears());
+    // The host's configuration folder holds the neighbour years' files too.
+    static QStringList defaultYears()
+    {
+        return {QStringLiteral("2016"), QStringLiteral("2017"), QStringLiteral("2018")};
+    }
     ~ModuleHarness();
 
     // Calls the export; `script` runs inside the modal loop once the window

@@ -160,7 +160,8 @@ TEST_P(WrongPassword, NoTextTheModuleProducedHoldsAPassword)
         for (const QString& secret : secrets)
             EXPECT_FALSE(text.contains(secret)) << text.toStdString();
     // The check looked at the reason the database gave.
-    EXPECT_TRUE(module.boxTexts().front().startsWith(QStringLiteral("Cannot connect to database")))
+    EXPECT_TRUE(module.boxTexts().front().startsWith(
+        QStringLiteral("Fout: Openen database\nCannot connect to database")))
         << module.boxTexts().front().toStdString();
 }
 

@@ -16,6 +16,11 @@ BoxHook& hook()
 
 } // namespace
 
+QString moduleTitle()
+{
+    return QStringLiteral("Gerestitueerde bedragen");
+}
+
 BoxHook setBoxHook(BoxHook newHook)
 {
     return std::exchange(hook(), std::move(newHook));
@@ -23,8 +28,7 @@ BoxHook setBoxHook(BoxHook newHook)
 
 bool showBox(BoxKind kind, const QString& text, const QString& caption)
 {
-    const BoxRequest request{
-        kind, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text};
+    const BoxRequest request{kind, caption.isEmpty() ? moduleTitle() : caption, text};
     if (hook())
         return hook()(request);
 

@@ -16,9 +16,13 @@ enum class BoxKind { Error, Warning, Information, Confirmation };
 struct BoxRequest
 {
     BoxKind kind;
-    QString caption; // empty: the application's title
+    QString caption; // empty: the module's title
     QString text;
 };
+
+// The caption of the module's boxes: its own name, not the host program's
+// (which is what the application object's title is in a host's process).
+QString moduleTitle();
 
 // Shows a box and waits until the user closes it. For a confirmation the
 // result tells whether the user agreed; the other kinds return true.

@@ -3,8 +3,6 @@
 #include "core/Errors.h"
 #include "ui/components/MessageBoxes.h"
 
-#include <QApplication>
-
 namespace ui {
 
 QString standardErrorText(const std::exception& e)
@@ -17,7 +15,7 @@ QString standardErrorText(const std::exception& e)
 
 void showStandardErrorMessage(const std::exception& e)
 {
-    showBox(BoxKind::Error, standardErrorText(e), QApplication::applicationDisplayName());
+    showBox(BoxKind::Error, standardErrorText(e), moduleTitle());
 }
 
 } // namespace ui

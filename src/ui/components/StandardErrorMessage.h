@@ -14,7 +14,7 @@ namespace ui {
 QString standardErrorText(const std::exception& e);
 
 // Shows that text in an error box with one OK button, captioned with the
-// application's title, through ui::showBox.
+// module's title, through ui::showBox.
 void showStandardErrorMessage(const std::exception& e);
 
 } // namespace ui

@@ -1,13 +1,31 @@
 #include "ui/components/Translations.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace ui {
 
+namespace {
+
+QString& ownFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setQtTranslationsFolder(const QString& folder)
+{
+    ownFolder() = folder;
+}
+
 QString qtTranslationsFolder()
 {
+    if (!ownFolder().isEmpty() && QFileInfo::exists(ownFolder() + QStringLiteral("/qtbase_nl.qm")))
+        return ownFolder();
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 

@@ -13,7 +13,13 @@ namespace ui {
 // translations for Qt: Qt's texts then stay English.
 bool loadQtTranslations();
 
-// Where the translations are looked for: Qt's own translations folder.
+// Where the translations are looked for: the folder given to
+// setQtTranslationsFolder when it holds the Dutch file, else Qt's own
+// translations folder.
 QString qtTranslationsFolder();
+
+// The module's own translations folder (on Windows the one beside its DLL,
+// wherever the host lives); empty: Qt's own folder alone.
+void setQtTranslationsFolder(const QString& folder);
 
 } // namespace ui

@@ -29,6 +29,7 @@
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/main/EntryGrid.h"
 #include "ui/main/HostWindowService.h"
+#include "ui/main/OuterFrame.h"
 #include "ui/main/WindowRestore.h"
 
 #include <QApplication>
@@ -59,6 +60,14 @@ constexpr int OverviewPage = 1;
 db::Table* tableOf(db::Table* data::TDataModule1::*member)
 {
     return data::DataModule1 ? data::DataModule1->*member : nullptr;
+}
+
+// Where Qt must hold the window so that its outer rectangle (GetWindowRect
+// on Windows, invisible borders and all) stands at the host's position.
+QPoint heldPosition(const QWidget& window)
+{
+    return QPoint(data::VensterPositie.Left, data::VensterPositie.Top) +
+           ui::outerFrameOffset(window);
 }
 
 } // namespace
@@ -105,6 +114,11 @@ void TFrm_Hoofd::OwnException(const std::exception& e)
 void TFrm_Hoofd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The native window exists now: its outer rectangle goes where the host
+    // put the window (Qt placed its visible frame there).
+    if (const QPoint offset = ui::outerFrameOffset(*this);
+        !offset.isNull() && pos() == heldPosition(*this) - offset)
+        move(heldPosition(*this));
     // A hidden window's pages are laid out only when it shows: the sizes
     // that follow the window's width are set again for the pages' real sizes.
     ui::runGuarded([this] { FormResize(); });
@@ -135,7 +149,10 @@ TFrm_Hoofd::FormShowHook TFrm_Hoofd::setFormShowHook(FormShowHook hook)
 void TFrm_Hoofd::FormShow()
 {
     ui::hideHostWindow(data::AanroeperVenster);
-    data::DataModule1->QorIBConnection->open();
+    // Until the declaration's tables are open nothing of it is shown, and a
+    // close writes nothing (no end total from a window that opened nothing).
+    m_declarationMissing = true;
+    data::DataModule1->openConnection();
     m_changingPage = true;
     PageControl1->setCurrentIndex(EntryPage);
     m_currentPage = EntryPage;
@@ -443,7 +460,7 @@ bool TFrm_Hoofd::WMSysCommand()
 void TFrm_Hoofd::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    const QPoint held(data::VensterPositie.Left, data::VensterPositie.Top);
+    const QPoint held = heldPosition(*this);
     if (pos() != held) {
         if (event->spontaneous())
             ui::runGuarded([this] { WMSysCommand(); });

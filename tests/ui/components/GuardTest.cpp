@@ -22,7 +22,8 @@ class GuardFixture : public testing::Test
 protected:
     void SetUp() override
     {
-        QApplication::setApplicationDisplayName(QStringLiteral("Gerestitueerde bedragen"));
+        // In a host's process the application's title is the host's.
+        QApplication::setApplicationDisplayName(QStringLiteral("qorhost"));
         previousBox = ui::setBoxHook([this](const ui::BoxRequest& r) {
             boxes.push_back(r);
             return true;

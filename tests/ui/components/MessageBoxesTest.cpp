@@ -3,17 +3,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(MessageBoxes, HookReceivesKindTextAndApplicationTitle)
+TEST(MessageBoxes, HookReceivesKindTextAndTheModulesTitle)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("Gerestitueerde bedragen"));
+    // In a host's process the application's title is the host's.
+    QApplication::setApplicationDisplayName(QStringLiteral("qorhost"));
     std::vector<ui::BoxRequest> seen;
     ui::setBoxHook([&](const ui::BoxRequest& r) {
         seen.push_back(r);
@@ -55,6 +59,22 @@ QStringList knopTeksten(const QMessageBox& box)
         texts << button->text().remove(QLatin1Char('&'));
     texts.sort();
     return texts;
+}
+
+// The module's own folder of translations (beside its DLL on Windows) is
+// taken when it holds the Dutch file; Qt's own folder otherwise.
+TEST(MessageBoxes, TranslationsComeFromTheModulesFolderWhenItHasThem)
+{
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    ui::setQtTranslationsFolder(own.path());
+    EXPECT_EQ(ui::qtTranslationsFolder(), qtFolder) << "an empty folder of its own";
+    ASSERT_TRUE(QFile::copy(qtFolder + QStringLiteral("/qtbase_nl.qm"),
+                            own.path() + QStringLiteral("/qtbase_nl.qm")));
+    EXPECT_EQ(ui::qtTranslationsFolder(), own.path());
+    ui::setQtTranslationsFolder({});
+    EXPECT_EQ(ui::qtTranslationsFolder(), qtFolder);
 }
 
 TEST(MessageBoxes, StandardButtonsSpeakDutchFromQtsOwnTranslations)
