@@ -137,6 +137,7 @@ void Connection::open()
     const QStringList options =
         engine->connectOptions([this](const QString& key) { return param(key); }, m_autoReconnect);
 
+    loadClientLibrary(engine->clientLibraryFile());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_connectionName);
         if (!db.isValid()) {

@@ -1,6 +1,44 @@
 #include "db/Engine.h"
 
+#include <QDir>
+#include <QtGlobal>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <string>
+#endif
+
 namespace db {
+
+namespace {
+
+QString& clientFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void setClientLibraryFolder(const QString& folder)
+{
+    clientFolder() = folder;
+}
+
+void loadClientLibrary(const QString& file)
+{
+#if defined(_WIN32)
+    if (clientFolder().isEmpty() || GetModuleHandleW(file.toStdWString().c_str()))
+        return;
+    const std::wstring path =
+        QDir::toNativeSeparators(clientFolder() + QLatin1Char('/') + file).toStdWString();
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+#else
+    Q_UNUSED(file);
+#endif
+}
 
 Engine::~Engine() = default;
 

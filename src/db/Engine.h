@@ -90,6 +90,9 @@ public:
     virtual QString name() const = 0;
     // The Qt driver: QIBASE or QMYSQL.
     virtual QString qtDriver() const = 0;
+    // The Windows client library the Qt driver imports: "fbclient.dll" or
+    // "libmariadb.dll".
+    virtual QString clientLibraryFile() const = 0;
     // The driver options from the connection's parameters (`param` gives
     // the value of a key, empty when absent) and its reconnect setting.
     virtual QStringList connectOptions(const std::function<QString(const QString&)>& param,
@@ -165,6 +168,18 @@ public:
 bool isAsciiDigits(const QString& s);
 // "True", "Yes" (any case) or "1".
 bool isTrueText(const QString& s);
+
+// The folder the engines' client libraries lie in beside the module (Windows:
+// the module's own folder). Qt loads a driver plug-in with only its own folder
+// and the host's searched, so a client beside a module whose host lives
+// elsewhere would not be found by the plug-in's import.
+void setClientLibraryFolder(const QString& folder);
+// Windows: loads `file` from that folder unless the process has a library of
+// that name already (a host's own client counts); once loaded, the driver
+// plug-in's import finds it by name. Called when a connection chooses its
+// engine, so a configuration that names one engine never loads the other's
+// client. Nothing elsewhere.
+void loadClientLibrary(const QString& file);
 
 // The engines, for Engine::forDriverId.
 std::unique_ptr<Engine> makeFirebirdEngine();

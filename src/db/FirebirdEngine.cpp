@@ -20,6 +20,7 @@ class FirebirdEngine final : public Engine
 public:
     QString name() const override { return QStringLiteral("Firebird"); }
     QString qtDriver() const override { return QStringLiteral("QIBASE"); }
+    QString clientLibraryFile() const override { return QStringLiteral("fbclient.dll"); }
 
     // RoleName -> ISC_DPB_SQL_ROLE_NAME. CharacterSet is not passed: Qt
     // reads and writes text as UTF8 and the module's databases are UTF8.

@@ -23,6 +23,7 @@ class MySqlEngine final : public Engine
 public:
     QString name() const override { return QStringLiteral("MySQL"); }
     QString qtDriver() const override { return QStringLiteral("QMYSQL"); }
+    QString clientLibraryFile() const override { return QStringLiteral("libmariadb.dll"); }
 
     // LoginTimeout -> MYSQL_OPT_CONNECT_TIMEOUT, ReadTimeout ->
     // MYSQL_OPT_READ_TIMEOUT, WriteTimeout -> MYSQL_OPT_WRITE_TIMEOUT

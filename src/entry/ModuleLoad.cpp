@@ -5,6 +5,7 @@
 #include "config/YearConfigurations.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
+#include "db/Engine.h"
 #include "ui/components/Translations.h"
 #include "ui/main/WindowWiring.h"
 
@@ -79,11 +80,12 @@ bool ensureLoaded()
     const QString folder = moduleFolder();
     addModuleLibraryPaths(folder);
     ui::setQtTranslationsFolder(folder + QStringLiteral("/translations"));
-    loadClientLibraries(folder);
+    db::setClientLibraryFolder(folder);
     // An application object without its platform plug-in ends the process.
     if (!QCoreApplication::instance()) {
         const QStringList missing = missingQtParts(QCoreApplication::libraryPaths(),
-                                                   chosenPlatform(QStringLiteral("windows")));
+                                                   chosenPlatform(QStringLiteral("windows"))) +
+                                    missingClientLibraries(folder);
         if (!missing.isEmpty()) {
             showStartFailure(folder, missing);
             return false;

@@ -88,20 +88,29 @@ void addModuleLibraryPaths(const QString& folder)
     QCoreApplication::addLibraryPath(folder);
 }
 
-void loadClientLibraries(const QString& folder)
+QStringList missingClientLibraries(const QString& folder)
 {
+    QStringList missing;
 #if defined(_WIN32)
-    for (const wchar_t* name : {L"libmariadb.dll"}) {
+    const std::pair<const wchar_t*, const char*> clients[] = {{L"fbclient.dll", "Firebird"},
+                                                              {L"libmariadb.dll", "MySQL"}};
+    for (const auto& [name, engine] : clients) {
         if (GetModuleHandleW(name))
             continue;
         const std::wstring path =
             QDir::toNativeSeparators(folder).toStdWString() + L'\\' + std::wstring(name);
         if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+            continue;
+        wchar_t found[MAX_PATH];
+        if (SearchPathW(nullptr, name, nullptr, MAX_PATH, found, nullptr) != 0)
+            continue;
+        missing << QStringLiteral("%1 (de client van %2)")
+                       .arg(QString::fromWCharArray(name), QLatin1String(engine));
     }
 #else
     Q_UNUSED(folder);
 #endif
+    return missing;
 }
 
 QString chosenPlatform(const QString& fallback)

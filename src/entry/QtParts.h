@@ -18,13 +18,12 @@ QString moduleFolder();
 // module's DLL or in a plugins folder beside it, wherever the host lives.
 void addModuleLibraryPaths(const QString& folder);
 
-// Windows: loads the database clients that lie in `folder` (libmariadb.dll;
-// fbclient.dll the module imports itself) unless the process has one of that
-// name already. Qt loads a driver plug-in with its own folder searched first
-// and then the host's: a client beside the module would not be found when
-// the host lives elsewhere. Once loaded, the plug-in's import finds it by
-// name. Nothing elsewhere.
-void loadClientLibraries(const QString& folder);
+// Windows: the database clients the SQL drivers import (fbclient.dll,
+// libmariadb.dll) that neither the process has loaded, nor `folder` holds, nor
+// the system's search finds, in Dutch, one entry each. Each is loaded only
+// when a connection chooses its engine (db::loadClientLibrary), so without
+// this a missing one would show only at the open. Empty elsewhere.
+QStringList missingClientLibraries(const QString& folder);
 
 // The platform plug-in an application object made now would load: the one
 // QT_QPA_PLATFORM names (up to its first ':' or ';'), else `fallback`.
