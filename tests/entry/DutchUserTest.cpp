@@ -3,6 +3,8 @@
 // in the status bar, amounts are whole euros, the texts are Dutch.
 #include "ModuleHarness.h"
 
+#include "support/BoxCloser.h"
+
 #include "../ui/components/Rendering.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
@@ -237,6 +239,68 @@ TEST_P(AsADutchUser, TheDeleteQuestionAndItsButtonsAreDutch)
         ui::setBoxHook(recorder);
         pressKey(Qt::Key_F12);
     });
+}
+
+// The module's own boxes, shown for real and closed with a key as a user
+// closes them: the keys reach the grid again at once, without a click, also
+// on the offscreen platform, which gives no window its activation back.
+TEST_P(AsADutchUser, AfterEachRealBoxTheKeysReachTheGridAgain)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        // The recorder comes back however the script ends, so that a failing
+        // case still closes the window.
+        struct RecorderBack
+        {
+            ui::BoxHook recorder;
+            ~RecorderBack() { ui::setBoxHook(recorder); }
+        } recorderBack{ui::setBoxHook({})};
+        testsupport::BoxCloser boxes;
+        const auto rooster = [&w]() -> std::string {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return "no control has the focus";
+            if (focus != w.DBGrid_OntvRente && !w.DBGrid_OntvRente->isAncestorOf(focus))
+                return "the focus is on " + focus->objectName().toStdString();
+            return "the grid";
+        };
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+
+        // A line the field refuses: F12 says why in a box, and the window stays.
+        pressKey(Qt::Key_Insert);
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("fout"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("12-3"));
+        boxes.closeNextWith(Qt::Key_Return);
+        pressKey(Qt::Key_F12);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Fout: Opslaan regel\n")))
+            << boxes.texts()[0].toStdString();
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &w);
+        EXPECT_EQ(rooster(), "the grid");
+        // Escape, the cell and then the line, reaches the grid.
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse);
+
+        // The delete question, answered Nee with Escape.
+        boxes.closeNextWith(Qt::Key_Escape);
+        pressKey(Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(boxes.texts().size(), 2);
+        EXPECT_EQ(boxes.texts()[1], QStringLiteral("Regel verwijderen?"));
+        EXPECT_EQ(QApplication::activeWindow(), &w);
+        EXPECT_EQ(rooster(), "the grid");
+        EXPECT_EQ(regels(*db, 1).size(), 3);
+
+        // F12 reaches the window and closes it.
+        pressKey(Qt::Key_F12);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(regels(*db, 1).size(), 3);
 }
 
 // The five toolbar buttons say in words what their pictures stand for.

@@ -1,5 +1,7 @@
 #include "ui/components/MessageBoxes.h"
 
+#include "ui/dbaware/FocusReturn.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -27,6 +29,9 @@ bool showBox(BoxKind kind, const QString& text, const QString& caption)
         kind, caption.isEmpty() ? QApplication::applicationDisplayName() : caption, text};
     if (hook())
         return hook()(request);
+    // Made before the box and gone after it: the control that had the focus
+    // gets it back, on every platform.
+    const FocusReturn focusBack;
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.caption);

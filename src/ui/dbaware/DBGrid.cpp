@@ -9,6 +9,7 @@
 #include "ui/dbaware/DBGridModel.h"
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/DataSourceLink.h"
+#include "ui/dbaware/FocusReturn.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -502,12 +503,15 @@ void DBGrid::deleteCurrentRow()
     if (!ds || !ds->active() || ds->recordCount() == 0)
         return;
     if (m_options.testFlag(ConfirmDelete)) {
-        const bool agreed =
-            confirmDelete
-                ? confirmDelete()
-                : QMessageBox::question(this, QApplication::applicationDisplayName(),
-                                        tr("Record verwijderen?"),
-                                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        bool agreed = false;
+        if (confirmDelete) {
+            agreed = confirmDelete();
+        } else {
+            const FocusReturn focusBack;
+            agreed = QMessageBox::question(
+                         this, QApplication::applicationDisplayName(), tr("Record verwijderen?"),
+                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        }
         if (!agreed)
             return;
     }
