@@ -585,6 +585,19 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
         pressKey(Qt::Key_F1);
         EXPECT_EQ(zichtbareMelding(w, false),
                   QStringLiteral("Geen helpbestand gevonden: ") + ui::helpFilePath());
+        // The words and the file's name stand whole; a long folder is
+        // shortened in its middle, and the tooltip holds it all.
+        const auto heelOpDeNaam = [](ui::StatusMessage* melding, const QString& woorden,
+                                     const QString& naam) {
+            ASSERT_NE(melding, nullptr);
+            EXPECT_TRUE(melding->text().startsWith(woorden)) << melding->text().toStdString();
+            EXPECT_TRUE(melding->text().endsWith(QLatin1Char('/') + naam))
+                << melding->text().toStdString();
+            EXPECT_EQ(melding->toolTip(), melding->currentMessage());
+        };
+        heelOpDeNaam(
+            w.StatusBar_Ontv->findChild<ui::StatusMessage*>(QStringLiteral("Melding_Ontv")),
+            QStringLiteral("Geen helpbestand gevonden: "), QStringLiteral("Qor.chm"));
         QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
         waitForEvents();
         EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Geen rekenmachine gevonden"));
@@ -601,6 +614,8 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
         EXPECT_EQ(melding->currentMessage(), QStringLiteral("Geen eurocalculator gevonden: ") +
                                                  QDir::currentPath() +
                                                  QStringLiteral("/Calculator"));
+        heelOpDeNaam(melding, QStringLiteral("Geen eurocalculator gevonden: "),
+                     QStringLiteral("Calculator"));
         pressKey(Qt::Key_F12);
     });
     qputenv("PATH", path);
