@@ -35,9 +35,9 @@ HostWindow::HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* p
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     m_belastingplichtige =
-        new QPushButton(QStringLiteral("Gerestitueerde bedragen belastingplichtige…"));
+        new QPushButton(QStringLiteral("Gerestitueerde bedragen &belastingplichtige…"));
     m_belastingplichtige->setObjectName(QStringLiteral("CallBelastingplichtige"));
-    m_partner = new QPushButton(QStringLiteral("Gerestitueerde bedragen partner…"));
+    m_partner = new QPushButton(QStringLiteral("Gerestitueerde bedragen &partner…"));
     m_partner->setObjectName(QStringLiteral("CallPartner"));
     buttons->addWidget(m_belastingplichtige);
     buttons->addWidget(m_partner);

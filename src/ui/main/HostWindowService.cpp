@@ -5,6 +5,7 @@
 #else
 #include <QByteArray>
 #include <QHash>
+#include <QWindow>
 #include <QWidget>
 #endif
 
@@ -55,6 +56,11 @@ void restoreHostWindow(quintptr handle)
     if (QWidget* host = handle ? QWidget::find(WId(handle)) : nullptr) {
         if (!place.isEmpty())
             host->restoreGeometry(place);
+        // A place the window manager chose once counts as chosen by the
+        // window manager again: a position set by the program (even the
+        // same one) is asked for when it maps, and kept.
+        if (QWindow* native = host->windowHandle())
+            native->setPosition(native->position());
         host->show();
     }
 }
