@@ -21,6 +21,7 @@
 #include "ui/main/TFrm_Hoofd.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlError>
@@ -620,6 +622,94 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
     });
     qputenv("PATH", path);
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// What a screen reader reads, through Qt's accessibility interface: every
+// control a person uses has a Dutch name and says what it is for; the grid's
+// current cell says its column with its value, the cell editor its column,
+// the status bar what its panels show.
+TEST_P(AsADutchUser, AScreenReaderReadsEveryControlInDutch)
+{
+    const auto lees = [](QObject* object, QAccessible::Text what) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+        return iface ? iface->text(what) : QStringLiteral("<geen interface>");
+    };
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        const std::pair<QWidget*, QString> controls[] = {
+            {w.MainMenu1, QStringLiteral("Menu")},
+            {w.Aangifte1, QStringLiteral("Aangifte")},
+            {w.SpeedButton1, QStringLiteral("Eurocalculator")},
+            {w.SpeedButton2, QStringLiteral("Regel verwijderen")},
+            {w.SpeedButton3, QStringLiteral("Rekenmachine")},
+            {w.SpeedButtonWisselMan, QStringLiteral("Belastingplichtige")},
+            {w.SpeedButtonWisselVrouw, QStringLiteral("Partner")},
+            {w.Panel_Header, QStringLiteral("Aangever")},
+            {w.PageControl1, QStringLiteral("Pagina's")},
+            {w.DBGrid_OntvRente, QStringLiteral("Regels")},
+            {w.Memo_Gerestitueerde, QStringLiteral("Toelichting")},
+            {w.DBEdit1, QStringLiteral("Totaal categorie 1")},
+            {w.DBEdit2, QStringLiteral("Totaal categorie 2")},
+            {w.DBEdit6, QStringLiteral("Totaal categorie 3")},
+            {w.DBLineEdit1, QStringLiteral("Totaal categorie 4")},
+            {w.DBEdit5, QStringLiteral("Totaal gerestitueerde bedragen")},
+            {w.StatusBar_Ontv, QStringLiteral("Status invoer")},
+            {w.StatusBar_Overzicht, QStringLiteral("Status overzicht")},
+            {w.ProgressBar_Ontvangen, QStringLiteral("Voortgang")},
+        };
+        for (const auto& [control, naam] : controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_EQ(lees(control, QAccessible::Name), naam);
+            if (!qobject_cast<ui::TAdvStatusBar*>(control)) {
+                EXPECT_FALSE(lees(control, QAccessible::Description).isEmpty());
+            }
+        }
+
+        // The grid: its columns by their Dutch names, its current cell with
+        // its column and value.
+        ui::DBGrid* grid = w.DBGrid_OntvRente;
+        const QStringList kolommen{QStringLiteral("Categorie"), QStringLiteral("Omschrijving"),
+                                   QStringLiteral("Bedrag")};
+        for (int kolom = 0; kolom < 3; ++kolom)
+            EXPECT_EQ(
+                grid->model()->headerData(kolom, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                kolommen[kolom]);
+        grid->setFocus();
+        waitForEvents();
+        QAccessibleInterface* rooster = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_NE(rooster, nullptr);
+        ASSERT_NE(rooster->tableInterface(), nullptr);
+        EXPECT_EQ(rooster->tableInterface()->columnCount(), 3);
+        for (int kolom = 0; kolom < 3; ++kolom) {
+            if (kolom > 0)
+                pressKey(Qt::Key_Tab);
+            const QModelIndex huidig = grid->currentIndex();
+            ASSERT_EQ(huidig.column(), kolom);
+            QAccessibleInterface* cel = rooster->focusChild();
+            ASSERT_NE(cel, nullptr);
+            EXPECT_EQ(cel->text(QAccessible::Name),
+                      kolommen[kolom] + QStringLiteral(": ") + huidig.data().toString());
+        }
+        const QModelIndex bedrag = grid->currentIndex();
+        EXPECT_EQ(rooster->tableInterface()->cellAt(bedrag.row(), 2)->text(QAccessible::Name),
+                  QStringLiteral("Bedrag: 350"));
+        // Typing in a cell: the editor says its column.
+        typeText(QStringLiteral("4"));
+        ASSERT_NE(grid->inplaceEditor(), nullptr);
+        EXPECT_EQ(lees(grid->inplaceEditor(), QAccessible::Name), QStringLiteral("Bedrag"));
+        testui::render(*w.StatusBar_Ontv);
+        EXPECT_EQ(lees(w.StatusBar_Ontv, QAccessible::Description),
+                  QStringLiteral("Wijzigen, J. de Vries, Bel.plichtige"));
+        pressKey(Qt::Key_Escape); // the cell
+        pressKey(Qt::Key_Escape); // the line
+
+        // The status bar says what its panels show: the state, the name, the
+        // role.
+        testui::render(*w.StatusBar_Ontv);
+        EXPECT_EQ(lees(w.StatusBar_Ontv, QAccessible::Description),
+                  QStringLiteral("Bladeren, J. de Vries, Bel.plichtige"));
+        pressKey(Qt::Key_F12);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),

@@ -143,6 +143,22 @@ void DBGrid::setColumns(std::vector<DBGridColumn> columns)
     syncCursor();
 }
 
+void DBGrid::setColumnAccessibleName(int column, const QString& name)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_accessibleNames.insert(column, name);
+    m_model->titlesChanged();
+    placeEditor();
+}
+
+QString DBGrid::columnAccessibleName(int column) const
+{
+    const QString name = m_accessibleNames.value(column);
+    return name.isEmpty() ? m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
+                          : name;
+}
+
 void DBGrid::setColumns(const QStringList& fieldNames)
 {
     std::vector<DBGridColumn> columns;
@@ -324,6 +340,10 @@ void DBGrid::placeEditor()
         return;
     }
     m_editor->setGeometry(visualRect(index).adjusted(1, 1, -1, -1));
+    // A screen reader names the cell being typed in by its column.
+    const QString name = columnAccessibleName(index.column());
+    if (m_editor->accessibleName() != name)
+        m_editor->setAccessibleName(name);
 }
 
 void DBGrid::showEditor(const QString& text, bool selectAll)

@@ -5,8 +5,8 @@
 #else
 #include <QByteArray>
 #include <QHash>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 #endif
 
 namespace ui {
