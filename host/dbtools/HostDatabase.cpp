@@ -15,7 +15,10 @@ std::string quoted(const QString& text)
 {
     QString doubled = text;
     doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    return "'" + doubled.toStdString() + "'";
+    // Built in one QString: "'" + std::string&& makes GCC 12 warn, in an
+    // optimised build, of an overlapping copy inside std::string (-Wrestrict)
+    // that cannot happen.
+    return (QLatin1Char('\'') + doubled + QLatin1Char('\'')).toStdString();
 }
 
 std::string statusText(const ISC_STATUS* status)

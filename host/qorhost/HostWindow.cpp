@@ -17,7 +17,7 @@ HostWindow::HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* p
     : QMainWindow(parent), m_db(std::move(db)), m_entry(entry)
 {
     setObjectName(QStringLiteral("QorHost"));
-    setWindowTitle(QStringLiteral("Qor IB 2017 — demo host"));
+    setWindowTitle(ProgramName);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     m_list = new QTableWidget(0, 4, central);
@@ -35,9 +35,9 @@ HostWindow::HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* p
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
     m_belastingplichtige =
-        new QPushButton(QStringLiteral("Gerestitueerde bedragen belastingplichtige…"));
+        new QPushButton(QStringLiteral("Gerestitueerde bedragen &belastingplichtige…"));
     m_belastingplichtige->setObjectName(QStringLiteral("CallBelastingplichtige"));
-    m_partner = new QPushButton(QStringLiteral("Gerestitueerde bedragen partner…"));
+    m_partner = new QPushButton(QStringLiteral("Gerestitueerde bedragen &partner…"));
     m_partner->setObjectName(QStringLiteral("CallPartner"));
     buttons->addWidget(m_belastingplichtige);
     buttons->addWidget(m_partner);
@@ -89,7 +89,7 @@ void HostWindow::reload()
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral(
             "SELECT ID, CORRESP_NAAM, P_NAAM, FISCAAL_PARTNER FROM Belplichtige ORDER BY ID"))) {
-        m_result->setText(QStringLiteral("Cannot read the declarations: ") +
+        m_result->setText(QStringLiteral("De aangiften zijn niet te lezen: ") +
                           query.lastError().text());
         return;
     }

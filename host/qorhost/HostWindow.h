@@ -15,6 +15,9 @@ class HostWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // The host's name for itself: its window's title and the application's.
+    static inline const QString ProgramName = QStringLiteral("Qor IB 2017");
+
     HostWindow(QSqlDatabase db, GR_GetGerestitueerdeFn entry, QWidget* parent = nullptr);
 
     // Calls the module for the selected declaration; returns the declarant it

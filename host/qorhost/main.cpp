@@ -63,7 +63,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qorhost"));
+    // Named as the host names itself, so that every window and box of the
+    // process reads as the program's.
+    QApplication::setApplicationName(HostWindow::ProgramName);
+    QApplication::setApplicationDisplayName(HostWindow::ProgramName);
 
     if (configFolder.isEmpty()) {
         std::fprintf(stderr, "usage: qorhost -configsmap=<folder> [--module=<library>] "

@@ -3,6 +3,8 @@
 // in the status bar, amounts are whole euros, the texts are Dutch.
 #include "ModuleHarness.h"
 
+#include "support/BoxCloser.h"
+
 #include "../ui/components/Rendering.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
@@ -19,6 +21,7 @@
 #include "ui/main/TFrm_Hoofd.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlError>
@@ -237,6 +241,68 @@ TEST_P(AsADutchUser, TheDeleteQuestionAndItsButtonsAreDutch)
         ui::setBoxHook(recorder);
         pressKey(Qt::Key_F12);
     });
+}
+
+// The module's own boxes, shown for real and closed with a key as a user
+// closes them: the keys reach the grid again at once, without a click, also
+// on the offscreen platform, which gives no window its activation back.
+TEST_P(AsADutchUser, AfterEachRealBoxTheKeysReachTheGridAgain)
+{
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        // The recorder comes back however the script ends, so that a failing
+        // case still closes the window.
+        struct RecorderBack
+        {
+            ui::BoxHook recorder;
+            ~RecorderBack() { ui::setBoxHook(recorder); }
+        } recorderBack{ui::setBoxHook({})};
+        testsupport::BoxCloser boxes;
+        const auto rooster = [&w]() -> std::string {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return "no control has the focus";
+            if (focus != w.DBGrid_OntvRente && !w.DBGrid_OntvRente->isAncestorOf(focus))
+                return "the focus is on " + focus->objectName().toStdString();
+            return "the grid";
+        };
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+
+        // A line the field refuses: F12 says why in a box, and the window stays.
+        pressKey(Qt::Key_Insert);
+        typeText(QStringLiteral("1"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("fout"));
+        pressKey(Qt::Key_Tab);
+        typeText(QStringLiteral("12'3"));
+        boxes.closeNextWith(Qt::Key_Return);
+        pressKey(Qt::Key_F12);
+        ASSERT_EQ(boxes.texts().size(), 1);
+        EXPECT_TRUE(boxes.texts()[0].startsWith(QStringLiteral("Fout: Opslaan regel\n")))
+            << boxes.texts()[0].toStdString();
+        ASSERT_TRUE(w.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &w);
+        EXPECT_EQ(rooster(), "the grid");
+        // Escape, the cell and then the line, reaches the grid.
+        pressKey(Qt::Key_Escape);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(data::DataModule1->Tbl_Ontv->state(), db::DataSetState::Browse);
+
+        // The delete question, answered Nee with Escape.
+        boxes.closeNextWith(Qt::Key_Escape);
+        pressKey(Qt::Key_Delete, Qt::ControlModifier);
+        ASSERT_EQ(boxes.texts().size(), 2);
+        EXPECT_EQ(boxes.texts()[1], QStringLiteral("Regel verwijderen?"));
+        EXPECT_EQ(QApplication::activeWindow(), &w);
+        EXPECT_EQ(rooster(), "the grid");
+        EXPECT_EQ(regels(*db, 1).size(), 3);
+
+        // F12 reaches the window and closes it.
+        pressKey(Qt::Key_F12);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(regels(*db, 1).size(), 3);
 }
 
 // The five toolbar buttons say in words what their pictures stand for.
@@ -521,6 +587,19 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
         pressKey(Qt::Key_F1);
         EXPECT_EQ(zichtbareMelding(w, false),
                   QStringLiteral("Geen helpbestand gevonden: ") + ui::helpFilePath());
+        // The words and the file's name stand whole; a long folder is
+        // shortened in its middle, and the tooltip holds it all.
+        const auto heelOpDeNaam = [](ui::StatusMessage* melding, const QString& woorden,
+                                     const QString& naam) {
+            ASSERT_NE(melding, nullptr);
+            EXPECT_TRUE(melding->text().startsWith(woorden)) << melding->text().toStdString();
+            EXPECT_TRUE(melding->text().endsWith(QLatin1Char('/') + naam))
+                << melding->text().toStdString();
+            EXPECT_EQ(melding->toolTip(), melding->currentMessage());
+        };
+        heelOpDeNaam(
+            w.StatusBar_Ontv->findChild<ui::StatusMessage*>(QStringLiteral("Melding_Ontv")),
+            QStringLiteral("Geen helpbestand gevonden: "), QStringLiteral("Qor.chm"));
         QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
         waitForEvents();
         EXPECT_EQ(zichtbareMelding(w), QStringLiteral("Geen rekenmachine gevonden"));
@@ -537,10 +616,100 @@ TEST_P(AsADutchUser, AMissingCalculatorOrHelpFileIsSaidInTheStatusBar)
         EXPECT_EQ(melding->currentMessage(), QStringLiteral("Geen eurocalculator gevonden: ") +
                                                  QDir::currentPath() +
                                                  QStringLiteral("/Calculator"));
+        heelOpDeNaam(melding, QStringLiteral("Geen eurocalculator gevonden: "),
+                     QStringLiteral("Calculator"));
         pressKey(Qt::Key_F12);
     });
     qputenv("PATH", path);
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// What a screen reader reads, through Qt's accessibility interface: every
+// control a person uses has a Dutch name and says what it is for; the grid's
+// current cell says its column with its value, the cell editor its column,
+// the status bar what its panels show.
+TEST_P(AsADutchUser, AScreenReaderReadsEveryControlInDutch)
+{
+    const auto lees = [](QObject* object, QAccessible::Text what) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+        return iface ? iface->text(what) : QStringLiteral("<geen interface>");
+    };
+    ModuleHarness module(*db);
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        const std::pair<QWidget*, QString> controls[] = {
+            {w.MainMenu1, QStringLiteral("Menu")},
+            {w.Aangifte1, QStringLiteral("Aangifte")},
+            {w.SpeedButton1, QStringLiteral("Eurocalculator")},
+            {w.SpeedButton2, QStringLiteral("Regel verwijderen")},
+            {w.SpeedButton3, QStringLiteral("Rekenmachine")},
+            {w.SpeedButtonWisselMan, QStringLiteral("Belastingplichtige")},
+            {w.SpeedButtonWisselVrouw, QStringLiteral("Partner")},
+            {w.Panel_Header, QStringLiteral("Aangever")},
+            {w.PageControl1, QStringLiteral("Pagina's")},
+            {w.DBGrid_OntvRente, QStringLiteral("Regels")},
+            {w.Memo_Gerestitueerde, QStringLiteral("Toelichting")},
+            {w.DBEdit1, QStringLiteral("Totaal categorie 1")},
+            {w.DBEdit2, QStringLiteral("Totaal categorie 2")},
+            {w.DBEdit6, QStringLiteral("Totaal categorie 3")},
+            {w.DBLineEdit1, QStringLiteral("Totaal categorie 4")},
+            {w.DBEdit5, QStringLiteral("Totaal gerestitueerde bedragen")},
+            {w.StatusBar_Ontv, QStringLiteral("Status invoer")},
+            {w.StatusBar_Overzicht, QStringLiteral("Status overzicht")},
+            {w.ProgressBar_Ontvangen, QStringLiteral("Voortgang")},
+        };
+        for (const auto& [control, naam] : controls) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_EQ(lees(control, QAccessible::Name), naam);
+            if (!qobject_cast<ui::TAdvStatusBar*>(control)) {
+                EXPECT_FALSE(lees(control, QAccessible::Description).isEmpty());
+            }
+        }
+
+        // The grid: its columns by their Dutch names, its current cell with
+        // its column and value.
+        ui::DBGrid* grid = w.DBGrid_OntvRente;
+        const QStringList kolommen{QStringLiteral("Categorie"), QStringLiteral("Omschrijving"),
+                                   QStringLiteral("Bedrag")};
+        for (int kolom = 0; kolom < 3; ++kolom)
+            EXPECT_EQ(
+                grid->model()->headerData(kolom, Qt::Horizontal, Qt::AccessibleTextRole).toString(),
+                kolommen[kolom]);
+        grid->setFocus();
+        waitForEvents();
+        QAccessibleInterface* rooster = QAccessible::queryAccessibleInterface(grid);
+        ASSERT_NE(rooster, nullptr);
+        ASSERT_NE(rooster->tableInterface(), nullptr);
+        EXPECT_EQ(rooster->tableInterface()->columnCount(), 3);
+        for (int kolom = 0; kolom < 3; ++kolom) {
+            if (kolom > 0)
+                pressKey(Qt::Key_Tab);
+            const QModelIndex huidig = grid->currentIndex();
+            ASSERT_EQ(huidig.column(), kolom);
+            QAccessibleInterface* cel = rooster->focusChild();
+            ASSERT_NE(cel, nullptr);
+            EXPECT_EQ(cel->text(QAccessible::Name),
+                      kolommen[kolom] + QStringLiteral(": ") + huidig.data().toString());
+        }
+        const QModelIndex bedrag = grid->currentIndex();
+        EXPECT_EQ(rooster->tableInterface()->cellAt(bedrag.row(), 2)->text(QAccessible::Name),
+                  QStringLiteral("Bedrag: 350"));
+        // Typing in a cell: the editor says its column.
+        typeText(QStringLiteral("4"));
+        ASSERT_NE(grid->inplaceEditor(), nullptr);
+        EXPECT_EQ(lees(grid->inplaceEditor(), QAccessible::Name), QStringLiteral("Bedrag"));
+        testui::render(*w.StatusBar_Ontv);
+        EXPECT_EQ(lees(w.StatusBar_Ontv, QAccessible::Description),
+                  QStringLiteral("Wijzigen, J. de Vries, Bel.plichtige"));
+        pressKey(Qt::Key_Escape); // the cell
+        pressKey(Qt::Key_Escape); // the line
+
+        // The status bar says what its panels show: the state, the name, the
+        // role.
+        testui::render(*w.StatusBar_Ontv);
+        EXPECT_EQ(lees(w.StatusBar_Ontv, QAccessible::Description),
+                  QStringLiteral("Bladeren, J. de Vries, Bel.plichtige"));
+        pressKey(Qt::Key_F12);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AsADutchUser, ::testing::ValuesIn(windowEngines),

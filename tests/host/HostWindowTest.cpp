@@ -58,6 +58,14 @@ protected:
     }
 };
 
+// Named as the host names itself, in Dutch, so that boxes and title bars read
+// as the program's.
+TEST_F(DemoHostWindow, NamesItselfAsTheHostDoes)
+{
+    HostWindow window(db->sql(), &standIn);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Qor IB 2017"));
+}
+
 TEST_F(DemoHostWindow, ListsWholeTitlesAndNames)
 {
     HostWindow window(db->sql(), &standIn);

@@ -21,7 +21,8 @@ TAdvStatusBar::~TAdvStatusBar() = default;
 
 int TAdvStatusBar::addPanel(int width, PanelStyle style, const QString& text)
 {
-    m_panels.append(Panel{width, style, text});
+    m_panels.append(Panel{width, style, text, {}});
+    describePanels();
     update();
     return int(m_panels.size()) - 1;
 }
@@ -65,6 +66,29 @@ void TAdvStatusBar::setPanelText(int panel, const QString& text)
     p.text = text;
     if (p.style == PanelStyle::Text)
         update(outerRect(panel));
+    describePanels();
+}
+
+void TAdvStatusBar::setSpokenText(int panel, const QString& text)
+{
+    Panel& p = panelAt(panel);
+    if (p.spoken == text)
+        return;
+    p.spoken = text;
+    describePanels();
+}
+
+void TAdvStatusBar::describePanels()
+{
+    QStringList parts;
+    for (const Panel& p : m_panels) {
+        const QString part = (p.style == PanelStyle::Text ? p.text : p.spoken).trimmed();
+        if (!part.isEmpty())
+            parts << part;
+    }
+    const QString description = parts.join(QStringLiteral(", "));
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 TAdvStatusBar::PanelStyle TAdvStatusBar::panelStyle(int panel) const
@@ -79,6 +103,7 @@ void TAdvStatusBar::setPanelStyle(int panel, PanelStyle style)
         return;
     p.style = style;
     update(outerRect(panel));
+    describePanels();
 }
 
 QRect TAdvStatusBar::outerRect(int panel) const

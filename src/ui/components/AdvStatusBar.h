@@ -50,6 +50,11 @@ public:
     QString panelText(int panel) const;
     // A drawn panel keeps the text but does not show it.
     void setPanelText(int panel, const QString& text);
+    // What a drawn panel shows, in words, for assistive technology (its
+    // drawing handler says it as it draws). The bar's accessible description
+    // is what its panels show, in order: the text panels' texts and the drawn
+    // panels' words.
+    void setSpokenText(int panel, const QString& text);
     PanelStyle panelStyle(int panel) const;
     // Changing the style repaints the panel; setting the style it already
     // has changes nothing.
@@ -74,11 +79,13 @@ private:
         int width = 50;
         PanelStyle style = PanelStyle::Text;
         QString text;
+        QString spoken;
     };
 
     const Panel& panelAt(int panel) const;
     Panel& panelAt(int panel);
     QRect outerRect(int panel) const;
+    void describePanels();
 
     QList<Panel> m_panels;
     DrawPanelHandler m_drawPanel;

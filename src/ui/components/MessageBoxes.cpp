@@ -1,5 +1,7 @@
 #include "ui/components/MessageBoxes.h"
 
+#include "ui/dbaware/FocusReturn.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -31,6 +33,9 @@ bool showBox(BoxKind kind, const QString& text, const QString& caption)
     const BoxRequest request{kind, caption.isEmpty() ? moduleTitle() : caption, text};
     if (hook())
         return hook()(request);
+    // Made before the box and gone after it: the control that had the focus
+    // gets it back, on every platform.
+    const FocusReturn focusBack;
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(request.caption);

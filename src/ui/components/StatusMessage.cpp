@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -14,7 +15,47 @@ MessageReceiver& receiver()
     return installed;
 }
 
+// Where the path at the end of `text` begins: after the first ": " that an
+// absolute path of either platform follows (/..., C:\..., \\server\...);
+// -1 when there is none.
+qsizetype pathStart(const QString& text)
+{
+    for (qsizetype colon = text.indexOf(QLatin1String(": ")); colon >= 0;
+         colon = text.indexOf(QLatin1String(": "), colon + 1)) {
+        const QStringView path = QStringView(text).mid(colon + 2);
+        const bool posix = path.startsWith(QLatin1Char('/'));
+        const bool drive = path.size() > 2 && path[0].isLetter() && path[1] == QLatin1Char(':') &&
+                           (path[2] == QLatin1Char('\\') || path[2] == QLatin1Char('/'));
+        const bool share = path.startsWith(QLatin1String("\\\\"));
+        if (posix || drive || share)
+            return colon + 2;
+    }
+    return -1;
+}
+
 } // namespace
+
+QString elidedStatusText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype start = pathStart(text);
+    if (start >= 0) {
+        const qsizetype separator =
+            std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+        const QString before = text.left(start);
+        const QString folder = text.mid(start, separator + 1 - start);
+        const QString name = text.mid(separator + 1);
+        const int room =
+            width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(name);
+        if (room >= metrics.horizontalAdvance(QChar(0x2026)))
+            return before + metrics.elidedText(folder, Qt::ElideMiddle, room) + name;
+        // Too narrow for the words and the name: the start of the words and
+        // the end of the name.
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
 
 MessageReceiver setMessageReceiver(MessageReceiver nieuw)
 {
@@ -106,10 +147,10 @@ void StatusMessage::followPlace()
 
 void StatusMessage::setVisibleText()
 {
-    // A narrow window cuts the message with an ellipsis; the tooltip keeps
-    // it whole.
+    // What does not fit is shortened (a path in its folder, so that the
+    // file's name stays whole); the tooltip keeps the message whole.
     const int ruimte = std::max(0, contentsRect().width() - 2 * indent());
-    setText(fontMetrics().elidedText(currentMessage(), Qt::ElideRight, ruimte));
+    setText(elidedStatusText(currentMessage(), fontMetrics(), ruimte));
 }
 
 } // namespace ui

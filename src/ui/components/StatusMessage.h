@@ -8,6 +8,7 @@
 // status bar of the page it shows.
 #pragma once
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -50,6 +51,14 @@ private:
     QString m_temporary;
     QTimer m_timer;
 };
+
+// `text` as it fits `width` pixels in `metrics`. A text that ends in a file's
+// path ("Geen helpbestand gevonden: /pad/naar/Qor.chm") keeps what comes
+// before the path and the file's name whole and shortens the folder in its
+// middle (where the words and the name alone do not fit, the whole text is
+// cut in its middle); any other text is cut at its end. The cut is marked
+// with an ellipsis.
+QString elidedStatusText(const QString& text, const QFontMetrics& metrics, int width);
 
 // Where showInStatusBar sends its text. Returns the receiver installed before.
 using MessageReceiver = std::function<void(const QString& text)>;

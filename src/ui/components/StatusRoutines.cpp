@@ -87,14 +87,11 @@ void TekenStatusPaneel(TAdvStatusBar& statusBar, int panel, const QRect& rect,
 {
     statusBar.setPanelStyle(1, TAdvStatusBar::PanelStyle::OwnerDraw);
     statusBar.setPanelStyle(2, TAdvStatusBar::PanelStyle::OwnerDraw);
-    if (panel == 1) {
-        const QString text = nameText(declarant, readField);
+    if (panel == 1 || panel == 2) {
+        const QString text = panel == 1 ? nameText(declarant, readField) : roleText(declarant);
         if (!text.isEmpty())
             writeOnCanvas(statusBar, rect, text);
-    } else if (panel == 2) {
-        const QString text = roleText(declarant);
-        if (!text.isEmpty())
-            writeOnCanvas(statusBar, rect, text);
+        statusBar.setSpokenText(panel, text);
     }
 }
 

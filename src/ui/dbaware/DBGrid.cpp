@@ -10,6 +10,7 @@
 #include "ui/dbaware/DBGridModel.h"
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/DataSourceLink.h"
+#include "ui/dbaware/FocusReturn.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -141,6 +142,22 @@ void DBGrid::setColumns(std::vector<DBGridColumn> columns)
     m_selectedIndex = std::clamp(m_selectedIndex, 0, std::max(0, columnCount() - 1));
     m_model->reset();
     syncCursor();
+}
+
+void DBGrid::setColumnAccessibleName(int column, const QString& name)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_accessibleNames.insert(column, name);
+    m_model->titlesChanged();
+    placeEditor();
+}
+
+QString DBGrid::columnAccessibleName(int column) const
+{
+    const QString name = m_accessibleNames.value(column);
+    return name.isEmpty() ? m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()
+                          : name;
 }
 
 void DBGrid::setColumns(const QStringList& fieldNames)
@@ -324,6 +341,10 @@ void DBGrid::placeEditor()
         return;
     }
     m_editor->setGeometry(visualRect(index).adjusted(1, 1, -1, -1));
+    // A screen reader names the cell being typed in by its column.
+    const QString name = columnAccessibleName(index.column());
+    if (m_editor->accessibleName() != name)
+        m_editor->setAccessibleName(name);
 }
 
 void DBGrid::showEditor(const QString& text, bool selectAll)
@@ -503,12 +524,15 @@ void DBGrid::deleteCurrentRow()
     if (!ds || !ds->active() || ds->recordCount() == 0)
         return;
     if (m_options.testFlag(ConfirmDelete)) {
-        const bool agreed =
-            confirmDelete
-                ? confirmDelete()
-                : QMessageBox::question(this, QApplication::applicationDisplayName(),
-                                        tr("Record verwijderen?"),
-                                        QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        bool agreed = false;
+        if (confirmDelete) {
+            agreed = confirmDelete();
+        } else {
+            const FocusReturn focusBack;
+            agreed = QMessageBox::question(
+                         this, QApplication::applicationDisplayName(), tr("Record verwijderen?"),
+                         QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+        }
         if (!agreed)
             return;
     }

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QFlags>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
@@ -94,6 +95,10 @@ public:
     // One column per field, each titled with its field's label.
     void setColumns(const QStringList& fieldNames);
     const std::vector<DBGridColumn>& columns() const { return m_columns; }
+    // What assistive technology calls a column: the name given, else its
+    // title. Giving one leaves the columns as they are.
+    void setColumnAccessibleName(int column, const QString& name);
+    QString columnAccessibleName(int column) const;
     int columnCount() const { return int(m_columns.size()); }
     // The field of a column, or null when the dataset is closed or lacks it.
     db::Field* columnField(int column) const;
@@ -188,6 +193,7 @@ private:
     EditWriterLink m_editWriter{[this] { updateData(); }};
     DBGridModel* m_model = nullptr;
     std::vector<DBGridColumn> m_columns;
+    QHash<int, QString> m_accessibleNames;
     Options m_options;
     QColor m_titleColor;
     int m_selectedIndex = 0;

@@ -39,6 +39,13 @@ QVariant DBGridModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return field->displayText(index.row());
+    case Qt::AccessibleTextRole: {
+        // A cell says its column with its value, so that one cell read
+        // alone is understood.
+        const QString value = field->displayText(index.row());
+        return m_grid->columnAccessibleName(index.column()) + QStringLiteral(": ") +
+               (value.isEmpty() ? QStringLiteral("leeg") : value);
+    }
     case Qt::TextAlignmentRole:
         // Numbers stand against the right edge of their cells, text left.
         return QVariant::fromValue(
@@ -61,6 +68,8 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
         if (db::Field* field = m_grid->columnField(section))
             return field->displayLabel();
         return column.fieldName;
+    case Qt::AccessibleTextRole:
+        return m_grid->columnAccessibleName(section);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(column.titleAlignment);
     case Qt::FontRole:

@@ -3,7 +3,10 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <QByteArray>
+#include <QHash>
 #include <QWidget>
+#include <QWindow>
 #endif
 
 namespace ui {
@@ -25,17 +28,41 @@ void restoreHostWindow(quintptr handle)
 
 #else
 
+namespace {
+
+// Where each hidden host window stood, by its handle.
+QHash<quintptr, QByteArray>& keptPlaces()
+{
+    static QHash<quintptr, QByteArray> kept;
+    return kept;
+}
+
+} // namespace
+
 void hideHostWindow(quintptr handle)
 {
-    if (QWidget* host = handle ? QWidget::find(WId(handle)) : nullptr)
+    if (QWidget* host = handle ? QWidget::find(WId(handle)) : nullptr) {
+        // A window manager places a top-level that shows again as a new
+        // window, often in the screen's top-left corner: where it stood is
+        // kept, and given back when it shows.
+        keptPlaces().insert(handle, host->saveGeometry());
         host->hide();
+    }
 }
 
 void restoreHostWindow(quintptr handle)
 {
-    // show() of a hidden top-level widget keeps its geometry.
-    if (QWidget* host = handle ? QWidget::find(WId(handle)) : nullptr)
+    const QByteArray place = keptPlaces().take(handle);
+    if (QWidget* host = handle ? QWidget::find(WId(handle)) : nullptr) {
+        if (!place.isEmpty())
+            host->restoreGeometry(place);
+        // A place the window manager chose once counts as chosen by the
+        // window manager again: a position set by the program (even the
+        // same one) is asked for when it maps, and kept.
+        if (QWindow* native = host->windowHandle())
+            native->setPosition(native->position());
         host->show();
+    }
 }
 
 #endif

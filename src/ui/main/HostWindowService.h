@@ -1,6 +1,7 @@
 // Hiding and restoring the host's window from the handle the host passed.
-// Linux: the host's QWidget in the same process, found by its window id.
-// Windows: ShowWindow on the handle.
+// Linux: the host's QWidget in the same process, found by its window id; it
+// comes back where it stood when it was hidden.
+// Windows: ShowWindow on the handle, which keeps the window's place itself.
 #pragma once
 
 #include <QtGlobal>

@@ -24,6 +24,7 @@
 #include "ui/components/ZeroForEmpty.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
+#include "ui/main/AccessibleTexts.h"
 #include "ui/main/EntryGrid.h"
 #include "ui/main/WindowMinimumSize.h"
 
@@ -202,6 +203,7 @@ void TFrm_Hoofd::buildWindow()
     buildOverviewPage();
 
     setTabOrder(PageControl1, ToolBar);
+    ui::setAccessibleTexts(*this);
     setMinimumSize(ui::minimumWindowSize(*this));
     resize(784, 502 + MainMenu1->sizeHint().height());
 }

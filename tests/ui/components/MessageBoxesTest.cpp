@@ -1,14 +1,19 @@
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/Translations.h"
 
+#include "support/BoxCloser.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,59 @@ TEST(MessageBoxes, RealDialogHasOneOkButtonAndReturnsWhenClosed)
     EXPECT_EQ(texts, QStringList{QStringLiteral("Fout in NoEmptyRecord\nx")});
     EXPECT_EQ(buttons, 1);
 }
+
+// The real box, closed with a key as a user closes it: afterwards the keys go
+// to the control that had the focus before, on the offscreen platform too,
+// which gives no window its activation back by itself.
+class FocusAfterTheRealBox : public ::testing::TestWithParam<std::tuple<ui::BoxKind, Qt::Key>>
+{
+};
+
+TEST_P(FocusAfterTheRealBox, GoesBackToTheControlThatHadIt)
+{
+    const auto [kind, key] = GetParam();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), second);
+
+    testsupport::BoxCloser boxes;
+    boxes.closeNextWith(key);
+    ui::showBox(kind, QStringLiteral("Fout: Opslaan regel\nweg"));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    // And it stays there once the events of the closed box have run.
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    // A key now reaches the control.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+    EXPECT_EQ(second->text(), QStringLiteral("a"));
+}
+
+std::string boxCaseName(const ::testing::TestParamInfo<std::tuple<ui::BoxKind, Qt::Key>>& info)
+{
+    static const char* const kinds[] = {"Error", "Warning", "Information", "Confirmation"};
+    return std::string(kinds[int(std::get<0>(info.param))]) + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, FocusAfterTheRealBox,
+    ::testing::Values(std::make_tuple(ui::BoxKind::Error, Qt::Key_Return),
+                      std::make_tuple(ui::BoxKind::Warning, Qt::Key_Escape),
+                      std::make_tuple(ui::BoxKind::Information, Qt::Key_Enter),
+                      std::make_tuple(ui::BoxKind::Confirmation, Qt::Key_Escape),
+                      std::make_tuple(ui::BoxKind::Confirmation, Qt::Key_Return)),
+    boxCaseName);
 
 // The buttons' texts as the user reads them, without the marks of their
 // shortcut keys.

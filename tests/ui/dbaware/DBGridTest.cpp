@@ -7,9 +7,13 @@
 #include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
 
+#include "support/BoxCloser.h"
+
+#include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -326,6 +330,24 @@ TEST_P(DBGridTest, CtrlDeleteDeletesAfterConfirmation)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
     EXPECT_EQ(tbl()->recordCount(), 1);
+}
+
+// Without a handler the grid asks with a box of its own; closed with a key,
+// the grid has the keys again (the offscreen platform gives no activation
+// back by itself).
+TEST_P(DBGridTest, ItsOwnDeleteQuestionGivesTheFocusBack)
+{
+    gridtest::addLine(*db, QStringLiteral("1"), QStringLiteral("een"), 10);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    grid->setOptions(grid->options() | ui::DBGrid::ConfirmDelete);
+    testsupport::BoxCloser boxes;
+    boxes.closeNextWith(Qt::Key_Escape);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Record verwijderen?")});
+    EXPECT_EQ(gridtest::countRows(*db, QStringLiteral("Ontvangen")), 1);
+    EXPECT_EQ(QApplication::activeWindow(), window.window());
+    EXPECT_EQ(QApplication::focusWidget(), grid);
 }
 
 // Without a paste handler the editor pastes as a line edit does, into the
