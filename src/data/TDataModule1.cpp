@@ -7,6 +7,7 @@
 #include "data/Totals.h"
 #include "data/WindowHooks.h"
 #include "db/Connection.h"
+#include "db/FailureReporter.h"
 
 namespace data {
 
@@ -191,7 +192,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     try {
         DataModuleCreate();
     } catch (...) {
-        data::reportEscapedFailure(std::current_exception());
+        db::reportFailure(std::current_exception());
     }
 }
 
@@ -332,7 +333,7 @@ void TDataModule1::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        data::reportEscapedFailure(std::current_exception());
+        db::reportFailure(std::current_exception());
     }
 }
 

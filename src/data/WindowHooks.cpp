@@ -1,7 +1,5 @@
 #include "data/WindowHooks.h"
 
-#include "db/Unreported.h"
-
 #include <QtGlobal>
 
 namespace data {
@@ -24,22 +22,6 @@ void showErrorMessage(const QString& text) noexcept
     } catch (...) {
     }
     qCritical("%s", qUtf8Printable(text));
-}
-
-void reportEscapedFailure(std::exception_ptr failure) noexcept
-{
-    if (!failure)
-        return;
-    try {
-        const auto routine = windowHooks().escapedFailure;
-        if (routine) {
-            routine(failure);
-            return;
-        }
-    } catch (...) {
-        db::writeUnreported(std::current_exception());
-    }
-    db::writeUnreported(failure);
 }
 
 void showProgress(int value, int maximum)

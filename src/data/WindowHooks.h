@@ -3,15 +3,14 @@
 // module loads (ui::installWindowWiring); the handlers find the window's
 // components through data::Frm_Hoofd by their object names and hand them to
 // the routine. While a routine is not installed, or there is no window, the
-// handlers do nothing with the window; a message or failure without its
-// routine is written with qCritical, never dropped without a word.
+// handlers do nothing with the window; a message without its routine is
+// written with qCritical, never dropped without a word.
 #pragma once
 
 #include "db/DataSet.h"
 
 #include <QString>
 
-#include <exception>
 #include <functional>
 
 class QObject;
@@ -36,17 +35,12 @@ struct WindowHooks
     // Shows the text in an error box: the data layer's own reports, a fixed
     // text followed by the failure's message.
     std::function<void(const QString& text)> errorMessage;
-    // The module's one failure route, for a failure that escaped a handler
-    // run from a signal or the data module's creation.
-    std::function<void(std::exception_ptr failure)> escapedFailure;
 };
 
 WindowHooks& windowHooks();
 
 // errorMessage, or qCritical without it.
 void showErrorMessage(const QString& text) noexcept;
-// escapedFailure, or qCritical of the failure's innermost message without it.
-void reportEscapedFailure(std::exception_ptr failure) noexcept;
 // progress, when installed.
 void showProgress(int value, int maximum = -1);
 

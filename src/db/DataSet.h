@@ -194,13 +194,6 @@ public:
     // Moves to the first row whose `fieldName` equals `value`.
     bool locate(const QString& fieldName, const QVariant& value);
 
-    // ---- failures of work a dataset does on a signal, where nothing may be
-    // thrown (a detail following its master): handed to the reporter the
-    // program installs (the module's failure route), else written with
-    // qCritical. Returns the reporter installed before.
-    using FailureReporter = std::function<void(std::exception_ptr failure)>;
-    static FailureReporter setFailureReporter(FailureReporter reporter);
-
     // ---- events
     void setHandler(DataSetEvent event, Handler handler);
     Handler handler(DataSetEvent event) const;

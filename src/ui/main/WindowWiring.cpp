@@ -3,13 +3,13 @@
 #include "data/ModuleState.h"
 #include "data/WindowHooks.h"
 #include "db/DataSet.h"
+#include "db/FailureReporter.h"
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/components/ScreenRoutines.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/dbaware/DBGrid.h"
-#include "ui/dbaware/DataAwareFailures.h"
 #include "ui/main/TFrm_Hoofd.h"
 
 #include <QPointer>
@@ -59,7 +59,6 @@ void installWindowHooks()
         bar->setValue(value);
     };
     hooks.errorMessage = [](const QString& text) { ui::errorBox(text); };
-    hooks.escapedFailure = &ui::reportFailure;
 }
 
 } // namespace
@@ -67,8 +66,7 @@ void installWindowHooks()
 void installWindowWiring()
 {
     ui::setExceptionHandler(&TFrm_Hoofd::OwnException);
-    ui::setDataAwareFailureReporter(&ui::reportFailure);
-    db::DataSet::setFailureReporter(&ui::reportFailure);
+    db::setFailureReporter(&ui::reportFailure);
     installWindowHooks();
 }
 

@@ -2,7 +2,7 @@
 #include "ui/dbaware/DBEdit.h"
 
 #include "core/Errors.h"
-#include "ui/dbaware/DataAwareFailures.h"
+#include "db/FailureReporter.h"
 #include "ui/dbaware/GridTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ protected:
         EngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        previous = ui::setDataAwareFailureReporter([this](std::exception_ptr failure) {
+        previous = db::setFailureReporter([this](std::exception_ptr failure) {
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& e) {
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        ui::setDataAwareFailureReporter(previous);
+        db::setFailureReporter(previous);
         EngineTest::TearDown();
     }
 
@@ -56,7 +56,7 @@ protected:
     gridtest::OpenedTable ontv;
     ui::DBEdit* edit = nullptr;
     std::vector<const std::type_info*> failures;
-    ui::DataAwareFailureReporter previous;
+    db::FailureReporter previous;
 };
 
 TEST_P(DBEditTest, ShowsTheFieldsDisplayText)
