@@ -13,7 +13,7 @@ namespace data {
 // index "INDEX_" + the table name (opening the table when needed) and appends
 // and posts a row holding only the ID when there is none. The table is left
 // on that row. Failure: error box "Fout: Fill " + table name + "\n" + message
-// (through the window hooks' errorMessage).
+// (through the data module's errorMessage).
 void Fill(db::Table* table, std::int32_t id);
 
 } // namespace data

@@ -5,9 +5,11 @@
 #include "data/Fill.h"
 #include "data/ModuleState.h"
 #include "data/Totals.h"
-#include "data/WindowHooks.h"
 #include "db/Connection.h"
 #include "db/FailureReporter.h"
+
+#include <QMetaMethod>
+#include <QtGlobal>
 
 namespace data {
 
@@ -23,15 +25,6 @@ TDataModule1::ConnectionConfigurer& configurer()
         config::ConfigureerConnectie(target, jaar);
     };
     return c;
-}
-
-// Whether `child` lies inside `ancestor`, at any depth.
-bool liesIn(const QObject* child, const QObject* ancestor)
-{
-    for (const QObject* o = child; o; o = o->parent())
-        if (o == ancestor)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -290,14 +283,14 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
         Tbl_B_EindTotalen->open();
         Tbl_P_EindTotalen->open();
     } catch (const std::exception& e) {
-        data::showErrorMessage(QStringLiteral("Fout: Openen tabellen \n\r") +
-                               QString::fromStdString(core::innermostMessage(e)));
+        reportError(QStringLiteral("Fout: Openen tabellen \n\r") +
+                    QString::fromStdString(core::innermostMessage(e)));
     }
 
     Tbl_Belastingplichtige->setKey();
     Tbl_BelastingplichtigeID->setValue(declarationId);
     if (!Tbl_Belastingplichtige->gotoKey()) {
-        data::showErrorMessage(QStringLiteral("Kan record niet vinden"));
+        reportError(QStringLiteral("Kan record niet vinden"));
         gevonden = false;
     }
 
@@ -316,8 +309,8 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
             detail->setMasterFields(QStringLiteral("ID"));
         }
     } catch (const std::exception& e) {
-        data::showErrorMessage(QStringLiteral("Fout in relatie \n\r") +
-                               QString::fromStdString(core::innermostMessage(e)));
+        reportError(QStringLiteral("Fout in relatie \n\r") +
+                    QString::fromStdString(core::innermostMessage(e)));
         gevonden = false;
     }
     // A declaration that was not found or not linked shows no lines and
@@ -372,30 +365,42 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
         connection->addCatalogTables(tables);
 }
 
-QObject* TDataModule1::windowChild(QPointer<QObject>& found, const QString& name)
+void TDataModule1::reportError(const QString& text) noexcept
 {
-    // The component found last still counts while it lives in the current
-    // window under the same name; a new window is searched again.
-    if (!found || found->objectName() != name || !liesIn(found, data::Frm_Hoofd))
-        found = data::Frm_Hoofd->findChild<QObject*>(name);
-    return found;
+    try {
+        if (isSignalConnected(QMetaMethod::fromSignal(&TDataModule1::errorMessage))) {
+            emit errorMessage(text);
+            return;
+        }
+    } catch (...) {
+        db::writeUnreported(std::current_exception());
+    }
+    qCritical("%s", qUtf8Printable(text));
+}
+
+void showErrorMessage(const QString& text) noexcept
+{
+    if (DataModule1)
+        DataModule1->reportError(text);
+    else
+        qCritical("%s", qUtf8Printable(text));
+}
+
+void showProgress(int value, int maximum)
+{
+    if (DataModule1)
+        emit DataModule1->totalsProgress(value, maximum);
 }
 
 void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
 {
-    if (!data::Frm_Hoofd || !data::windowHooks().gridToFirstColumn)
-        return;
-    if (QObject* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
-        data::windowHooks().gridToFirstColumn(grid);
+    emit newLineStarted();
 }
 
 void TDataModule1::DtSrc_OntvRenteStateChange()
 {
-    if (!data::Frm_Hoofd || !data::windowHooks().statusText)
-        return;
     // Always the lines table, also when the totals table changed state.
-    if (QObject* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
-        data::windowHooks().statusText(bar, *Tbl_Ontv);
+    emit linesStateChanged(Tbl_Ontv->state());
 }
 
 void TDataModule1::Tbl_OntvBeforePost(db::DataSet&)

@@ -6,6 +6,11 @@
 // each with its name as objectName; a field's objectName is its field
 // object's name (for example "Tbl_OntvBEDRAG").
 //
+// The window is none of its business: what a window shows of it (a new
+// line's first column, the lines' state, the totals' progress, a data
+// routine's report) it says through its signals, emitted directly and
+// synchronously, and the window connects them where it binds its data.
+//
 // The detail tables (Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen,
 // Tbl_P_EindTotalen) hang under DtSrc_Belastingplichtige with master field
 // "ID" from the start, and Tbl_Belastingplichtige reads only the declaration
@@ -20,7 +25,7 @@
 #include "db/Table.h"
 
 #include <QObject>
-#include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -103,8 +108,8 @@ public:
     // declarant's lines, the end totals and the declarant's totals table
     // (TotOntvangen or P_TotOntvangen, whose name also goes to
     // data::TotalenTabelNaam), with its row made sure of by Fill; then the
-    // indexes and the master links of the details. Each failure is shown in
-    // its box ("Fout: Openen tabellen", "Kan record niet vinden", "Fout in
+    // indexes and the master links of the details. Each failure is reported
+    // (errorMessage) ("Fout: Openen tabellen", "Kan record niet vinden", "Fout in
     // relatie") and the next step still runs. Returns false when the
     // declaration's row was not found or the links failed: the detail tables
     // are closed then, so nothing of another declaration is shown or changed.
@@ -124,18 +129,35 @@ public:
     bool linesChangedSinceCalculation() const { return m_linesChanged; }
     void setLinesChangedSinceCalculation(bool on) { m_linesChanged = on; }
 
+    // errorMessage, or qCritical when nothing listens: a report is never
+    // dropped without a word. Never throws.
+    void reportError(const QString& text) noexcept;
+
+signals:
+    // Tbl_OntvNewRecord: a new row in the lines or the totals table; the
+    // lines grid puts its cursor on its first column (the category).
+    void newLineStarted();
+    // DtSrc_OntvRenteStateChange: the state of Tbl_Ontv, also when the
+    // totals table changed state; StatusTekst shows it.
+    void linesStateChanged(db::DataSetState state);
+    // The recomputation of the totals: the progress bar to `value`, and to
+    // the new `maximum` unless that is negative.
+    void totalsProgress(int value, int maximum);
+    // A data routine's own report: a fixed text followed by the failure's
+    // message, shown in an error box.
+    void errorMessage(const QString& text);
+
 private:
     db::Field* field(db::DataSet* dataSet, const char* component, const char* column,
                      db::FieldType type, int size = 0, const char* format = nullptr);
     void guarded(const std::function<void()>& handler);
-    QObject* windowChild(QPointer<QObject>& found, const QString& name);
 
     bool m_linesChanged = false;
-    // The main window's lines grid and status bar, looked up once per window:
-    // the handlers run at every new line and state change, and a search
-    // through the whole window costs more than the rest of such a step.
-    QPointer<QObject> m_gridOntvRente;
-    QPointer<QObject> m_statusBarOntv;
 };
+
+// reportError of data::DataModule1, or qCritical without a data module.
+void showErrorMessage(const QString& text) noexcept;
+// totalsProgress of data::DataModule1, when there is one.
+void showProgress(int value, int maximum = -1);
 
 } // namespace data

@@ -3,7 +3,6 @@
 #include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
-#include "data/WindowHooks.h"
 
 namespace data {
 namespace {
@@ -116,21 +115,6 @@ void OpslaanTabellen()
         }
     } catch (const std::exception& e) {
         showErrorMessage(QStringLiteral("Fout: Opslaan tabellen\n") + message(e));
-    }
-}
-
-void BewaarEnBereken(QObject* activeControl)
-{
-    QString tabelNaam;
-    if (windowHooks().postActiveControl)
-        windowHooks().postActiveControl(activeControl, true, tabelNaam);
-    // The grid was the active control: its line is saved (or the list is
-    // empty and nothing needed saving), and the totals are recomputed
-    // whatever changed before, as the post of that line would have made
-    // sure of.
-    if (tabelNaam == QLatin1String("Tbl_Ontv")) {
-        GeenWijzigingen = false;
-        BerekenTotalen();
     }
 }
 

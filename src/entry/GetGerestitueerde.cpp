@@ -65,7 +65,7 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     afterCall();
     ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::create();
     entry::adoptWindow(window);
-    data::Frm_Hoofd = window;
+    ui::Frm_Hoofd = window;
     window->exec();
 
     if (result)

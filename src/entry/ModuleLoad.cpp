@@ -3,6 +3,7 @@
 #include "config/YearConfigurations.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
+#include "ui/main/TFrm_Hoofd.h"
 #include "ui/main/WindowWiring.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ void releaseWindowsAndDataModule()
     for (const QPointer<QDialog>& window : g_windows)
         delete window.data();
     g_windows.clear();
-    data::Frm_Hoofd.clear();
+    ui::Frm_Hoofd.clear();
     delete data::DataModule1;
     data::DataModule1 = nullptr;
 }

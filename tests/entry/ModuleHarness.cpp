@@ -100,7 +100,7 @@ GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<ui::TFrm_Hoofd*>(data::Frm_Hoofd.data());
+        auto* window = qobject_cast<ui::TFrm_Hoofd*>(ui::Frm_Hoofd.data());
         if (!window)
             return;
         if (!QTest::qWaitForWindowActive(window)) {
@@ -138,7 +138,7 @@ GR_Aangever ModuleHarness::callWithoutWindow(GR_Aangever declarant, qint32 decla
     bool shown = false;
     // Should a window show after all, it is closed again so the test ends.
     QTimer::singleShot(0, [&] {
-        if (auto* window = qobject_cast<ui::TFrm_Hoofd*>(data::Frm_Hoofd.data());
+        if (auto* window = qobject_cast<ui::TFrm_Hoofd*>(ui::Frm_Hoofd.data());
             window && window->isVisible()) {
             shown = true;
             window->close();

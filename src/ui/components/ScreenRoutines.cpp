@@ -1,6 +1,8 @@
 #include "ui/components/ScreenRoutines.h"
 
 #include "core/Errors.h"
+#include "data/ModuleState.h"
+#include "data/Totals.h"
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
@@ -129,6 +131,20 @@ void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
     } catch (const std::exception& e) {
         warningBox(QStringLiteral("Fout in PostActiveControl: ") + control->objectName() +
                    QStringLiteral("\n") + messageOf(e));
+    }
+}
+
+void BewaarEnBereken(QWidget* activeControl)
+{
+    QString tabelNaam;
+    PostActiveControl(activeControl, true, tabelNaam);
+    // The grid was the active control: its line is saved (or the list is
+    // empty and nothing needed saving), and the totals are recomputed
+    // whatever changed before, as the post of that line would have made
+    // sure of.
+    if (tabelNaam == QLatin1String("Tbl_Ontv")) {
+        data::GeenWijzigingen = false;
+        data::BerekenTotalen();
     }
 }
 

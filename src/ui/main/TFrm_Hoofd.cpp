@@ -48,6 +48,8 @@
 
 namespace ui {
 
+QPointer<QWidget> Frm_Hoofd;
+
 using build::colourOf;
 using build::setBackground;
 
@@ -98,7 +100,7 @@ void TFrm_Hoofd::FormCreate()
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
 {
-    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
+    if (!ui::TOwnError::CheckForError(e, ui::Frm_Hoofd.data()))
         ui::showStandardErrorMessage(e);
 }
 
@@ -298,7 +300,7 @@ void TFrm_Hoofd::switchDeclarant(int declarant)
     if (!saveLine())
         return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    data::BewaarEnBereken(ActiveControl());
+    ui::BewaarEnBereken(ActiveControl());
     SluitTabellen();
     data::HuidigeAangever = declarant;
     OpenTabellen();
@@ -427,7 +429,7 @@ bool TFrm_Hoofd::WMSysCommand()
     bool goOn = true;
     try {
         ui::NoEmptyRecord(DBGrid_OntvRente);
-        data::BewaarEnBereken(ActiveControl());
+        ui::BewaarEnBereken(ActiveControl());
     } catch (const core::Abort&) {
         goOn = false;
     } catch (...) {
