@@ -149,8 +149,8 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
         detail->setMasterFields(QStringLiteral("ID"));
     }
     // The declaration row only: its details then never start on another one.
-    Tbl_Belastingplichtige->setHandler(db::DataSetEvent::BeforeOpen, [](db::DataSet& ds) {
-        ds.setRange(QStringLiteral("ID"), QVariant(qint64(data::AangifteID)));
+    Tbl_Belastingplichtige->setHandler(db::DataSetEvent::BeforeOpen, [this](db::DataSet& ds) {
+        ds.setRange(QStringLiteral("ID"), QVariant(qint64(m_declarationId)));
     });
     for (db::DataSet* ds :
          {static_cast<db::DataSet*>(Tbl_Ontv), static_cast<db::DataSet*>(Tbl_Belastingplichtige),
@@ -240,20 +240,20 @@ namespace {
 // that index, so that the open reads its rows once, in that order, instead
 // of in key order and at once again in the index's order (on Firebird the
 // key-order read of a declaration's lines walked the key index of the whole
-// table: 25-30 ms at a million lines). An index the database does not know
+// table, see the README's measurements). An index the database does not know
 // is left to the relation below, which reports it as it always did; a
 // failed look-up is met again, and reported, by the open that follows.
-void setIndexBeforeOpen(db::Table* tabel, const QString& index)
+void setIndexBeforeOpen(db::Table* table, const QString& index)
 {
-    db::Connection* verbinding = tabel->connection();
-    if (tabel->active() || !verbinding || !verbinding->connected())
+    db::Connection* connection = table->connection();
+    if (table->active() || !connection || !connection->connected())
         return;
     try {
-        verbinding->indexColumns(tabel->tableName(), index);
+        connection->indexColumns(table->tableName(), index);
     } catch (const core::DatabaseError&) {
         return;
     }
-    tabel->setIndexName(index);
+    table->setIndexName(index);
 }
 
 } // namespace
@@ -261,6 +261,7 @@ void setIndexBeforeOpen(db::Table* tabel, const QString& index)
 bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarationId)
 {
     resetToInitialState();
+    m_declarationId = declarationId;
     const bool partner = declarant == 2;
     data::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");

@@ -14,8 +14,9 @@
 // The detail tables (Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen,
 // Tbl_P_EindTotalen) hang under DtSrc_Belastingplichtige with master field
 // "ID" from the start, and Tbl_Belastingplichtige reads only the declaration
-// data::AangifteID: so no table ever fetches or shows rows of another
-// declaration, whatever the order in which the window opens and links them.
+// the module has open (declarationId(), given to openDeclaration): so no
+// table ever fetches or shows rows of another declaration, whatever the
+// order in which the window opens and links them.
 #pragma once
 
 #include "data/QorConnection.h"
@@ -129,6 +130,13 @@ public:
     bool linesChangedSinceCalculation() const { return m_linesChanged; }
     void setLinesChangedSinceCalculation(bool on) { m_linesChanged = on; }
 
+    // The declaration whose row Tbl_Belastingplichtige reads and whose
+    // totals are recomputed: the one openDeclaration was given, passed from
+    // there to the SQL as a parameter. setDeclarationId is for opening the
+    // tables by hand, as the tests do.
+    std::int32_t declarationId() const { return m_declarationId; }
+    void setDeclarationId(std::int32_t id) { m_declarationId = id; }
+
     // errorMessage, or qCritical when nothing listens: a report is never
     // dropped without a word. Never throws.
     void reportError(const QString& text) noexcept;
@@ -153,6 +161,7 @@ private:
     void guarded(const std::function<void()>& handler);
 
     bool m_linesChanged = false;
+    std::int32_t m_declarationId = 0;
 };
 
 // reportError of data::DataModule1, or qCritical without a data module.

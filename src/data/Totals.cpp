@@ -35,7 +35,7 @@ bool computeTotals()
                 q.clearSql();
                 for (const QString& regel : totalsStatement(TotalenTabelNaam, category))
                     q.addSql(regel);
-                q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
+                q.setParam(QStringLiteral("IDD"), QVariant(qint64(dm.declarationId())));
                 q.setParam(QStringLiteral("IDNR"), QString::number(HuidigeAangever));
                 q.execute();
                 showProgress(category);

@@ -11,9 +11,9 @@
 
 namespace data {
 
-// Recomputes T_CAT1 to T_CAT4 of the declarant's totals row with one UPDATE
-// per category (skipped while GeenWijzigingen is true), then refreshes
-// Tbl_Totalen in every case.
+// Recomputes T_CAT1 to T_CAT4 of the declarant's totals row of the
+// declaration the data module has open with one UPDATE per category (skipped while GeenWijzigingen
+// is true), then refreshes Tbl_Totalen in every case.
 void BerekenTotalen();
 // Posts and refreshes whichever of Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen
 // and Tbl_P_EindTotalen is being edited or inserting, in that order.

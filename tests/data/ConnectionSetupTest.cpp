@@ -74,6 +74,7 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
         const qint64 id = db->insertReturningKey(QStringLiteral("Belplichtige"),
                                                  {{QStringLiteral("CORRESP_NAAM"), "Jansen"}});
         data::AangifteID = int(id);
+        dm.setDeclarationId(int(id));
         dm.QorIBConnection->open();
         dm.Tbl_Belastingplichtige->open();
         EXPECT_EQ(dm.Tbl_BelastingplichtigeCORRESP_NAAM->asString(), QStringLiteral("Jansen"));

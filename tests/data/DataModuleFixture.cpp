@@ -90,6 +90,7 @@ qint64 DataModuleFixture::count(const QString& table)
 void DataModuleFixture::openTables(int declarant)
 {
     data::HuidigeAangever = declarant;
+    dm->setDeclarationId(data::AangifteID);
     data::TotalenTabelNaam =
         declarant == 1 ? QStringLiteral(" TotOntvangen ") : QStringLiteral(" P_TotOntvangen ");
     dm->QorIBConnection->open();

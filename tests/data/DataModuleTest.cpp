@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
+#include "data/Totals.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -101,6 +102,7 @@ TEST_P(DataModuleTest, DetailTablesOpenRestrictedToTheDeclaration)
     addLine(data::AangifteID, QStringLiteral("1"), 7, QStringLiteral("1"));
     addTotals(QStringLiteral("B_Totalen"), first, {{"GERESTITUEERDE", 111}});
     data::HuidigeAangever = 1;
+    dm->setDeclarationId(data::AangifteID);
     dm->Tbl_Belastingplichtige->open();
     EXPECT_EQ(dm->Tbl_BelastingplichtigeID->asLargeInt(), data::AangifteID);
     // Opened before the window links them: already only this declaration.
@@ -115,10 +117,44 @@ TEST_P(DataModuleTest, AnUnknownDeclarationShowsNoRows)
 {
     addLine(addDeclaration(), QStringLiteral("1"), 5, QStringLiteral("1"));
     data::AangifteID = 987654;
+    dm->setDeclarationId(data::AangifteID);
     dm->Tbl_Belastingplichtige->open();
     dm->Tbl_Ontv->open();
     EXPECT_TRUE(dm->Tbl_Belastingplichtige->isEmpty());
     EXPECT_TRUE(dm->Tbl_Ontv->isEmpty());
+}
+
+// The declaration travels by parameter from openDeclaration to the SQL: the
+// row read, the lines shown and the totals recomputed are those of the
+// declaration given, whatever the module-wide AangifteID still says.
+TEST_P(DataModuleTest, TheDeclarationOpenedIsTheOneGivenWhateverTheStateSays)
+{
+    const qint64 stale = addDeclaration(QStringLiteral("Vorige"));
+    const qint64 given = addDeclaration(QStringLiteral("Deze"));
+    addLine(stale, QStringLiteral("1"), 5, QStringLiteral("1"));
+    addLine(given, QStringLiteral("1"), 7, QStringLiteral("1"));
+    addTotals(QStringLiteral("TotOntvangen"), stale, {{"T_CAT1", 1}});
+    data::AangifteID = int(stale);
+    data::HuidigeAangever = 1;
+    dm->QorIBConnection->open();
+    ASSERT_TRUE(dm->openDeclaration(1, std::int32_t(given)));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(dm->declarationId(), given);
+    EXPECT_EQ(dm->Tbl_BelastingplichtigeCORRESP_NAAM->asString().trimmed(), QStringLiteral("Deze"));
+    ASSERT_EQ(dm->Tbl_Ontv->recordCount(), 1);
+    EXPECT_EQ(dm->Tbl_OntvBEDRAG->asLargeInt(), 7);
+    data::GeenWijzigingen = false;
+    data::BerekenTotalen();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = :id"), {{"id", given}})
+            .toLongLong(),
+        7);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = :id"), {{"id", stale}})
+            .toLongLong(),
+        1);
+    EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 7);
 }
 
 TEST_P(DataModuleTest, EditingThenCancellingStillCountsAsAChange)
