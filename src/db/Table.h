@@ -43,7 +43,6 @@ private:
     // The INSERT of the given columns, built again only when the table or
     // the columns differ from the last post's.
     const QString& insertText(const QStringList& columns);
-    QList<int> keyIndexes() const;
     // A filter condition as SQL when the statement can say it with the same
     // or a wider match; empty when it cannot.
     QString narrowingCondition(const QString& fieldName, const QVariant& value,

@@ -56,7 +56,6 @@ using build::setBackground;
 namespace {
 
 constexpr int EntryPage = 0;
-constexpr int OverviewPage = 1;
 
 db::Table* tableOf(db::Table* data::TDataModule1::*member)
 {

@@ -64,7 +64,7 @@ public:
     static TFrm_Hoofd* buildSpare();
     // After the window has closed: the object stays until unload, like every
     // call's window, but its native window and backing store go (each held
-    // about 2 MB, and every modal window that shows visits every native
+    // megabytes, and every modal window that shows visits every native
     // window, so each call grew dearer with the calls before it), and so do
     // its controls: the component pointers are empty afterwards.
     void releaseScreenResources();

@@ -562,9 +562,8 @@ template <typename... T> void clearPointers(T*&... verwijzingen)
 
 void TFrm_Hoofd::releaseControls()
 {
-    // A closed window is never shown again: its controls (about 330 KiB and
-    // 59 widgets, held until unload) go now, and only the window object
-    // itself stays, empty.
+    // A closed window is never shown again: its controls (held until unload
+    // otherwise) go now, and only the window object itself stays, empty.
     qApp->removeEventFilter(this);
     delete m_entryGrid;
     m_entryGrid = nullptr;
