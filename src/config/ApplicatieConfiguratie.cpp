@@ -516,7 +516,7 @@ std::string TApplicatieConfiguratie::ApplIniNetwerkDefaultMap() const
     if (root.empty())
         return {};
     const std::string jaar = yearText(FBelastingjaar);
-    const std::string map = root + "Qor" + sep + "IB" + jaar + sep + "Programma";
+    std::string map = root + "Qor" + sep + "IB" + jaar + sep + "Programma";
     if (m_services.folders.fileExists(map + sep + FProgrammaNaam + jaar + exeSuffix))
         return map;
     return {};

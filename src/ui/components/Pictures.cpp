@@ -55,7 +55,7 @@ QPixmap toolBarPicture(ToolBarPicture picture)
             if (line[x] == transparent)
                 line[x] = qRgba(0, 0, 0, 0);
     }
-    const QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap pixmap = QPixmap::fromImage(image);
     QPixmapCache::insert(sleutel, pixmap);
     return pixmap;
 }

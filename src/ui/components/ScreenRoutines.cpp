@@ -181,6 +181,7 @@ std::vector<int> fitColumnWidths(std::vector<int> widths, const ColumnFit& grid)
 void PasKolommenAan(DBGrid* grid)
 {
     std::vector<int> widths;
+    widths.reserve(std::size_t(std::max(grid->columnCount(), 0)));
     for (int column = 0; column < grid->columnCount(); ++column)
         widths.push_back(grid->columnWidth(column));
     ColumnFit passing;
@@ -293,7 +294,7 @@ QString systemCalculator()
         if (desktop.contains(QLatin1String(naam)))
             known.move(known.indexOf(QLatin1String(rekenmachine)), 0);
     for (const QString& name : known) {
-        const QString found = QStandardPaths::findExecutable(name);
+        QString found = QStandardPaths::findExecutable(name);
         if (!found.isEmpty())
             return found;
     }
