@@ -6,6 +6,7 @@
 #include "data/TDataModule1.h"
 #include "entry/ModuleLoad.h"
 #include "platform/fake/FakeProcess.h"
+#include "qorhost/Typing.h"
 #include "ui/main/TFrm_Hoofd.h"
 
 #include <QApplication>
@@ -160,13 +161,7 @@ void waitForEvents(int ms)
 
 void typeText(const QString& text)
 {
-    for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            return;
-        QTest::sendKeyEvent(QTest::KeyAction::Click, target, Qt::Key_unknown, c.unicode(),
-                            Qt::NoModifier);
-    }
+    qorhost::typeText(text);
     waitForEvents(5);
 }
 
