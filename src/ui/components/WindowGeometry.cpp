@@ -1,5 +1,6 @@
 #include "ui/components/WindowGeometry.h"
 
+#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 
 #include <QGuiApplication>
@@ -136,12 +137,13 @@ WindowRect HoudOpMonitor(const WindowRect& windowRect, const ScreenLayout& scree
     return v;
 }
 
-int readScaleMultiplier(const std::string& root, const PlacementRegistry& register_)
+int readScaleMultiplier(const std::string& root, platform::Registry& registry)
 {
     std::int32_t m = ScaleBase;
-    std::string foutTekst;
+    std::string errorText;
     // The result code is not looked at: a failed read leaves the default.
-    register_.readWithDefault(root + NewWindowKey, "FormScaleMultiplier", ScaleBase, m, foutTekst);
+    config::RegCU_ReadIntegerDef(registry, root + NewWindowKey, "FormScaleMultiplier", ScaleBase, m,
+                                 errorText);
     return scaleMultiplier(m);
 }
 
@@ -161,14 +163,14 @@ std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
     return static_cast<std::int32_t>(r);
 }
 
-Placement computeWindowPosition(const std::string& root, const PlacementRegistry& register_,
+Placement computeWindowPosition(const std::string& root, platform::Registry& registry,
                                 const ScreenLayout& screenLayout, double dpi)
 {
     const std::string key = root + NewWindowKey;
     Placement p;
-    p.windowRect.Left = register_.readOrThrow(key, "Left", 0);
-    p.windowRect.Top = register_.readOrThrow(key, "Top", 0);
-    p.multiplier = readScaleMultiplier(root, register_);
+    p.windowRect.Left = config::RegCU_ReadIntegerDefOrRaise(registry, key, "Left", 0);
+    p.windowRect.Top = config::RegCU_ReadIntegerDefOrRaise(registry, key, "Top", 0);
+    p.multiplier = readScaleMultiplier(root, registry);
     p.windowRect.Width = mulDiv(StartWidth, p.multiplier, ScaleBase);
     p.windowRect.Height = mulDiv(StartHeight, p.multiplier, ScaleBase);
     p.windowRect = HoudOpMonitor(SchaalNaarDPI(p.windowRect, dpi), screenLayout);

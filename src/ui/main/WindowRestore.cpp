@@ -1,6 +1,5 @@
 #include "ui/main/WindowRestore.h"
 
-#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 #include "platform/Registry.h"
 
@@ -39,21 +38,6 @@ void setWindowRect(QWidget& form, const WindowRect& windowRect)
                 std::max(0, windowRect.Height - extraHoogte));
 }
 
-PlacementRegistry placementRegistry(platform::Registry& registry)
-{
-    PlacementRegistry lezer;
-    lezer.readOrThrow = [&registry](const std::string& key, const std::string& naam,
-                                    std::int32_t standaard) {
-        return config::RegCU_ReadIntegerDefOrRaise(registry, key, naam, standaard);
-    };
-    lezer.readWithDefault = [&registry](const std::string& key, const std::string& naam,
-                                        std::int32_t standaard, std::int32_t& waarde,
-                                        std::string& foutTekst) {
-        return config::RegCU_ReadIntegerDef(registry, key, naam, standaard, waarde, foutTekst);
-    };
-    return lezer;
-}
-
 void HerstelVensterPositie(QWidget* Form, const std::string& Root)
 {
     HerstelVensterPositie(Form, Root, platform::defaultRegistry(), currentScreenLayout(),
@@ -67,8 +51,7 @@ void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Reg
     // Everything is worked out before the window changes, so a failure
     // leaves it as it was. A stored size plays no part: the window starts
     // from the design size, scaled by the multiplier.
-    const Placement plaatsing =
-        computeWindowPosition(Root, placementRegistry(registry), screenLayout, dpi);
+    const Placement plaatsing = computeWindowPosition(Root, registry, screenLayout, dpi);
     setWindowRect(form, WindowRect{plaatsing.windowRect.Left, plaatsing.windowRect.Top, StartWidth,
                                    StartHeight});
     scaleFormBy(form, plaatsing.multiplier, ScaleBase);
@@ -83,7 +66,7 @@ void SchaalFormulier(QWidget* Form, const std::string& Root)
 void SchaalFormulier(QWidget* Form, const std::string& Root, platform::Registry& registry)
 {
     QWidget& form = required(Form, "SchaalFormulier");
-    const std::int32_t m = readScaleMultiplier(Root, placementRegistry(registry));
+    const std::int32_t m = readScaleMultiplier(Root, registry);
     if (m == ScaleBase)
         return;
     // The window's frame is part of its width and height.
