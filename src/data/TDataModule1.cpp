@@ -265,8 +265,8 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
     const bool partner = declarant == 2;
     data::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
-    bool gevonden = true;
-    const std::pair<db::Table*, QString> indexen[] = {
+    bool found = true;
+    const std::pair<db::Table*, QString> indexes[] = {
         {Tbl_Ontv, QStringLiteral("Index_Ontvangen")},
         {Tbl_Totalen,
          partner ? QStringLiteral("INDEX_P_TOTONTVANGEN") : QStringLiteral("INDEX_TOTONTVANGEN")},
@@ -277,7 +277,7 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
         Tbl_Belastingplichtige->open();
         Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(declarant));
         Tbl_Ontv->setFiltered(true);
-        for (const auto& [detail, index] : indexen)
+        for (const auto& [detail, index] : indexes)
             if (detail != Tbl_Totalen)
                 setIndexBeforeOpen(detail, index);
         Tbl_Ontv->open();
@@ -292,19 +292,19 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
     Tbl_BelastingplichtigeID->setValue(declarationId);
     if (!Tbl_Belastingplichtige->gotoKey()) {
         reportError(QStringLiteral("Kan record niet vinden"));
-        gevonden = false;
+        found = false;
     }
 
     Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
                                       : QStringLiteral("TotOntvangen"));
-    setIndexBeforeOpen(Tbl_Totalen, indexen[1].second);
+    setIndexBeforeOpen(Tbl_Totalen, indexes[1].second);
     Tbl_Totalen->open();
     // Without the declaration there is no ID to give a totals row.
-    if (gevonden)
+    if (found)
         data::Fill(Tbl_Totalen, std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong()));
 
     try {
-        for (const auto& [detail, index] : indexen) {
+        for (const auto& [detail, index] : indexes) {
             detail->setIndexName(index);
             detail->setMasterSource(DtSrc_Belastingplichtige);
             detail->setMasterFields(QStringLiteral("ID"));
@@ -312,14 +312,14 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
     } catch (const std::exception& e) {
         reportError(QStringLiteral("Fout in relatie \n\r") +
                     QString::fromStdString(core::innermostMessage(e)));
-        gevonden = false;
+        found = false;
     }
     // A declaration that was not found or not linked shows no lines and
     // takes none: nothing of another declaration may be shown or changed.
-    if (!gevonden)
+    if (!found)
         for (db::Table* table : {Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen})
             table->close();
-    return gevonden;
+    return found;
 }
 
 void TDataModule1::guarded(const std::function<void()>& handler)

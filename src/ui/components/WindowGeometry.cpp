@@ -208,8 +208,8 @@ void scaleFonts(QWidget& form, int m, int d)
     std::vector<std::pair<QWidget*, QFont>> fonts;
     collectFonts(form, m, d, fonts);
     for (const auto& [widget, font] : fonts) {
-        const QFont nu = widget->font();
-        if (nu.pixelSize() != font.pixelSize() || nu.pointSizeF() != font.pointSizeF())
+        const QFont current = widget->font();
+        if (current.pixelSize() != font.pixelSize() || current.pointSizeF() != font.pointSizeF())
             widget->setFont(font);
     }
 }
@@ -233,14 +233,14 @@ void scaleLimits(QWidget& w, int m, int d)
 // The margins and spacing a layout keeps between the controls it places.
 void scaleLayout(QLayout& layout, int m, int d)
 {
-    const QMargins marges = layout.contentsMargins();
-    layout.setContentsMargins(mulDiv(marges.left(), m, d), mulDiv(marges.top(), m, d),
-                              mulDiv(marges.right(), m, d), mulDiv(marges.bottom(), m, d));
+    const QMargins margins = layout.contentsMargins();
+    layout.setContentsMargins(mulDiv(margins.left(), m, d), mulDiv(margins.top(), m, d),
+                              mulDiv(margins.right(), m, d), mulDiv(margins.bottom(), m, d));
     if (layout.spacing() > 0)
         layout.setSpacing(mulDiv(layout.spacing(), m, d));
     for (int i = 0; i < layout.count(); ++i)
-        if (QLayout* binnen = layout.itemAt(i)->layout())
-            scaleLayout(*binnen, m, d);
+        if (QLayout* inner = layout.itemAt(i)->layout())
+            scaleLayout(*inner, m, d);
 }
 
 void scaleChildren(QWidget& parent, int m, int d)
