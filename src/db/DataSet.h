@@ -169,7 +169,6 @@ public:
     DataSource* masterSource() const { return m_masterSource; }
     void setMasterSource(DataSource* source);
     // Field names separated by ";".
-    QString masterFields() const { return m_masterFields; }
     void setMasterFields(const QString& fields);
 
     // ---- range: the dataset reads only rows whose field equals the value

@@ -24,7 +24,6 @@ public:
     // Only while closed. Updates follow the name; another table's name
     // drops the index name, which belonged to the old table.
     void setTableName(const QString& name);
-    QString updateTableName() const { return m_tableName; }
     // The primary key columns, as the catalog names them (after open).
     QStringList keyFields() const { return m_keyFields; }
 

@@ -102,16 +102,6 @@ QFont TDBLineEdit::drawingFont() const
     return font;
 }
 
-QRect TDBLineEdit::lineRect() const
-{
-    const QRect b = geometry();
-    const int y = b.y() + b.height() + FLineAfstand;
-    const int dikte = std::max(1, FLineDikte);
-    // From 2 pixels right of the left edge to 6 beyond the right edge, the
-    // end point itself not drawn.
-    return QRect(b.x() + 2, y - dikte / 2, b.width() + 4, dikte);
-}
-
 QRect TDBLineEdit::drawingRect() const
 {
     const QRect b = geometry();
