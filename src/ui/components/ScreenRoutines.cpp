@@ -136,13 +136,13 @@ void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
 
 void BewaarEnBereken(QWidget* activeControl)
 {
-    QString tabelNaam;
-    PostActiveControl(activeControl, true, tabelNaam);
+    QString tableName;
+    PostActiveControl(activeControl, true, tableName);
     // The grid was the active control: its line is saved (or the list is
     // empty and nothing needed saving), and the totals are recomputed
     // whatever changed before, as the post of that line would have made
     // sure of.
-    if (tabelNaam == QLatin1String("Tbl_Ontv")) {
+    if (tableName == QLatin1String("Tbl_Ontv")) {
         data::GeenWijzigingen = false;
         data::BerekenTotalen();
     }
@@ -288,11 +288,11 @@ QString systemCalculator()
                       QStringLiteral("xcalc")};
     // The calculator of the desktop in use goes first.
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
-    const std::pair<const char*, const char*> eigen[] = {
+    const std::pair<const char*, const char*> ownCalculators[] = {
         {"KDE", "kcalc"}, {"MATE", "mate-calc"}, {"GNOME", "gnome-calculator"}};
-    for (const auto& [naam, rekenmachine] : eigen)
-        if (desktop.contains(QLatin1String(naam)))
-            known.move(known.indexOf(QLatin1String(rekenmachine)), 0);
+    for (const auto& [desktopName, calculator] : ownCalculators)
+        if (desktop.contains(QLatin1String(desktopName)))
+            known.move(known.indexOf(QLatin1String(calculator)), 0);
     for (const QString& name : known) {
         QString found = QStandardPaths::findExecutable(name);
         if (!found.isEmpty())

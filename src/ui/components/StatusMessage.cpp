@@ -16,9 +16,9 @@ MessageReceiver& receiver()
 
 } // namespace
 
-MessageReceiver setMessageReceiver(MessageReceiver nieuw)
+MessageReceiver setMessageReceiver(MessageReceiver replacement)
 {
-    return std::exchange(receiver(), std::move(nieuw));
+    return std::exchange(receiver(), std::move(replacement));
 }
 
 void showInStatusBar(const QString& text)
