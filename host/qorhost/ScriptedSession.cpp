@@ -1,6 +1,7 @@
 #include "ScriptedSession.h"
 
 #include "HostWindow.h"
+#include "Typing.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,16 +24,7 @@ QDialog* moduleWindow()
     return nullptr;
 }
 
-void typeText(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            return;
-        QTest::sendKeyEvent(QTest::KeyAction::Click, target, Qt::Key_unknown, c.unicode(),
-                            Qt::NoModifier);
-    }
-}
+using qorhost::typeText;
 
 void key(Qt::Key k)
 {

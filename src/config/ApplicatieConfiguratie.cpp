@@ -27,9 +27,9 @@ const std::string exeSuffix = ".exe";
 const std::string exeSuffix;
 #endif
 
-std::string yearText(std::uint16_t jaar)
+std::string yearText(std::uint16_t year)
 {
-    return std::to_string(jaar);
+    return std::to_string(year);
 }
 
 // What ends a folder part: on Windows "\" and the drive's ":", on Linux "/".
@@ -43,72 +43,72 @@ bool isPathSeparator(char c)
 }
 
 // The folder part of a path, with its trailing separator.
-std::string folderPart(const std::string& pad)
+std::string folderPart(const std::string& path)
 {
-    std::size_t cut = pad.size();
-    while (cut > 0 && !isPathSeparator(pad[cut - 1]))
+    std::size_t cut = path.size();
+    while (cut > 0 && !isPathSeparator(path[cut - 1]))
         --cut;
-    return pad.substr(0, cut);
+    return path.substr(0, cut);
 }
 
 // The folder holding a file, without trailing separator.
-std::string folderOfFile(const std::string& pad)
+std::string folderOfFile(const std::string& path)
 {
-    std::string map = folderPart(pad);
+    std::string map = folderPart(path);
     if (!map.empty() && map.back() == sep && map.size() > 1)
         map.pop_back();
     return map;
 }
 
-std::string withoutOneSeparator(const std::string& pad)
+std::string withoutOneSeparator(const std::string& path)
 {
     // On Linux the root "/" stays: without its one character it would name no folder at all.
-    if (!pad.empty() && pad.back() == sep && !(sep == '/' && pad.size() == 1))
-        return pad.substr(0, pad.size() - 1);
-    return pad;
+    if (!path.empty() && path.back() == sep && !(sep == '/' && path.size() == 1))
+        return path.substr(0, path.size() - 1);
+    return path;
 }
 
-std::string replaceAll(std::string tekst, const std::string& oud, const std::string& nieuw)
+std::string replaceAll(std::string text, const std::string& old, const std::string& replacement)
 {
-    if (oud.empty())
-        return tekst;
+    if (old.empty())
+        return text;
     std::size_t pos = 0;
-    while ((pos = tekst.find(oud, pos)) != std::string::npos) {
-        tekst.replace(pos, oud.size(), nieuw);
-        pos += nieuw.size();
+    while ((pos = text.find(old, pos)) != std::string::npos) {
+        text.replace(pos, old.size(), replacement);
+        pos += replacement.size();
     }
-    return tekst;
+    return text;
 }
 
 // An empty "Netwerk" value has no first character: it counts as unknown, like an absent key.
-char16_t networkFrom(const IniFile& ini, const std::string& programma)
+char16_t networkFrom(const IniFile& ini, const std::string& program)
 {
-    const std::u16string netwerk = platform::utf8ToUtf16(ini.readString(programma, "Netwerk", "?"));
-    return netwerk.empty() ? u'?' : netwerk[0];
+    const std::u16string network = platform::utf8ToUtf16(ini.readString(program, "Netwerk", "?"));
+    return network.empty() ? u'?' : network[0];
 }
 
 // A value the file cannot carry is refused by its setter, before it is held: what a save
 // writes always reads back the same.
-void checkStorable(const char* eigenschap, const std::string& v)
+void checkStorable(const char* property, const std::string& v)
 {
-    if (const char* waarom = IniFile::unstorable(v))
-        throw core::Exception(std::string("Ongeldige waarde voor ") + eigenschap + ": " + waarom);
+    if (const char* reason = IniFile::unstorable(v))
+        throw core::Exception(std::string("Ongeldige waarde voor ") + property + ": " + reason);
 }
 
 // The port line stays when it gives the held port in digits alone: "+3050" reads as
 // 3050 here, but the connection takes digits only, so such a line is written anew.
-bool portUnchanged(const IniFile& ini, std::int32_t poort)
+bool portUnchanged(const IniFile& ini, std::int32_t port)
 {
-    const std::string tekst = ini.readString(dbSection, "Port", "");
-    return ini.readNumber(dbSection, "Port") == poort &&
-           (tekst == std::to_string(poort) ||
-            std::all_of(tekst.begin(), tekst.end(), [](char c) { return c >= '0' && c <= '9'; }));
+    const std::string text = ini.readString(dbSection, "Port", "");
+    return ini.readNumber(dbSection, "Port") == port &&
+           (text == std::to_string(port) ||
+            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
 std::string passwordFrom(const IniFile& ini)
 {
-    const std::string opgeslagen = ini.readString(dbSection, "Password", "");
-    return opgeslagen.empty() ? std::string() : OnthulWachtwoord(opgeslagen);
+    const std::string stored = ini.readString(dbSection, "Password", "");
+    return stored.empty() ? std::string() : OnthulWachtwoord(stored);
 }
 
 } // namespace
@@ -227,11 +227,11 @@ void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
     ini.save(m_services.folders, FApplIni);
 
     if (FProgrammaNaam == "QorIB") {
-        std::string fout;
+        std::string error;
         if (RegLM32_WriteStringIfChanged(m_services.registry,
                                          "Software\\Qor\\T" + yearText(FBelastingjaar),
-                                         "ConfigIniMap", FApplIniMap, fout) != RegOk)
-            throw core::Exception("Kon registersleutel niet wijzigen:\r\n" + fout);
+                                         "ConfigIniMap", FApplIniMap, error) != RegOk)
+            throw core::Exception("Kon registersleutel niet wijzigen:\r\n" + error);
     }
 }
 
@@ -245,17 +245,17 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
     pFDConnection.setLoginPrompt(false);
     std::vector<std::string>& params = pFDConnection.params();
     params.clear();
-    for (const auto& [sleutel, waarde] : ini.sectionEntries(dbSection))
-        params.push_back(sleutel + "=" + waarde);
+    for (const auto& [key, value] : ini.sectionEntries(dbSection))
+        params.push_back(key + "=" + value);
     if (params.empty())
         throw core::Exception("Geen of lege DBConnection-sectie in configuratiebestand " +
                               FApplIni);
 
     // Parameter names compare without regard to letter case, as the connection's list does.
-    for (std::string& regel : params) {
-        const std::size_t is = regel.find('=');
-        if (core::foldAscii(regel.substr(0, is)) == "password") {
-            regel = regel.substr(0, is + 1) + OnthulWachtwoord(regel.substr(is + 1));
+    for (std::string& line : params) {
+        const std::size_t is = line.find('=');
+        if (core::foldAscii(line.substr(0, is)) == "password") {
+            line = line.substr(0, is + 1) + OnthulWachtwoord(line.substr(is + 1));
             return;
         }
     }
@@ -265,17 +265,17 @@ void TApplicatieConfiguratie::VulConnectionParameters(ConnectionTarget& pFDConne
 std::optional<std::string>
 TApplicatieConfiguratie::OpstartparameterWaarde(const std::string& naam) const
 {
-    const std::string patroon = core::foldAscii(naam) + "=";
-    std::optional<std::string> waarde;
+    const std::string pattern = core::foldAscii(naam) + "=";
+    std::optional<std::string> value;
     for (const std::string& argument : m_services.process.arguments()) {
         if (argument.empty() || (argument[0] != '-' && argument[0] != '/'))
             continue;
         // Letters are folded one byte at a time, so positions in the lowered text
         // are those of the argument itself.
-        if (core::foldAscii(argument).compare(1, patroon.size(), patroon) == 0)
-            waarde = argument.substr(1 + patroon.size()); // the last occurrence wins
+        if (core::foldAscii(argument).compare(1, pattern.size(), pattern) == 0)
+            value = argument.substr(1 + pattern.size()); // the last occurrence wins
     }
-    return waarde;
+    return value;
 }
 
 void TApplicatieConfiguratie::ZoekApplIniMap()
@@ -285,12 +285,12 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
     // 1. A folder named on the command line must hold the file. The path is the value, a
     // separator and the file name, even when the value ends in a separator already.
     if (const auto map = OpstartparameterWaarde("configsmap")) {
-        const std::string bestand = *map + sep + FConfigFileName;
-        if (!folders.fileExists(bestand))
+        const std::string file = *map + sep + FConfigFileName;
+        if (!folders.fileExists(file))
             throw core::Exception(
                 "Configuratiebestand bestaat niet in de map die als opstartparameter is "
                 "opgegeven: \r\n" +
-                bestand);
+                file);
         SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
             *map, "QorConfig gestart met opstartparameter \"-Configsmap\"");
         return;
@@ -298,34 +298,34 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
 
     // 2. Next to the host's executable (or the one it names as its starter). The folder part
     // keeps its trailing separator, so a bare folder given without one yields its parent.
-    const auto gestartDoor = OpstartparameterWaarde("GestartDoor");
-    std::string kandidaat =
-        folderPart(gestartDoor ? *gestartDoor : m_services.process.executablePath());
+    const auto startedBy = OpstartparameterWaarde("GestartDoor");
+    std::string candidate =
+        folderPart(startedBy ? *startedBy : m_services.process.executablePath());
     if (FIsVorigJaar)
-        kandidaat =
-            replaceAll(kandidaat, std::to_string(FBelastingjaar + 1), yearText(FBelastingjaar));
-    if (folders.fileExists(kandidaat + FConfigFileName)) {
-        SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(kandidaat,
+        candidate =
+            replaceAll(candidate, std::to_string(FBelastingjaar + 1), yearText(FBelastingjaar));
+    if (folders.fileExists(candidate + FConfigFileName)) {
+        SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(candidate,
                                                                     "Gevonden naast exe");
         return;
     }
 
     // 3. The shared folder of a single-computer installation.
-    const std::string eenComputer = ApplIni1ComputerDefaultMap();
-    if (folders.fileExists(eenComputer + sep + FConfigFileName)) {
+    const std::string oneComputer = ApplIni1ComputerDefaultMap();
+    if (folders.fileExists(oneComputer + sep + FConfigFileName)) {
         SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
-            eenComputer, "Gevonden in de alles-staat-op-1-computer-defaultmap");
+            oneComputer, "Gevonden in de alles-staat-op-1-computer-defaultmap");
         return;
     }
 
     // 4. The folder the host recorded in the registry, taken without testing it.
     if (FProgrammaNaam == "QorIB") {
-        std::string waarde;
-        std::string fout;
+        std::string value;
+        std::string error;
         if (RegLM32_ReadString(m_services.registry, "Software\\Qor\\T" + yearText(FBelastingjaar),
-                               "ConfigIniMap", waarde, fout) == RegOk) {
+                               "ConfigIniMap", value, error) == RegOk) {
             SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
-                waarde, "Gevonden in windowsregister LOCAL_MACHINE\\Software\\Qor\\T20xx");
+                value, "Gevonden in windowsregister LOCAL_MACHINE\\Software\\Qor\\T20xx");
             return;
         }
     }
@@ -333,9 +333,9 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
     // 5. The one local drive holding this year's program folder; scanned once per object.
     // The folder looked for is joined with the platform's separator ("Qor/IB2017/Programma").
     if (!FDriveLetters) {
-        const std::string metMap =
+        const std::string withFolder =
             FBedrijfsnaam + sep + "IB" + yearText(FBelastingjaar) + sep + "Programma";
-        FDriveLetters = std::make_unique<TDriveLetters>(metMap, m_services.drives);
+        FDriveLetters = std::make_unique<TDriveLetters>(withFolder, m_services.drives);
         std::string resultaat;
         std::string waarschuwing;
         if (!FDriveLetters->DriveLettersOphalen(resultaat, waarschuwing))
@@ -343,7 +343,7 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
         if (FDriveLetters->AantalQorSchijven() == 1) {
             // On Linux a drive's root is where its dosdevices entry points, not "L:\".
             const std::string map =
-                m_services.drives.rootPath(FDriveLetters->GetQorSchijf(0)) + metMap;
+                m_services.drives.rootPath(FDriveLetters->GetQorSchijf(0)) + withFolder;
             if (folders.fileExists(map + sep + FConfigFileName)) {
                 SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
                     map, "Gevonden op enige schijf met een IB-programma-map van dit jaar.");
@@ -482,9 +482,9 @@ bool TApplicatieConfiguratie::ConnectionParametersOK() const
 
 std::string TApplicatieConfiguratie::StatusInfo() const
 {
-    const auto jaNee = [](bool b) { return std::string(b ? "Ja" : "Nee"); };
-    std::string s = "ConnectionParametersOK=" + jaNee(ConnectionParametersOK());
-    s += "\r\nApplIniIngelezen=" + jaNee(FApplIniIngelezen);
+    const auto yesNo = [](bool b) { return std::string(b ? "Ja" : "Nee"); };
+    std::string s = "ConnectionParametersOK=" + yesNo(ConnectionParametersOK());
+    s += "\r\nApplIniIngelezen=" + yesNo(FApplIniIngelezen);
     s += "\r\nApplIni=" + FApplIni;
     s += "\r\nApplIniMap=" + FApplIniMap;
     s += "\r\nApplIniMapReden=" + FApplIniMapReden;
@@ -515,9 +515,9 @@ std::string TApplicatieConfiguratie::ApplIniNetwerkDefaultMap() const
     const std::string root = m_services.drives.rootPath('C');
     if (root.empty())
         return {};
-    const std::string jaar = yearText(FBelastingjaar);
-    const std::string map = root + "Qor" + sep + "IB" + jaar + sep + "Programma";
-    if (m_services.folders.fileExists(map + sep + FProgrammaNaam + jaar + exeSuffix))
+    const std::string year = yearText(FBelastingjaar);
+    std::string map = root + "Qor" + sep + "IB" + year + sep + "Programma";
+    if (m_services.folders.fileExists(map + sep + FProgrammaNaam + year + exeSuffix))
         return map;
     return {};
 }

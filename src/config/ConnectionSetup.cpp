@@ -9,10 +9,10 @@ namespace config {
 namespace {
 
 // The connection's parameter list finds its entries without regard to letter case.
-const std::string* zoek(const std::vector<std::string>& params, const std::string& regel)
+const std::string* findLine(const std::vector<std::string>& params, const std::string& line)
 {
     for (const std::string& p : params)
-        if (core::equalFoldingAscii(p, regel))
+        if (core::equalFoldingAscii(p, line))
             return &p;
     return nullptr;
 }
@@ -21,15 +21,15 @@ const std::string* zoek(const std::vector<std::string>& params, const std::strin
 
 std::string DriverIDUitParams(const std::vector<std::string>& params)
 {
-    const std::string* regel = zoek(params, "DriverID=FB");
-    if (!regel)
-        regel = zoek(params, "DriverID=MySQL");
-    if (!regel)
+    const std::string* line = findLine(params, "DriverID=FB");
+    if (!line)
+        line = findLine(params, "DriverID=MySQL");
+    if (!line)
         throw core::Exception("Onverwacht: geen DriverID");
     const std::string begin = "DriverID=";
-    if (regel->compare(0, begin.size(), begin) != 0)
+    if (line->compare(0, begin.size(), begin) != 0)
         throw core::Exception("Onverwacht begin van DriverID");
-    return regel->substr(begin.size(), 999);
+    return line->substr(begin.size(), 999);
 }
 
 std::string DriverIDUitParams(const ConnectionTarget& c)

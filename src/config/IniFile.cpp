@@ -48,28 +48,28 @@ IniFile::Line IniFile::parseLine(std::string text, std::string ending)
     Line r;
     r.text = std::move(text);
     r.ending = std::move(ending);
-    const std::string kern = withoutBlanks(r.text);
-    if (kern.empty() || kern[0] == ';' || kern[0] == '#')
+    const std::string trimmed = withoutBlanks(r.text);
+    if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
         return r;
-    if (kern[0] == '[') {
+    if (trimmed[0] == '[') {
         // Without its "]" the line names no section; it is passed over and the
         // section before it goes on, as conventional readers do.
-        const std::size_t sluit = kern.find(']');
-        if (sluit != std::string::npos) {
+        const std::size_t closing = trimmed.find(']');
+        if (closing != std::string::npos) {
             r.kind = Line::Kind::Section;
-            r.name = withoutBlanks(kern.substr(1, sluit - 1));
+            r.name = withoutBlanks(trimmed.substr(1, closing - 1));
         }
         return r;
     }
-    const std::size_t is = kern.find('=');
+    const std::size_t is = trimmed.find('=');
     if (is == std::string::npos)
         return r;
-    std::string key = withoutBlanks(kern.substr(0, is));
+    std::string key = withoutBlanks(trimmed.substr(0, is));
     if (key.empty())
         return r;
     r.kind = Line::Kind::Key;
     r.name = std::move(key);
-    r.value = withoutBlanks(kern.substr(is + 1));
+    r.value = withoutBlanks(trimmed.substr(is + 1));
     return r;
 }
 
@@ -92,15 +92,18 @@ void IniFile::parse(const std::string& content)
     m_bom = content.compare(0, utf8Signature.size(), utf8Signature) == 0;
     std::size_t pos = m_bom ? utf8Signature.size() : 0;
     while (pos < content.size()) {
-        std::size_t eind = content.find_first_of("\r\n", pos);
-        if (eind == std::string::npos) {
+        std::size_t breakAt = content.find_first_of("\r\n", pos);
+        if (breakAt == std::string::npos) {
             m_lines.push_back(parseLine(content.substr(pos), {}));
             break;
         }
-        const std::size_t lengte =
-            content[eind] == '\r' && eind + 1 < content.size() && content[eind + 1] == '\n' ? 2 : 1;
-        m_lines.push_back(parseLine(content.substr(pos, eind - pos), content.substr(eind, lengte)));
-        pos = eind + lengte;
+        const std::size_t breakLength =
+            content[breakAt] == '\r' && breakAt + 1 < content.size() && content[breakAt + 1] == '\n'
+                ? 2
+                : 1;
+        m_lines.push_back(
+            parseLine(content.substr(pos, breakAt - pos), content.substr(breakAt, breakLength)));
+        pos = breakAt + breakLength;
     }
 }
 
@@ -124,12 +127,12 @@ std::vector<std::size_t> IniFile::keyLines(const std::string& section, const std
     const std::string s = core::foldAscii(section);
     const std::string k = core::foldAscii(key);
     std::vector<std::size_t> out;
-    bool binnen = false; // lines before the first section belong to none
+    bool inSection = false; // lines before the first section belong to none
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const Line& r = m_lines[i];
         if (r.kind == Line::Kind::Section)
-            binnen = core::foldAscii(r.name) == s;
-        else if (binnen && r.kind == Line::Kind::Key && core::foldAscii(r.name) == k)
+            inSection = core::foldAscii(r.name) == s;
+        else if (inSection && r.kind == Line::Kind::Key && core::foldAscii(r.name) == k)
             out.push_back(i);
     }
     return out;
@@ -137,8 +140,8 @@ std::vector<std::size_t> IniFile::keyLines(const std::string& section, const std
 
 const IniFile::Line* IniFile::lastLine(const std::string& section, const std::string& key) const
 {
-    const std::vector<std::size_t> regels = keyLines(section, key);
-    return regels.empty() ? nullptr : &m_lines[regels.back()];
+    const std::vector<std::size_t> lines = keyLines(section, key);
+    return lines.empty() ? nullptr : &m_lines[lines.back()];
 }
 
 bool IniFile::hasKey(const std::string& section, const std::string& key) const
@@ -171,14 +174,14 @@ IniFile::sectionEntries(const std::string& section) const
 {
     const std::string s = core::foldAscii(section);
     std::vector<std::pair<std::string, std::string>> out;
-    std::unordered_map<std::string, std::size_t> plaats;
-    bool binnen = false;
+    std::unordered_map<std::string, std::size_t> position;
+    bool inSection = false;
     for (const Line& r : m_lines) {
         if (r.kind == Line::Kind::Section) {
-            binnen = core::foldAscii(r.name) == s;
-        } else if (binnen && r.kind == Line::Kind::Key) {
-            const auto [it, nieuw] = plaats.emplace(core::foldAscii(r.name), out.size());
-            if (nieuw)
+            inSection = core::foldAscii(r.name) == s;
+        } else if (inSection && r.kind == Line::Kind::Key) {
+            const auto [it, isNew] = position.emplace(core::foldAscii(r.name), out.size());
+            if (isNew)
                 out.emplace_back(r.name, r.value);
             else
                 out[it->second].second = r.value; // the last one counts
@@ -209,36 +212,36 @@ const char* IniFile::unstorable(const std::string& value)
 void IniFile::writeString(const std::string& section, const std::string& key,
                           const std::string& value)
 {
-    if (const char* waarom = unstorable(value))
+    if (const char* reason = unstorable(value))
         throw core::Exception("Kan configuratiebestand niet wijzigen: waarde voor " + key + ": " +
-                              waarom);
-    const std::vector<std::size_t> regels = keyLines(section, key);
+                              reason);
+    const std::vector<std::size_t> lines = keyLines(section, key);
     // Every line of the key gets the value, so that a reader taking the first
     // and one taking the last read the same.
-    for (const std::size_t i : regels) {
+    for (const std::size_t i : lines) {
         Line& r = m_lines[i];
         if (r.value != value)
             r = parseLine(r.name + "=" + value, r.ending);
     }
-    if (!regels.empty())
+    if (!lines.empty())
         return;
 
     const std::string eol = lineEnd();
     const std::string s = core::foldAscii(section);
     // After the last line of the section's last part that holds something: a
     // comment or blank lines before the next section stay with that section.
-    std::size_t invoeg = m_lines.size() + 1; // none yet
-    bool binnen = false;
+    std::size_t insertAt = m_lines.size() + 1; // none yet
+    bool inSection = false;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const Line& r = m_lines[i];
         if (r.kind == Line::Kind::Section)
-            binnen = core::foldAscii(r.name) == s;
-        const std::string kern = withoutBlanks(r.text);
-        const bool inhoud = !kern.empty() && kern[0] != ';' && kern[0] != '#';
-        if (binnen && inhoud)
-            invoeg = i + 1;
+            inSection = core::foldAscii(r.name) == s;
+        const std::string trimmed = withoutBlanks(r.text);
+        const bool fileContent = !trimmed.empty() && trimmed[0] != ';' && trimmed[0] != '#';
+        if (inSection && fileContent)
+            insertAt = i + 1;
     }
-    if (invoeg > m_lines.size()) {
+    if (insertAt > m_lines.size()) {
         if (!m_lines.empty()) {
             if (m_lines.back().ending.empty())
                 m_lines.back().ending = eol;
@@ -246,11 +249,11 @@ void IniFile::writeString(const std::string& section, const std::string& key,
                 m_lines.push_back(parseLine({}, eol));
         }
         m_lines.push_back(parseLine("[" + section + "]", eol));
-        invoeg = m_lines.size();
+        insertAt = m_lines.size();
     }
-    if (m_lines[invoeg - 1].ending.empty())
-        m_lines[invoeg - 1].ending = eol;
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(invoeg),
+    if (m_lines[insertAt - 1].ending.empty())
+        m_lines[insertAt - 1].ending = eol;
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                    parseLine(key + "=" + value, eol));
 }
 
@@ -261,8 +264,8 @@ void IniFile::writeInteger(const std::string& section, const std::string& key, s
 
 void IniFile::removeKey(const std::string& section, const std::string& key)
 {
-    const std::vector<std::size_t> regels = keyLines(section, key);
-    for (auto it = regels.rbegin(); it != regels.rend(); ++it)
+    const std::vector<std::size_t> lines = keyLines(section, key);
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*it));
 }
 

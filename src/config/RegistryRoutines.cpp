@@ -128,11 +128,11 @@ std::int32_t RegLM32_WriteString(platform::Registry& reg, const std::string& Key
     }
     // The Linux registry file could not read such a value back, nor any value
     // after it; the rule holds on Windows too, so that both keep the same.
-    for (const auto& [veld, tekst] : {std::pair<const char*, const std::string&>{"Key", Key},
+    for (const auto& [field, text] : {std::pair<const char*, const std::string&>{"Key", Key},
                                       {"Name", Name},
                                       {"Value", Value}}) {
-        if (core::hasLineBreakOrNul(tekst)) {
-            ErrorText = std::string("RegLM32_WriteString\r\n") + veld +
+        if (core::hasLineBreakOrNul(text)) {
+            ErrorText = std::string("RegLM32_WriteString\r\n") + field +
                         " bevat een regeleinde of NUL-teken; dat kan het register niet bewaren.";
             return RegFailed;
         }

@@ -1,7 +1,7 @@
 #include "data/Fill.h"
 
 #include "core/Errors.h"
-#include "data/WindowHooks.h"
+#include "data/TDataModule1.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
 #include "db/Field.h"

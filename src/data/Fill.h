@@ -18,7 +18,7 @@ namespace data {
 // under the declaration's lock (underDeclarationLock), so two workstations
 // opening the declaration at once make one row. The table is left on that
 // row. Failure: error box "Fout: Fill " + table name + "\n" + message
-// (through the window hooks' errorMessage); nothing of a row made then is
+// (through the data module's errorMessage); nothing of a row made then is
 // kept.
 void Fill(db::Table* table, std::int32_t id, const std::function<void()>& fillNewRow = {});
 

@@ -9,7 +9,6 @@ TVensterPositie VensterPositie;
 QString TotalenTabelNaam;
 bool GeenWijzigingen = true;
 TDataModule1* DataModule1 = nullptr;
-QPointer<QObject> Frm_Hoofd;
 
 void resetModuleState()
 {
@@ -20,7 +19,6 @@ void resetModuleState()
     TotalenTabelNaam.clear();
     GeenWijzigingen = true;
     DataModule1 = nullptr;
-    Frm_Hoofd.clear();
 }
 
 } // namespace data

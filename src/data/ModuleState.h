@@ -6,9 +6,8 @@
 // module's handlers and the totals read it, and no layer reaches upwards.
 #pragma once
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -37,10 +36,6 @@ extern QString TotalenTabelNaam;
 extern bool GeenWijzigingen;
 // The data module, from load to unload.
 extern TDataModule1* DataModule1;
-// The window of the running call; null before the first call. Routines below
-// the window layer find its named components through it, as objects: what
-// they are is the business of the window layer's hooks.
-extern QPointer<QObject> Frm_Hoofd;
 
 // Puts everything back as a freshly loaded library has it.
 void resetModuleState();

@@ -5,8 +5,11 @@
 #include "data/Fill.h"
 #include "data/ModuleState.h"
 #include "data/Totals.h"
-#include "data/WindowHooks.h"
 #include "db/Connection.h"
+#include "db/FailureReporter.h"
+
+#include <QMetaMethod>
+#include <QtGlobal>
 
 #include <utility>
 
@@ -24,15 +27,6 @@ TDataModule1::ConnectionConfigurer& configurer()
         config::ConfigureerConnectie(target, jaar);
     };
     return c;
-}
-
-// Whether `child` lies inside `ancestor`, at any depth.
-bool liesIn(const QObject* child, const QObject* ancestor)
-{
-    for (const QObject* o = child; o; o = o->parent())
-        if (o == ancestor)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -157,8 +151,8 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
         detail->setMasterFields(QStringLiteral("ID"));
     }
     // The declaration row only: its details then never start on another one.
-    Tbl_Belastingplichtige->setHandler(db::DataSetEvent::BeforeOpen, [](db::DataSet& ds) {
-        ds.setRange(QStringLiteral("ID"), QVariant(qint64(data::AangifteID)));
+    Tbl_Belastingplichtige->setHandler(db::DataSetEvent::BeforeOpen, [this](db::DataSet& ds) {
+        ds.setRange(QStringLiteral("ID"), QVariant(qint64(m_declarationId)));
     });
     for (db::DataSet* ds :
          {static_cast<db::DataSet*>(Tbl_Ontv), static_cast<db::DataSet*>(Tbl_Belastingplichtige),
@@ -195,7 +189,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     } catch (...) {
         m_setupFailure = std::current_exception();
         m_setupFailureJustReported = true;
-        data::reportEscapedFailure(m_setupFailure);
+        db::reportFailure(m_setupFailure);
     }
 }
 
@@ -203,7 +197,7 @@ void TDataModule1::openConnection()
 {
     if (m_setupFailure) {
         if (!std::exchange(m_setupFailureJustReported, false))
-            data::reportEscapedFailure(m_setupFailure);
+            db::reportFailure(m_setupFailure);
         throw core::Abort();
     }
     m_setupFailureJustReported = false;
@@ -267,20 +261,20 @@ namespace {
 // that index, so that the open reads its rows once, in that order, instead
 // of in key order and at once again in the index's order (on Firebird the
 // key-order read of a declaration's lines walked the key index of the whole
-// table: 25-30 ms at a million lines). An index the database does not know
+// table, see the README's measurements). An index the database does not know
 // is left to the relation below, which reports it as it always did; a
 // failed look-up is met again, and reported, by the open that follows.
-void setIndexBeforeOpen(db::Table* tabel, const QString& index)
+void setIndexBeforeOpen(db::Table* table, const QString& index)
 {
-    db::Connection* verbinding = tabel->connection();
-    if (tabel->active() || !verbinding || !verbinding->connected())
+    db::Connection* connection = table->connection();
+    if (table->active() || !connection || !connection->connected())
         return;
     try {
-        verbinding->indexColumns(tabel->tableName(), index);
+        connection->indexColumns(table->tableName(), index);
     } catch (const core::DatabaseError&) {
         return;
     }
-    tabel->setIndexName(index);
+    table->setIndexName(index);
 }
 
 } // namespace
@@ -288,11 +282,12 @@ void setIndexBeforeOpen(db::Table* tabel, const QString& index)
 bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarationId)
 {
     resetToInitialState();
+    m_declarationId = declarationId;
     const bool partner = declarant == 2;
     data::TotalenTabelNaam =
         partner ? QStringLiteral(" P_TotOntvangen ") : QStringLiteral(" TotOntvangen ");
-    bool gevonden = true;
-    const std::pair<db::Table*, QString> indexen[] = {
+    bool found = true;
+    const std::pair<db::Table*, QString> indexes[] = {
         {Tbl_Ontv, QStringLiteral("Index_Ontvangen")},
         {Tbl_Totalen,
          partner ? QStringLiteral("INDEX_P_TOTONTVANGEN") : QStringLiteral("INDEX_TOTONTVANGEN")},
@@ -303,33 +298,33 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
         Tbl_Belastingplichtige->open();
         Tbl_Ontv->setFilter(QStringLiteral("Aangever = %1").arg(declarant));
         Tbl_Ontv->setFiltered(true);
-        for (const auto& [detail, index] : indexen)
+        for (const auto& [detail, index] : indexes)
             if (detail != Tbl_Totalen)
                 setIndexBeforeOpen(detail, index);
         Tbl_Ontv->open();
         Tbl_B_EindTotalen->open();
         Tbl_P_EindTotalen->open();
     } catch (const std::exception& e) {
-        data::showErrorMessage(QStringLiteral("Fout: Openen tabellen \n\r") +
-                               QString::fromStdString(core::innermostMessage(e)));
+        reportError(QStringLiteral("Fout: Openen tabellen \n\r") +
+                    QString::fromStdString(core::innermostMessage(e)));
     }
 
     Tbl_Belastingplichtige->setKey();
     Tbl_BelastingplichtigeID->setValue(declarationId);
     if (!Tbl_Belastingplichtige->gotoKey()) {
-        data::showErrorMessage(QStringLiteral("Kan record niet vinden"));
-        gevonden = false;
+        reportError(QStringLiteral("Kan record niet vinden"));
+        found = false;
     }
 
     Tbl_Totalen->setTableName(partner ? QStringLiteral("P_TotOntvangen")
                                       : QStringLiteral("TotOntvangen"));
-    setIndexBeforeOpen(Tbl_Totalen, indexen[1].second);
+    setIndexBeforeOpen(Tbl_Totalen, indexes[1].second);
     Tbl_Totalen->open();
     // Without the declaration there is no ID to give a totals row. A row
     // made now holds the lines' totals before anything shows or copies it:
     // an empty one would show 0 beside the lines, and a close without a
     // change would copy that 0 over the stored end total.
-    if (gevonden) {
+    if (found) {
         const std::int32_t id = std::int32_t(Tbl_BelastingplichtigeID->value().toLongLong());
         data::Fill(Tbl_Totalen, id,
                    [&] { data::recomputeCategoryTotals(declarant, declarationId); });
@@ -351,22 +346,22 @@ bool TDataModule1::openDeclaration(std::int32_t declarant, std::int32_t declarat
     }
 
     try {
-        for (const auto& [detail, index] : indexen) {
+        for (const auto& [detail, index] : indexes) {
             detail->setIndexName(index);
             detail->setMasterSource(DtSrc_Belastingplichtige);
             detail->setMasterFields(QStringLiteral("ID"));
         }
     } catch (const std::exception& e) {
-        data::showErrorMessage(QStringLiteral("Fout in relatie \n\r") +
-                               QString::fromStdString(core::innermostMessage(e)));
-        gevonden = false;
+        reportError(QStringLiteral("Fout in relatie \n\r") +
+                    QString::fromStdString(core::innermostMessage(e)));
+        found = false;
     }
     // A declaration that was not found or not linked shows no lines and
     // takes none: nothing of another declaration may be shown or changed.
-    if (!gevonden)
+    if (!found)
         for (db::Table* table : {Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen, Tbl_P_EindTotalen})
             table->close();
-    return gevonden;
+    return found;
 }
 
 void TDataModule1::guarded(const std::function<void()>& handler)
@@ -374,7 +369,7 @@ void TDataModule1::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (...) {
-        data::reportEscapedFailure(std::current_exception());
+        db::reportFailure(std::current_exception());
     }
 }
 
@@ -413,30 +408,42 @@ void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)
         connection->addCatalogTables(tables);
 }
 
-QObject* TDataModule1::windowChild(QPointer<QObject>& found, const QString& name)
+void TDataModule1::reportError(const QString& text) noexcept
 {
-    // The component found last still counts while it lives in the current
-    // window under the same name; a new window is searched again.
-    if (!found || found->objectName() != name || !liesIn(found, data::Frm_Hoofd))
-        found = data::Frm_Hoofd->findChild<QObject*>(name);
-    return found;
+    try {
+        if (isSignalConnected(QMetaMethod::fromSignal(&TDataModule1::errorMessage))) {
+            emit errorMessage(text);
+            return;
+        }
+    } catch (...) {
+        db::writeUnreported(std::current_exception());
+    }
+    qCritical("%s", qUtf8Printable(text));
+}
+
+void showErrorMessage(const QString& text) noexcept
+{
+    if (DataModule1)
+        DataModule1->reportError(text);
+    else
+        qCritical("%s", qUtf8Printable(text));
+}
+
+void showProgress(int value, int maximum)
+{
+    if (DataModule1)
+        emit DataModule1->totalsProgress(value, maximum);
 }
 
 void TDataModule1::Tbl_OntvNewRecord(db::DataSet&)
 {
-    if (!data::Frm_Hoofd || !data::windowHooks().gridToFirstColumn)
-        return;
-    if (QObject* grid = windowChild(m_gridOntvRente, QStringLiteral("DBGrid_OntvRente")))
-        data::windowHooks().gridToFirstColumn(grid);
+    emit newLineStarted();
 }
 
 void TDataModule1::DtSrc_OntvRenteStateChange()
 {
-    if (!data::Frm_Hoofd || !data::windowHooks().statusText)
-        return;
     // Always the lines table, also when the totals table changed state.
-    if (QObject* bar = windowChild(m_statusBarOntv, QStringLiteral("StatusBar_Ontv")))
-        data::windowHooks().statusText(bar, *Tbl_Ontv);
+    emit linesStateChanged(Tbl_Ontv->state());
 }
 
 void TDataModule1::Tbl_OntvBeforePost(db::DataSet&)

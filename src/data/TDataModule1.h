@@ -6,11 +6,17 @@
 // each with its name as objectName; a field's objectName is its field
 // object's name (for example "Tbl_OntvBEDRAG").
 //
+// The window is none of its business: what a window shows of it (a new
+// line's first column, the lines' state, the totals' progress, a data
+// routine's report) it says through its signals, emitted directly and
+// synchronously, and the window connects them where it binds its data.
+//
 // The detail tables (Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen,
 // Tbl_P_EindTotalen) hang under DtSrc_Belastingplichtige with master field
 // "ID" from the start, and Tbl_Belastingplichtige reads only the declaration
-// data::AangifteID: so no table ever fetches or shows rows of another
-// declaration, whatever the order in which the window opens and links them.
+// the module has open (declarationId(), given to openDeclaration): so no
+// table ever fetches or shows rows of another declaration, whatever the
+// order in which the window opens and links them.
 #pragma once
 
 #include "data/QorConnection.h"
@@ -20,7 +26,7 @@
 #include "db/Table.h"
 
 #include <QObject>
-#include <QPointer>
+#include <QString>
 
 #include <cstdint>
 #include <exception>
@@ -115,8 +121,8 @@ public:
     // declarant's lines, the end totals and the declarant's totals table
     // (TotOntvangen or P_TotOntvangen, whose name also goes to
     // data::TotalenTabelNaam), with its row made sure of by Fill; then the
-    // indexes and the master links of the details. Each failure is shown in
-    // its box ("Fout: Openen tabellen", "Kan record niet vinden", "Fout in
+    // indexes and the master links of the details. Each failure is reported
+    // (errorMessage) ("Fout: Openen tabellen", "Kan record niet vinden", "Fout in
     // relatie") and the next step still runs. Returns false when the
     // declaration's row was not found or the links failed: the detail tables
     // are closed then, so nothing of another declaration is shown or changed.
@@ -136,22 +142,47 @@ public:
     bool linesChangedSinceCalculation() const { return m_linesChanged; }
     void setLinesChangedSinceCalculation(bool on) { m_linesChanged = on; }
 
+    // The declaration whose row Tbl_Belastingplichtige reads and whose
+    // totals are recomputed: the one openDeclaration was given, passed from
+    // there to the SQL as a parameter. setDeclarationId is for opening the
+    // tables by hand, as the tests do.
+    std::int32_t declarationId() const { return m_declarationId; }
+    void setDeclarationId(std::int32_t id) { m_declarationId = id; }
+
+    // errorMessage, or qCritical when nothing listens: a report is never
+    // dropped without a word. Never throws.
+    void reportError(const QString& text) noexcept;
+
+signals:
+    // Tbl_OntvNewRecord: a new row in the lines or the totals table; the
+    // lines grid puts its cursor on its first column (the category).
+    void newLineStarted();
+    // DtSrc_OntvRenteStateChange: the state of Tbl_Ontv, also when the
+    // totals table changed state; StatusTekst shows it.
+    void linesStateChanged(db::DataSetState state);
+    // The recomputation of the totals: the progress bar to `value`, and to
+    // the new `maximum` unless that is negative.
+    void totalsProgress(int value, int maximum);
+    // A data routine's own report: a fixed text followed by the failure's
+    // message, shown in an error box.
+    void errorMessage(const QString& text);
+
 private:
     db::Field* field(db::DataSet* dataSet, const char* component, const char* column,
                      db::FieldType type, int size = 0, const char* format = nullptr);
     void guarded(const std::function<void()>& handler);
-    QObject* windowChild(QPointer<QObject>& found, const QString& name);
 
     bool m_linesChanged = false;
     // The failure of the set-up at creation, kept to be reported again;
     // whether its report has not yet been followed by a call's window.
     std::exception_ptr m_setupFailure;
     bool m_setupFailureJustReported = false;
-    // The main window's lines grid and status bar, looked up once per window:
-    // the handlers run at every new line and state change, and a search
-    // through the whole window costs more than the rest of such a step.
-    QPointer<QObject> m_gridOntvRente;
-    QPointer<QObject> m_statusBarOntv;
+    std::int32_t m_declarationId = 0;
 };
+
+// reportError of data::DataModule1, or qCritical without a data module.
+void showErrorMessage(const QString& text) noexcept;
+// totalsProgress of data::DataModule1, when there is one.
+void showProgress(int value, int maximum = -1);
 
 } // namespace data

@@ -4,7 +4,6 @@
 #include "data/Fill.h"
 #include "data/ModuleState.h"
 #include "data/TDataModule1.h"
-#include "data/WindowHooks.h"
 #include "db/Connection.h"
 
 #include <functional>
@@ -53,7 +52,7 @@ bool computeTotals()
             const QStringList doelen{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
                                      QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
             showProgress(0, int(doelen.size()));
-            runTotalsStatements(dm, TotalenTabelNaam, HuidigeAangever, AangifteID,
+            runTotalsStatements(dm, TotalenTabelNaam, HuidigeAangever, dm.declarationId(),
                                 [](int category) { showProgress(category); });
             dm.setLinesChangedSinceCalculation(false);
         }
@@ -141,21 +140,6 @@ void OpslaanTabellen()
     }
 }
 
-void BewaarEnBereken(QObject* activeControl)
-{
-    QString tabelNaam;
-    if (windowHooks().postActiveControl)
-        windowHooks().postActiveControl(activeControl, true, tabelNaam);
-    // The grid was the active control: its line is saved (or the list is
-    // empty and nothing needed saving), and the totals are recomputed
-    // whatever changed before, as the post of that line would have made
-    // sure of.
-    if (tabelNaam == QLatin1String("Tbl_Ontv")) {
-        GeenWijzigingen = false;
-        BerekenTotalen();
-    }
-}
-
 void EindTotalen()
 {
     try {
@@ -189,7 +173,7 @@ void EindTotalen()
         // the declaration gets the total (also rows stored twice before), and
         // a row is made only when the declaration has none, also when
         // another workstation closes at the same moment.
-        underDeclarationLock(*eind, AangifteID, [&] {
+        underDeclarationLock(*eind, dm.declarationId(), [&] {
             // The totals row as it is stored now: another host may have
             // recomputed it since it was read, and an unsaved row is no
             // totals row.
@@ -206,13 +190,13 @@ void EindTotalen()
             q.setSql(
                 {QStringLiteral("UPDATE %1 SET %2 = :TOTAAL WHERE ID = :IDD").arg(tabel, kolom)});
             q.setParam(QStringLiteral("TOTAAL"), QVariant(totaal));
-            q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
+            q.setParam(QStringLiteral("IDD"), QVariant(qint64(dm.declarationId())));
             if (q.execute() > 0)
                 return;
             q.setSql({QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (:IDD, :TOTAAL)")
                           .arg(tabel, kolom)});
             q.setParam(QStringLiteral("TOTAAL"), QVariant(totaal));
-            q.setParam(QStringLiteral("IDD"), QVariant(qint64(AangifteID)));
+            q.setParam(QStringLiteral("IDD"), QVariant(qint64(dm.declarationId())));
             q.execute();
         });
         eind->refresh();

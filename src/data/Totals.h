@@ -1,9 +1,9 @@
 // The totals: the category totals recomputed by the database, the saving of
 // pending edits, and the end total copied into the host's end-totals row.
 // Each routine works on data::DataModule1 and the module-wide state, reports
-// its own failure in an error box (the fixed text, then the failure's
-// message, through the window hooks' errorMessage) and returns normally. The
-// recomputation moves the window's progress bar through the hooks' progress.
+// its own failure through the data module's errorMessage (the fixed text,
+// then the failure's message) and returns normally. The recomputation says
+// its progress through the data module's totalsProgress.
 #pragma once
 
 #include <QString>
@@ -11,21 +11,15 @@
 
 #include <cstdint>
 
-class QObject;
-
 namespace data {
 
-// Recomputes T_CAT1 to T_CAT4 of the declarant's totals row with one UPDATE
-// per category (skipped while GeenWijzigingen is true), then refreshes
-// Tbl_Totalen in every case.
+// Recomputes T_CAT1 to T_CAT4 of the declarant's totals row of the
+// declaration the data module has open with one UPDATE per category (skipped while GeenWijzigingen
+// is true), then refreshes Tbl_Totalen in every case.
 void BerekenTotalen();
 // Posts and refreshes whichever of Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen
 // and Tbl_P_EindTotalen is being edited or inserting, in that order.
 void OpslaanTabellen();
-// PostActiveControl on `activeControl` (through the window's hook); when
-// that named Tbl_Ontv (the entry grid was active, also with an empty list)
-// the recomputation runs, GeenWijzigingen or not.
-void BewaarEnBereken(QObject* activeControl);
 // The end-total step of closing the tables: GERESTITUEERDE of the
 // declarant's end-totals rows (B_Totalen or P_Totalen) := CALC_TOTAAL, in
 // one transaction under the declaration's lock: every such row of the

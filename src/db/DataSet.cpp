@@ -3,7 +3,7 @@
 #include "core/Errors.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
-#include "db/Unreported.h"
+#include "db/FailureReporter.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -888,38 +888,6 @@ void DataSet::connectMaster()
                                m_masterConnections.clear();
                                masterChanged();
                            });
-}
-
-namespace {
-
-DataSet::FailureReporter& failureReporter()
-{
-    static DataSet::FailureReporter reporter;
-    return reporter;
-}
-
-// Without a reporter, or when the reporter itself fails, the failure is
-// written with qCritical: it is never dropped without a word.
-void reportFailure(std::exception_ptr failure) noexcept
-{
-    try {
-        // Copied: the reporter may install another one while it runs.
-        const DataSet::FailureReporter reporter = failureReporter();
-        if (reporter) {
-            reporter(failure);
-            return;
-        }
-    } catch (...) {
-        writeUnreported(std::current_exception());
-    }
-    writeUnreported(failure);
-}
-
-} // namespace
-
-DataSet::FailureReporter DataSet::setFailureReporter(FailureReporter reporter)
-{
-    return std::exchange(failureReporter(), std::move(reporter));
 }
 
 void DataSet::followMasterIfItMoved()

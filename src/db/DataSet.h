@@ -169,7 +169,6 @@ public:
     DataSource* masterSource() const { return m_masterSource; }
     void setMasterSource(DataSource* source);
     // Field names separated by ";".
-    QString masterFields() const { return m_masterFields; }
     void setMasterFields(const QString& fields);
 
     // ---- range: the dataset reads only rows whose field equals the value
@@ -193,13 +192,6 @@ public:
     bool gotoKey();
     // Moves to the first row whose `fieldName` equals `value`.
     bool locate(const QString& fieldName, const QVariant& value);
-
-    // ---- failures of work a dataset does on a signal, where nothing may be
-    // thrown (a detail following its master): handed to the reporter the
-    // program installs (the module's failure route), else written with
-    // qCritical. Returns the reporter installed before.
-    using FailureReporter = std::function<void(std::exception_ptr failure)>;
-    static FailureReporter setFailureReporter(FailureReporter reporter);
 
     // ---- events
     void setHandler(DataSetEvent event, Handler handler);

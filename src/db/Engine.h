@@ -13,8 +13,8 @@
 //    (mysql_list_fields) and primaryIndex two (that record, then SHOW
 //    INDEX). For the window's six tables that is 12 to 18 round trips before
 //    a single named index, where columnsOfTablesSql and indexesOfTablesSql
-//    read everything in two (on Firebird the per-table look-ups cost the
-//    first call 47 of its 225 million instructions). QSqlDriver has no
+//    read everything in two (on Firebird the per-table look-ups were a fifth
+//    of the first call; the README has the measurement). QSqlDriver has no
 //    question for a named index other than the primary one. QIBASE's record also gives
 //    RDB$FIELD_LENGTH, the length in bytes rather than characters (200 for
 //    the lines' VARCHAR(50) in UTF8), types a text BLOB as a QByteArray, and

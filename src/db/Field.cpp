@@ -116,26 +116,6 @@ QString Field::displayLabel() const
     return m_displayLabel.isEmpty() ? m_fieldName : m_displayLabel;
 }
 
-int Field::displayWidth() const
-{
-    if (m_displayWidth > 0)
-        return m_displayWidth;
-    switch (m_type) {
-    case FieldType::String:
-        return m_size > 0 ? m_size : 20;
-    case FieldType::Integer:
-        return 15;
-    case FieldType::Float:
-        return 18;
-    case FieldType::Date:
-        return 10;
-    case FieldType::DateTime:
-        return 18;
-    default:
-        return 20;
-    }
-}
-
 QVariant Field::value() const
 {
     return m_dataSet ? m_dataSet->currentValue(index()) : QVariant();

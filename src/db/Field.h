@@ -80,9 +80,6 @@ public:
     // Whether a grid shows the field as a column.
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
-    // Width in characters a grid gives the column by default.
-    int displayWidth() const;
-    void setDisplayWidth(int width) { m_displayWidth = width; }
 
     // The value in the current row: the edit buffer while the dataset is
     // being edited or inserting, the key buffer in set-key state. Null when
@@ -136,7 +133,6 @@ private:
     QString m_displayFormat;
     bool m_readOnly = false;
     bool m_visible = true;
-    int m_displayWidth = 0;
 };
 
 } // namespace db

@@ -24,7 +24,6 @@ public:
     // Only while closed. Updates follow the name; another table's name
     // drops the index name, which belonged to the old table.
     void setTableName(const QString& name);
-    QString updateTableName() const { return m_tableName; }
     // The primary key columns, as the catalog names them (after open).
     QStringList keyFields() const { return m_keyFields; }
 
@@ -43,7 +42,6 @@ private:
     // The INSERT of the given columns, built again only when the table or
     // the columns differ from the last post's.
     const QString& insertText(const QStringList& columns);
-    QList<int> keyIndexes() const;
     // A filter condition as SQL when the statement can say it with the same
     // or a wider match; empty when it cannot.
     QString narrowingCondition(const QString& fieldName, const QVariant& value,

@@ -18,17 +18,17 @@ namespace {
 
 // What a call leaves for the host's event loop: the closed window, whose
 // controls are given back, and the next call's window, built ahead.
-QPointer<ui::TFrm_Hoofd> g_gesloten;
-bool g_naWerkWacht = false;
+QPointer<ui::TFrm_Hoofd> g_closedWindow;
+bool g_afterCallPending = false;
 
 void afterCall()
 {
-    if (!g_naWerkWacht)
+    if (!g_afterCallPending)
         return;
-    g_naWerkWacht = false;
-    if (ui::TFrm_Hoofd* gesloten = g_gesloten.data())
-        gesloten->releaseScreenResources();
-    g_gesloten.clear();
+    g_afterCallPending = false;
+    if (ui::TFrm_Hoofd* closed = g_closedWindow.data())
+        closed->releaseScreenResources();
+    g_closedWindow.clear();
     if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::buildSpare())
         entry::adoptWindow(reserve);
 }
@@ -84,19 +84,19 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     afterCall();
     ui::TFrm_Hoofd* window = ui::TFrm_Hoofd::create();
     entry::adoptWindow(window);
-    data::Frm_Hoofd = window;
+    ui::Frm_Hoofd = window;
     window->exec();
 
     if (result)
         *result = data::HuidigeAangever;
 
     // The host's window stands again. Giving back the closed window's
-    // controls and building the next call's (about 3 ms) wait for the host's
+    // controls and building the next call's wait for the host's
     // event loop, so that the call returns first; the next call then costs
     // only its own part. Timed on the window, so unloading, which deletes
     // it, drops what has not run.
-    g_gesloten = window;
-    g_naWerkWacht = true;
+    g_closedWindow = window;
+    g_afterCallPending = true;
     QTimer::singleShot(0, window, [] { ui::runGuarded(afterCall); });
 }
 

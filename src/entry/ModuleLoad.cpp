@@ -7,6 +7,7 @@
 #include "data/TDataModule1.h"
 #include "db/Engine.h"
 #include "ui/components/Translations.h"
+#include "ui/main/TFrm_Hoofd.h"
 #include "ui/main/WindowWiring.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ void releaseWindowsAndDataModule()
     for (const QPointer<QDialog>& window : g_windows)
         delete window.data();
     g_windows.clear();
-    data::Frm_Hoofd.clear();
+    ui::Frm_Hoofd.clear();
     delete data::DataModule1;
     data::DataModule1 = nullptr;
 }

@@ -4,13 +4,13 @@
 #include "config/ConnectionSetup.h"
 #include "config/ApplicatieConfiguratie.h"
 #include "config/Password.h"
+#include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/QorConnection.h"
 #include "data/TDataModule1.h"
+#include "db/FailureReporter.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TestDatabase.h"
-#include "ui/components/MessageBoxes.h"
-#include "ui/main/WindowWiring.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,11 +50,14 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
     }
     fake.folders.addFile(hostFolder + "QorIB2017Config.ini", ini);
 
-    ui::installWindowWiring();
-    std::vector<ui::BoxRequest> boxes;
-    ui::setBoxHook([&boxes](const ui::BoxRequest& r) {
-        boxes.push_back(r);
-        return true;
+    // Nothing may go wrong on the way: no failure, no error message.
+    QStringList reported;
+    auto previousReporter = db::setFailureReporter([&reported](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            reported << QString::fromStdString(core::innermostMessage(e));
+        }
     });
     auto previous = data::TDataModule1::setConnectionConfigurer(
         [](config::ConnectionTarget& target, std::uint16_t jaar) {
@@ -63,20 +66,23 @@ TEST_P(ConnectionSetupTest, TheConfigurationFileFillsTheConnection)
     data::resetModuleState();
     {
         data::TDataModule1 dm;
-        for (const ui::BoxRequest& b : boxes)
-            ADD_FAILURE() << b.text.toStdString();
+        QObject::connect(&dm, &data::TDataModule1::errorMessage,
+                         [&reported](const QString& text) { reported << text; });
         EXPECT_EQ(dm.QorIBConnection->param(QStringLiteral("MonitorBy")), QStringLiteral("Remote"));
         EXPECT_EQ(dm.QorIBConnection->autoReconnect(), !testsupport::isFirebird(GetParam()));
         EXPECT_FALSE(dm.QorIBConnection->loginPrompt());
         const qint64 id = db->insertReturningKey(QStringLiteral("Belplichtige"),
                                                  {{QStringLiteral("CORRESP_NAAM"), "Jansen"}});
         data::AangifteID = int(id);
+        dm.setDeclarationId(int(id));
         dm.QorIBConnection->open();
         dm.Tbl_Belastingplichtige->open();
         EXPECT_EQ(dm.Tbl_BelastingplichtigeCORRESP_NAAM->asString(), QStringLiteral("Jansen"));
     }
     data::TDataModule1::setConnectionConfigurer(previous);
-    ui::setBoxHook({});
+    db::setFailureReporter(previousReporter);
+    for (const QString& text : std::as_const(reported))
+        ADD_FAILURE() << text.toStdString();
     data::resetModuleState();
 }
 

@@ -1,9 +1,8 @@
 #include "DataModuleFixture.h"
 
+#include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/Totals.h"
-#include "data/WindowHooks.h"
-#include "ui/main/WindowWiring.h"
 
 namespace datatest {
 
@@ -13,12 +12,13 @@ void DataModuleFixture::SetUp()
     if (HasFatalFailure())
         return;
     data::resetModuleState();
-    // The module's wiring as loading installs it: the data module's boxes,
-    // progress and escaped failures take the production route.
-    ui::installWindowWiring();
-    ui::setBoxHook([this](const ui::BoxRequest& r) {
-        boxes.push_back(r);
-        return true;
+    // The failures that reach the module's one reporter.
+    previousReporter = db::setFailureReporter([this](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            failures.push_back(core::innermostMessage(e));
+        }
     });
     const testsupport::ConnectionParameters params = db->connectionParameters();
     previousConfigurer = data::TDataModule1::setConnectionConfigurer(
@@ -31,6 +31,14 @@ void DataModuleFixture::SetUp()
         });
     dm = std::make_unique<data::TDataModule1>();
     data::DataModule1 = dm.get();
+    using data::TDataModule1;
+    QObject::connect(dm.get(), &TDataModule1::errorMessage,
+                     [this](const QString& text) { errors << text; });
+    QObject::connect(dm.get(), &TDataModule1::newLineStarted, [this] { ++newLines; });
+    QObject::connect(dm.get(), &TDataModule1::linesStateChanged,
+                     [this](db::DataSetState state) { states.push_back(state); });
+    QObject::connect(dm.get(), &TDataModule1::totalsProgress,
+                     [this](int value, int maximum) { progress.emplace_back(value, maximum); });
 }
 
 void DataModuleFixture::TearDown()
@@ -38,8 +46,7 @@ void DataModuleFixture::TearDown()
     data::DataModule1 = nullptr;
     dm.reset();
     data::TDataModule1::setConnectionConfigurer(previousConfigurer);
-    ui::setBoxHook({});
-    data::windowHooks() = {};
+    db::setFailureReporter(previousReporter);
     data::resetModuleState();
     EngineTest::TearDown();
 }
@@ -83,6 +90,7 @@ qint64 DataModuleFixture::count(const QString& table)
 void DataModuleFixture::openTables(int declarant)
 {
     data::HuidigeAangever = declarant;
+    dm->setDeclarationId(data::AangifteID);
     data::TotalenTabelNaam =
         declarant == 1 ? QStringLiteral(" TotOntvangen ") : QStringLiteral(" P_TotOntvangen ");
     dm->QorIBConnection->open();

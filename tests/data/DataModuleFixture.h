@@ -1,16 +1,21 @@
 // A data module on a fresh test database: the connection gets the test
 // database's parameters directly (in place of the configuration search),
-// message boxes are recorded, and helpers open and close the tables in the
-// order the main window does.
+// a recorder is connected to the data module's signals as a window would
+// connect its controls, the failures handed to the module's failure reporter
+// are recorded, and helpers open and close the tables in the order the main
+// window does.
 #pragma once
 
 #include "data/TDataModule1.h"
+#include "db/FailureReporter.h"
 #include "support/TestDatabase.h"
-#include "ui/components/MessageBoxes.h"
 
-#include <QWidget>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace datatest {
@@ -32,7 +37,14 @@ protected:
     void closeTables();
 
     std::unique_ptr<data::TDataModule1> dm;
-    std::vector<ui::BoxRequest> boxes;
+    // What the data module said through its signals, in order.
+    QStringList errors;                        // errorMessage
+    int newLines = 0;                          // newLineStarted
+    std::vector<db::DataSetState> states;      // linesStateChanged
+    std::vector<std::pair<int, int>> progress; // totalsProgress (value, maximum)
+    // The innermost message of each failure handed to db::reportFailure.
+    std::vector<std::string> failures;
+    db::FailureReporter previousReporter;
     data::TDataModule1::ConnectionConfigurer previousConfigurer;
     std::vector<std::uint16_t> configuredYears;
 };

@@ -4,7 +4,7 @@
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
-#include "data/WindowHooks.h"
+#include "data/Totals.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ TEST_P(DataModuleTest, ComponentsInTheDeclaredOrder)
 TEST_P(DataModuleTest, CreationConfiguresTheConnectionAndLinksEveryDataset)
 {
     EXPECT_THAT(configuredYears, ElementsAre(2017));
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(dm->QorIBConnection->driverId(), db->driverId());
     EXPECT_FALSE(dm->QorIBConnection->connected()); // configured, not opened
     for (db::DataSet* ds : dm->findChildren<db::DataSet*>()) {
@@ -58,10 +58,10 @@ TEST_P(DataModuleTest, AFailedSetUpIsReportedAndLeavesTheDesignLinks)
         });
     data::TDataModule1 other;
     data::TDataModule1::setConnectionConfigurer(failing);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, ui::BoxKind::Error);
-    // Ending in a space, the message gets no full stop.
-    EXPECT_EQ(boxes[0].text.toStdString(), "Configuratiebestand niet gevonden: ");
+    // Handed to the module's failure reporter, message and all (the window
+    // layer's handler makes the standard report of it).
+    EXPECT_THAT(failures, ElementsAre("Configuratiebestand niet gevonden: "));
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(other.Tbl_Ontv->connection(), other.QorIBConnection);
     EXPECT_FALSE(other.Tbl_Ontv->updatePersistent()); // the options were not applied
     EXPECT_TRUE(other.QorIBConnection->params().empty());
@@ -102,6 +102,7 @@ TEST_P(DataModuleTest, DetailTablesOpenRestrictedToTheDeclaration)
     addLine(data::AangifteID, QStringLiteral("1"), 7, QStringLiteral("1"));
     addTotals(QStringLiteral("B_Totalen"), first, {{"GERESTITUEERDE", 111}});
     data::HuidigeAangever = 1;
+    dm->setDeclarationId(data::AangifteID);
     dm->Tbl_Belastingplichtige->open();
     EXPECT_EQ(dm->Tbl_BelastingplichtigeID->asLargeInt(), data::AangifteID);
     // Opened before the window links them: already only this declaration.
@@ -116,10 +117,44 @@ TEST_P(DataModuleTest, AnUnknownDeclarationShowsNoRows)
 {
     addLine(addDeclaration(), QStringLiteral("1"), 5, QStringLiteral("1"));
     data::AangifteID = 987654;
+    dm->setDeclarationId(data::AangifteID);
     dm->Tbl_Belastingplichtige->open();
     dm->Tbl_Ontv->open();
     EXPECT_TRUE(dm->Tbl_Belastingplichtige->isEmpty());
     EXPECT_TRUE(dm->Tbl_Ontv->isEmpty());
+}
+
+// The declaration travels by parameter from openDeclaration to the SQL: the
+// row read, the lines shown and the totals recomputed are those of the
+// declaration given, whatever the module-wide AangifteID still says.
+TEST_P(DataModuleTest, TheDeclarationOpenedIsTheOneGivenWhateverTheStateSays)
+{
+    const qint64 stale = addDeclaration(QStringLiteral("Vorige"));
+    const qint64 given = addDeclaration(QStringLiteral("Deze"));
+    addLine(stale, QStringLiteral("1"), 5, QStringLiteral("1"));
+    addLine(given, QStringLiteral("1"), 7, QStringLiteral("1"));
+    addTotals(QStringLiteral("TotOntvangen"), stale, {{"T_CAT1", 1}});
+    data::AangifteID = int(stale);
+    data::HuidigeAangever = 1;
+    dm->QorIBConnection->open();
+    ASSERT_TRUE(dm->openDeclaration(1, std::int32_t(given)));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(dm->declarationId(), given);
+    EXPECT_EQ(dm->Tbl_BelastingplichtigeCORRESP_NAAM->asString().trimmed(), QStringLiteral("Deze"));
+    ASSERT_EQ(dm->Tbl_Ontv->recordCount(), 1);
+    EXPECT_EQ(dm->Tbl_OntvBEDRAG->asLargeInt(), 7);
+    data::GeenWijzigingen = false;
+    data::BerekenTotalen();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = :id"), {{"id", given}})
+            .toLongLong(),
+        7);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT T_CAT1 FROM TotOntvangen WHERE ID = :id"), {{"id", stale}})
+            .toLongLong(),
+        1);
+    EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 7);
 }
 
 TEST_P(DataModuleTest, EditingThenCancellingStillCountsAsAChange)
@@ -150,41 +185,28 @@ TEST_P(DataModuleTest, ChangesToTheOtherTablesDoNotCount)
     EXPECT_TRUE(data::GeenWijzigingen);
 }
 
-TEST_P(DataModuleTest, NewRowsMoveTheGridCursorThroughTheWindow)
+// The window's grid puts its cursor on the first column at each of these
+// (see ui::connectDataModule).
+TEST_P(DataModuleTest, NewRowsOfTheLinesAndTheTotalsSayANewLineStarted)
 {
     data::AangifteID = int(addDeclaration());
-    std::vector<QObject*> grids;
-    data::windowHooks().gridToFirstColumn = [&grids](QObject* g) { grids.push_back(g); };
-    openTables(1); // no window yet: the totals row's new record does nothing
-    EXPECT_TRUE(grids.empty());
-
-    QWidget window;
-    auto* grid = new QWidget(&window);
-    grid->setObjectName(QStringLiteral("DBGrid_OntvRente"));
-    data::Frm_Hoofd = &window;
+    openTables(1); // the totals row the declaration had not
+    EXPECT_EQ(newLines, 1);
+    newLines = 0;
     dm->Tbl_Ontv->append();
     dm->Tbl_Ontv->cancel();
+    EXPECT_EQ(newLines, 1);
     db->exec(QStringLiteral("DELETE FROM TotOntvangen"));
     dm->Tbl_Totalen->refresh();
     dm->Tbl_Totalen->append();
-    EXPECT_THAT(grids, ElementsAre(grid, grid));
+    EXPECT_EQ(newLines, 2);
     dm->Tbl_Totalen->cancel();
-    data::Frm_Hoofd.clear();
 }
 
 TEST_P(DataModuleTest, StateChangesOfBothSourcesShowTheLinesTable)
 {
     data::AangifteID = int(addDeclaration());
-    QWidget window;
-    auto* bar = new QWidget(&window);
-    bar->setObjectName(QStringLiteral("StatusBar_Ontv"));
-    std::vector<db::DataSetState> shown;
-    data::windowHooks().statusText = [&](QObject* b, db::DataSet& ds) {
-        EXPECT_EQ(b, bar);
-        EXPECT_EQ(&ds, dm->Tbl_Ontv);
-        shown.push_back(ds.state());
-    };
-    data::Frm_Hoofd = &window;
+    std::vector<db::DataSetState>& shown = states;
     openTables(1);
     const std::size_t opened = shown.size();
     EXPECT_GE(opened, 2u); // Tbl_Ontv and Tbl_Totalen opened
@@ -197,7 +219,6 @@ TEST_P(DataModuleTest, StateChangesOfBothSourcesShowTheLinesTable)
     dm->Tbl_Totalen->cancel();
     closeTables();
     EXPECT_EQ(shown.back(), db::DataSetState::Inactive);
-    data::Frm_Hoofd.clear();
 }
 
 struct CalcCase
@@ -223,7 +244,7 @@ TEST_P(DataModuleTest, CalcTotaalAddsTheCategoriesWithNullAsZero)
         EXPECT_FALSE(dm->Tbl_TotalenCALC_TOTAAL->isNull());
         closeTables();
     }
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(DataModuleTest);

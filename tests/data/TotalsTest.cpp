@@ -5,16 +5,12 @@
 #include "core/Errors.h"
 #include "data/ModuleState.h"
 #include "data/Totals.h"
-#include "data/WindowHooks.h"
-
-#include <QPointer>
-#include <QProgressBar>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <memory>
+#include <utility>
 
 namespace {
 
@@ -80,18 +76,10 @@ TEST_P(TotalsTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
     addLine(other, QStringLiteral("4"), 888, QStringLiteral("1"));            // another declaration
     addTotals(QStringLiteral("TotOntvangen"), other, {{"T_CAT4", 1}});
 
-    QWidget window;
-    auto* bar = new QProgressBar(&window);
-    bar->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
-    std::vector<int> progress;
-    QObject::connect(bar, &QProgressBar::valueChanged,
-                     [&progress](int v) { progress.push_back(v); });
-    data::Frm_Hoofd = &window;
-
     openTables(1);
     data::GeenWijzigingen = false;
     data::BerekenTotalen();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 70);
     EXPECT_TRUE(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT2")).isNull());
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT3")).toLongLong(), 5);
@@ -104,72 +92,9 @@ TEST_P(TotalsTest, RecomputesEachCategoryOfTheDeclarantWithProgress)
     // Refreshed: the calculated total shows the new sums.
     EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 75);
     EXPECT_EQ(dm->Tbl_TotalenCALC_TOTAAL->displayText(), QStringLiteral("75"));
-    EXPECT_EQ(bar->maximum(), 4);
-    EXPECT_THAT(progress, ElementsAre(0, 1, 2, 3, 4, 0));
-    data::Frm_Hoofd.clear();
-}
-
-// The bar the progress goes to is the one of the window of the moment: a
-// window that went (or gave back its controls) leaves nothing behind that a
-// later step could reach, and the next window's bar takes the progress.
-TEST_P(TotalsTest, TheProgressGoesToTheBarOfTheWindowOfTheMoment)
-{
-    auto makeBar = [](QWidget& window) {
-        auto* bar = new QProgressBar(&window);
-        bar->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
-        bar->setRange(0, 100);
-        return bar;
-    };
-    auto first = std::make_unique<QWidget>();
-    QPointer<QProgressBar> firstBar = makeBar(*first);
-    data::Frm_Hoofd = first.get();
-    data::showProgress(0, 4);
-    data::showProgress(1);
-    EXPECT_EQ(firstBar->maximum(), 4);
-    EXPECT_EQ(firstBar->value(), 1);
-    first.reset(); // the window goes between two steps
-    EXPECT_TRUE(firstBar.isNull());
-    data::showProgress(2);
-
-    QWidget second;
-    QProgressBar* secondBar = makeBar(second);
-    data::Frm_Hoofd = &second;
-    data::showProgress(3);
-    EXPECT_EQ(secondBar->value(), 3);
-    // The window stays, its controls go and come again.
-    delete secondBar;
-    QProgressBar* rebuilt = makeBar(second);
-    data::showProgress(4, 8);
-    EXPECT_EQ(rebuilt->maximum(), 8);
-    EXPECT_EQ(rebuilt->value(), 4);
-
-    // Another window while this one stays: only the new one's bar moves.
-    QWidget third;
-    QProgressBar* thirdBar = makeBar(third);
-    data::Frm_Hoofd = &third;
-    data::showProgress(5);
-    EXPECT_EQ(thirdBar->value(), 5);
-    EXPECT_EQ(rebuilt->value(), 4);
-    data::Frm_Hoofd.clear();
-    data::showProgress(6);
-    EXPECT_EQ(thirdBar->value(), 5);
-
-    // A whole recompute with the window of a later call.
-    data::AangifteID = int(addDeclaration());
-    addLine(data::AangifteID, QStringLiteral("2"), 40, QStringLiteral("1"));
-    std::vector<int> progress;
-    QObject::connect(rebuilt, &QProgressBar::valueChanged,
-                     [&progress](int v) { progress.push_back(v); });
-    data::Frm_Hoofd = &second;
-    openTables(1);
-    data::GeenWijzigingen = false;
-    data::BerekenTotalen();
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT2")).toLongLong(), 40);
-    EXPECT_EQ(rebuilt->maximum(), 4);
-    EXPECT_THAT(progress, ElementsAre(0, 1, 2, 3, 4, 0));
-    EXPECT_EQ(thirdBar->value(), 5);
-    data::Frm_Hoofd.clear();
+    // The bar to 0 of 4, a step per category, and back to 0.
+    EXPECT_THAT(progress, ElementsAre(std::pair(0, 4), std::pair(1, -1), std::pair(2, -1),
+                                      std::pair(3, -1), std::pair(4, -1), std::pair(0, -1)));
 }
 
 TEST_P(TotalsTest, ThePartnersTotalsComeFromThePartnersLinesOnly)
@@ -198,7 +123,7 @@ TEST_P(TotalsTest, NothingIsRecomputedBeforeTheFirstChangeButTheRowIsRefreshed)
     closeTables();
     EXPECT_EQ(total(QStringLiteral("B_Totalen"), QStringLiteral("GERESTITUEERDE")).toLongLong(), 3);
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 1);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_P(TotalsTest, AFailureInCategory2LeavesCategory1DoneAndTheRestAlone)
@@ -216,12 +141,11 @@ TEST_P(TotalsTest, AFailureInCategory2LeavesCategory1DoneAndTheRestAlone)
     ASSERT_EQ(dm->Tbl_TotalenCALC_TOTAAL->asLargeInt(), 28);
     data::GeenWijzigingen = false;
     data::BerekenTotalen();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].kind, ui::BoxKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(
-        boxes[0].text.startsWith(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n")))
-        << boxes[0].text.toStdString();
-    EXPECT_GT(boxes[0].text.size(), 44);
+        errors[0].startsWith(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n")))
+        << errors[0].toStdString();
+    EXPECT_GT(errors[0].size(), 44);
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 10);
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT2")).toLongLong(), 7);
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT3")).toLongLong(), 7);
@@ -237,7 +161,7 @@ TEST_P(TotalsTest, EndTotalStartsARowForADeclarationWithoutOne)
     addTotals(QStringLiteral("TotOntvangen"), data::AangifteID, {{"T_CAT1", 12}, {"T_CAT4", -2}});
     openTables(1);
     closeTables();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(count(QStringLiteral("B_Totalen")), 1);
     EXPECT_EQ(total(QStringLiteral("B_Totalen"), QStringLiteral("GERESTITUEERDE")).toLongLong(),
               10);
@@ -276,7 +200,7 @@ TEST_P(TotalsTest, TheEndTotalIsNeverStale)
     dm->Tbl_Ontv->post();
     // Closed at once (F12): no recomputation ran in between.
     closeTables();
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT2")).toLongLong(), 150);
     EXPECT_EQ(total(QStringLiteral("B_Totalen"), QStringLiteral("GERESTITUEERDE")).toLongLong(),
               150);
@@ -288,8 +212,8 @@ TEST_P(TotalsTest, EndTotalOfClosedTablesReportsAndWritesNothing)
     addTotals(QStringLiteral("B_Totalen"), data::AangifteID, {{"GERESTITUEERDE", 77}});
     data::HuidigeAangever = 1;
     data::EindTotalen();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Fout: EindTotalen\n")));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Fout: EindTotalen\n")));
     EXPECT_EQ(total(QStringLiteral("B_Totalen"), QStringLiteral("GERESTITUEERDE")).toLongLong(),
               77);
 }
@@ -304,7 +228,7 @@ TEST_P(TotalsTest, OpslaanTabellenPostsPendingEdits)
     data::OpslaanTabellen();
     EXPECT_EQ(dm->Tbl_Ontv->state(), db::DataSetState::Browse);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BEDRAG FROM Ontvangen")).toLongLong(), 6);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_P(TotalsTest, OpslaanTabellenReportsAFailedPost)
@@ -315,28 +239,9 @@ TEST_P(TotalsTest, OpslaanTabellenReportsAFailedPost)
     dm->Tbl_Ontv->append();
     dm->Tbl_OntvNR->setValue(taken);
     data::OpslaanTabellen();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Fout: Opslaan tabellen\n")));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Fout: Opslaan tabellen\n")));
     EXPECT_EQ(dm->Tbl_Ontv->state(), db::DataSetState::Insert);
-}
-
-TEST_P(TotalsTest, BewaarEnBerekenRecomputesOnlyForTheLinesTable)
-{
-    data::AangifteID = int(addDeclaration());
-    addLine(data::AangifteID, QStringLiteral("1"), 5, QStringLiteral("1"));
-    openTables(1);
-    QString name = QStringLiteral("Tbl_Totalen");
-    data::windowHooks().postActiveControl = [&name](QObject*, bool wanted, QString& tableName) {
-        EXPECT_TRUE(wanted);
-        data::GeenWijzigingen = false;
-        tableName = name;
-    };
-    QWidget control;
-    data::BewaarEnBereken(&control);
-    EXPECT_TRUE(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).isNull());
-    name = QStringLiteral("Tbl_Ontv");
-    data::BewaarEnBereken(&control);
-    EXPECT_EQ(total(QStringLiteral("TotOntvangen"), QStringLiteral("T_CAT1")).toLongLong(), 5);
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(TotalsTest);

@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "db/DataSource.h"
+#include "db/FailureReporter.h"
 #include "db/Table.h"
 
 #include <QSignalSpy>
@@ -494,8 +495,8 @@ TEST_P(TableTest, ADetailRowThatCannotBePostedWhenTheMasterMovesIsReportedAndSta
     for (const bool corrected : {true, false}) {
         SCOPED_TRACE(corrected ? "corrected and posted" : "cancelled");
         std::vector<std::string> reported;
-        const db::DataSet::FailureReporter previous =
-            db::DataSet::setFailureReporter([&](std::exception_ptr failure) {
+        const db::FailureReporter previous =
+            db::setFailureReporter([&](std::exception_ptr failure) {
                 try {
                     std::rethrow_exception(failure);
                 } catch (const std::exception& e) {
@@ -532,7 +533,7 @@ TEST_P(TableTest, ADetailRowThatCannotBePostedWhenTheMasterMovesIsReportedAndSta
         EXPECT_EQ(count(QStringLiteral("Ontvangen"), QStringLiteral("ID = :id"), {{"id", a}}),
                   before + (corrected ? 1 : 0));
         EXPECT_EQ(reported.size(), 1u);
-        db::DataSet::setFailureReporter(previous);
+        db::setFailureReporter(previous);
     }
 }
 

@@ -480,7 +480,7 @@ TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
         }
     ASSERT_TRUE(ahead);
     EXPECT_FALSE(ahead->isVisible());
-    EXPECT_EQ(data::Frm_Hoofd.data(), first.data());
+    EXPECT_EQ(ui::Frm_Hoofd.data(), first.data());
     EXPECT_EQ(ahead->DBGrid_OntvRente->dataSource(), nullptr);
     for (const ui::DBEdit* edit : ahead->findChildren<ui::DBEdit*>())
         EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();

@@ -7,6 +7,7 @@
 #include "data/TDataModule1.h"
 #include "entry/ModuleLoad.h"
 #include "platform/fake/FakeProcess.h"
+#include "qorhost/Typing.h"
 #include "ui/main/TFrm_Hoofd.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ GR_Aangever ModuleHarness::call(GR_Aangever declarant, qint32 declaration,
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<ui::TFrm_Hoofd*>(data::Frm_Hoofd.data());
+        auto* window = qobject_cast<ui::TFrm_Hoofd*>(ui::Frm_Hoofd.data());
         if (!window)
             return;
         if (!QTest::qWaitForWindowActive(window)) {
@@ -152,7 +153,7 @@ GR_Aangever ModuleHarness::callWithoutWindow(GR_Aangever declarant, qint32 decla
     bool shown = false;
     // Should a window show after all, it is closed again so the test ends.
     QTimer::singleShot(0, [&] {
-        if (auto* window = qobject_cast<ui::TFrm_Hoofd*>(data::Frm_Hoofd.data());
+        if (auto* window = qobject_cast<ui::TFrm_Hoofd*>(ui::Frm_Hoofd.data());
             window && window->isVisible()) {
             shown = true;
             window->close();
@@ -174,13 +175,7 @@ void waitForEvents(int ms)
 
 void typeText(const QString& text)
 {
-    for (const QChar c : text) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
-            return;
-        QTest::sendKeyEvent(QTest::KeyAction::Click, target, Qt::Key_unknown, c.unicode(),
-                            Qt::NoModifier);
-    }
+    qorhost::typeText(text);
     waitForEvents(5);
 }
 

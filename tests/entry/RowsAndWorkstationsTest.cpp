@@ -343,7 +343,7 @@ TEST_P(CallWhileOpen, IsRefusedAndTheOpenWindowWorksOn)
         EXPECT_TRUE(module.boxTexts().at(0).contains(QStringLiteral("al geopend")))
             << module.boxTexts().at(0).toStdString();
         EXPECT_TRUE(w.isVisible());
-        EXPECT_EQ(data::Frm_Hoofd.data(), &w);
+        EXPECT_EQ(ui::Frm_Hoofd.data(), &w);
         EXPECT_EQ(data::HuidigeAangever, 1);
         EXPECT_EQ(data::AangifteID, 1);
         for (db::Table* t :

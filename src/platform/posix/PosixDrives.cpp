@@ -230,8 +230,9 @@ bool PosixDrives::folderExistsOnDrive(char letter, const std::string& relativeFo
     int err = 0;
     if (root.empty())
         err = ENOENT;
+    // Each test in its order: the same errno taken in two of them is no clone.
     else if (::stat(root.c_str(), &st) != 0)
-        err = errno;
+        err = errno; // NOLINT(bugprone-branch-clone)
     else if (!S_ISDIR(st.st_mode))
         err = ENOTDIR;
     else if (::access(root.c_str(), X_OK) != 0)

@@ -13,7 +13,7 @@ namespace posix {
 std::string PosixFolders::commonAppData()
 {
     const std::string dirs = environment("XDG_CONFIG_DIRS");
-    const std::string first = dirs.substr(0, dirs.find(':'));
+    std::string first = dirs.substr(0, dirs.find(':'));
     // The base directory rules accept absolute paths only.
     if (!first.empty() && first.front() == '/')
         return first;

@@ -125,7 +125,7 @@ private:
 
 std::string PosixRegistry::folderOf(RegistryRoot root)
 {
-    const std::string own = environment("QOR_REGISTRY");
+    std::string own = environment("QOR_REGISTRY");
     if (!own.empty())
         return own;
     if (root == RegistryRoot::LocalMachine)

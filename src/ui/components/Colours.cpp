@@ -2,9 +2,9 @@
 
 namespace ui {
 
-QColor colourFromValue(std::uint32_t waarde)
+QColor colourFromValue(std::uint32_t value)
 {
-    return QColor(int(waarde & 0xFF), int((waarde >> 8) & 0xFF), int((waarde >> 16) & 0xFF));
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 
 } // namespace ui

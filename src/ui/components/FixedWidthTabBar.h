@@ -17,7 +17,6 @@ public:
     ~FixedWidthTabBar() override;
 
     // The width of each whole tab in pixels; 0 leaves it to the style.
-    int tabWidth() const { return m_width; }
     void setTabWidth(int width);
 
 protected:

@@ -19,12 +19,12 @@ bool hasFontFamily(const QString& family)
 
 QFont designedFont(const QString& designFamily, int pixelHeight, bool bold)
 {
-    const bool vasteBreedte = designFamily == QLatin1String("Courier New");
+    const bool fixedWidth = designFamily == QLatin1String("Courier New");
     QFont font;
     font.setFamily(hasFontFamily(designFamily) ? designFamily
-                   : vasteBreedte              ? QStringLiteral("DejaVu Sans Mono")
+                   : fixedWidth                ? QStringLiteral("DejaVu Sans Mono")
                                                : QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(vasteBreedte ? QFont::TypeWriter : QFont::SansSerif);
+    font.setStyleHint(fixedWidth ? QFont::TypeWriter : QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;

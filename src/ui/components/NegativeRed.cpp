@@ -32,11 +32,11 @@ bool NegativeRed::isNegative(const QString& text)
 
 void NegativeRed::recolour()
 {
-    const QColor gewenst = isNegative(m_edit->text()) ? Red : m_own;
-    if (m_edit->palette().color(QPalette::Text) == gewenst)
+    const QColor wanted = isNegative(m_edit->text()) ? Red : m_own;
+    if (m_edit->palette().color(QPalette::Text) == wanted)
         return;
     QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Text, gewenst);
+    palette.setColor(QPalette::Text, wanted);
     m_edit->setPalette(palette);
 }
 

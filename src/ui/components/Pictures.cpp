@@ -40,10 +40,10 @@ QPixmap toolBarPicture(ToolBarPicture picture)
     registerPictures();
     // Each call of the module builds a new window: its pictures are decoded
     // once, and kept as long as the application's pixmap cache keeps them.
-    const QString sleutel = QStringLiteral("gr-toolbar:") + toolBarPicturePath(picture);
-    QPixmap bewaard;
-    if (QPixmapCache::find(sleutel, &bewaard))
-        return bewaard;
+    const QString cacheKey = QStringLiteral("gr-toolbar:") + toolBarPicturePath(picture);
+    QPixmap cached;
+    if (QPixmapCache::find(cacheKey, &cached))
+        return cached;
     QImage image(toolBarPicturePath(picture));
     if (image.isNull())
         return {};
@@ -55,8 +55,8 @@ QPixmap toolBarPicture(ToolBarPicture picture)
             if (line[x] == transparent)
                 line[x] = qRgba(0, 0, 0, 0);
     }
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    QPixmapCache::insert(sleutel, pixmap);
+    QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(cacheKey, pixmap);
     return pixmap;
 }
 
@@ -65,14 +65,14 @@ QIcon applicationIcon()
     registerPictures();
     // The icon file holds one image; reading it at every window cost more
     // than the rest of the window's pictures together.
-    const QString pad = QString::fromLatin1(ArrowResource);
-    const QString sleutel = QStringLiteral("gr-icoon:") + pad;
+    const QString path = QString::fromLatin1(ArrowResource);
+    const QString cacheKey = QStringLiteral("gr-icoon:") + path;
     QPixmap pixmap;
-    if (!QPixmapCache::find(sleutel, &pixmap)) {
-        pixmap = QPixmap(pad);
+    if (!QPixmapCache::find(cacheKey, &pixmap)) {
+        pixmap = QPixmap(path);
         if (pixmap.isNull())
             return {};
-        QPixmapCache::insert(sleutel, pixmap);
+        QPixmapCache::insert(cacheKey, pixmap);
     }
     return QIcon(pixmap);
 }

@@ -1,6 +1,8 @@
 #include "ui/components/ScreenRoutines.h"
 
 #include "core/Errors.h"
+#include "data/ModuleState.h"
+#include "data/Totals.h"
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
@@ -132,6 +134,20 @@ void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
     }
 }
 
+void BewaarEnBereken(QWidget* activeControl)
+{
+    QString tableName;
+    PostActiveControl(activeControl, true, tableName);
+    // The grid was the active control: its line is saved (or the list is
+    // empty and nothing needed saving), and the totals are recomputed
+    // whatever changed before, as the post of that line would have made
+    // sure of.
+    if (tableName == QLatin1String("Tbl_Ontv")) {
+        data::GeenWijzigingen = false;
+        data::BerekenTotalen();
+    }
+}
+
 // ---- PasKolommenAan
 
 std::vector<int> fitColumnWidths(std::vector<int> widths, const ColumnFit& grid)
@@ -165,6 +181,7 @@ std::vector<int> fitColumnWidths(std::vector<int> widths, const ColumnFit& grid)
 void PasKolommenAan(DBGrid* grid)
 {
     std::vector<int> widths;
+    widths.reserve(std::size_t(std::max(grid->columnCount(), 0)));
     for (int column = 0; column < grid->columnCount(); ++column)
         widths.push_back(grid->columnWidth(column));
     ColumnFit passing;
@@ -271,13 +288,13 @@ QString systemCalculator()
                       QStringLiteral("xcalc")};
     // The calculator of the desktop in use goes first.
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
-    const std::pair<const char*, const char*> eigen[] = {
+    const std::pair<const char*, const char*> ownCalculators[] = {
         {"KDE", "kcalc"}, {"MATE", "mate-calc"}, {"GNOME", "gnome-calculator"}};
-    for (const auto& [naam, rekenmachine] : eigen)
-        if (desktop.contains(QLatin1String(naam)))
-            known.move(known.indexOf(QLatin1String(rekenmachine)), 0);
+    for (const auto& [desktopName, calculator] : ownCalculators)
+        if (desktop.contains(QLatin1String(desktopName)))
+            known.move(known.indexOf(QLatin1String(calculator)), 0);
     for (const QString& name : known) {
-        const QString found = QStandardPaths::findExecutable(name);
+        QString found = QStandardPaths::findExecutable(name);
         if (!found.isEmpty())
             return found;
     }

@@ -48,6 +48,11 @@ void dropEmptyLine(QWidget* control);
 // keeps its value then.
 void PostActiveControl(QWidget* control, bool postWanted, QString& tableName);
 
+// PostActiveControl on `activeControl`; when that named Tbl_Ontv (the entry
+// grid was active, also with an empty list) the recomputation
+// data::BerekenTotalen runs, GeenWijzigingen or not.
+void BewaarEnBereken(QWidget* activeControl);
+
 // What PasKolommenAan needs to know of a grid.
 struct ColumnFit
 {

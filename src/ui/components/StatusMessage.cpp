@@ -57,9 +57,9 @@ QString elidedStatusText(const QString& text, const QFontMetrics& metrics, int w
     return metrics.elidedText(text, Qt::ElideRight, width);
 }
 
-MessageReceiver setMessageReceiver(MessageReceiver nieuw)
+MessageReceiver setMessageReceiver(MessageReceiver replacement)
 {
-    return std::exchange(receiver(), std::move(nieuw));
+    return std::exchange(receiver(), std::move(replacement));
 }
 
 void showInStatusBar(const QString& text)

@@ -102,16 +102,6 @@ QFont TDBLineEdit::drawingFont() const
     return font;
 }
 
-QRect TDBLineEdit::lineRect() const
-{
-    const QRect b = geometry();
-    const int y = b.y() + b.height() + FLineAfstand;
-    const int dikte = std::max(1, FLineDikte);
-    // From 2 pixels right of the left edge to 6 beyond the right edge, the
-    // end point itself not drawn.
-    return QRect(b.x() + 2, y - dikte / 2, b.width() + 4, dikte);
-}
-
 QRect TDBLineEdit::drawingRect() const
 {
     const QRect b = geometry();
@@ -126,18 +116,18 @@ void TDBLineEdit::Line(QPainter& painter)
         return;
     painter.save();
     const QRect b = geometry();
-    const int links = b.x();
-    const int rechts = b.x() + b.width();
-    const int onder = b.y() + b.height();
+    const int left = b.x();
+    const int right = b.x() + b.width();
+    const int bottom = b.y() + b.height();
 
-    const int y = onder + FLineAfstand;
+    const int y = bottom + FLineAfstand;
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (FLineDikte <= 1) {
         painter.setPen(QPen(FLineColor, 0, Qt::SolidLine));
-        painter.drawLine(links + 2, y, rechts + 6 - 1, y);
+        painter.drawLine(left + 2, y, right + 6 - 1, y);
     } else {
         painter.setPen(QPen(FLineColor, FLineDikte, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(links + 2, y, rechts + 6 - 1, y);
+        painter.drawLine(left + 2, y, right + 6 - 1, y);
     }
 
     if (followsParentColour(*m_parent))
@@ -146,12 +136,12 @@ void TDBLineEdit::Line(QPainter& painter)
     if (!FSign.isEmpty()) {
         const QFont font = drawingFont();
         const QFontMetrics fm(font);
-        const QPoint hoek(rechts + 12, onder - FSignHeight);
-        painter.fillRect(QRect(hoek, QSize(fm.horizontalAdvance(FSign), fm.height())),
+        const QPoint corner(right + 12, bottom - FSignHeight);
+        painter.fillRect(QRect(corner, QSize(fm.horizontalAdvance(FSign), fm.height())),
                          FCanvasKleur);
         painter.setFont(font);
         painter.setPen(FLineColor);
-        painter.drawText(QPoint(hoek.x(), hoek.y() + fm.ascent()), FSign);
+        painter.drawText(QPoint(corner.x(), corner.y() + fm.ascent()), FSign);
     }
     painter.restore();
 }

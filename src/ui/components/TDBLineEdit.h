@@ -72,7 +72,6 @@ public:
     // The background behind the sign, as last taken over from the parent.
     QColor canvasColour() const { return FCanvasKleur; }
     // Where the line and the sign are drawn now, in the parent's coordinates.
-    QRect lineRect() const;
     QRect drawingRect() const;
 
 protected:

@@ -1,5 +1,6 @@
 #include "ui/components/WindowGeometry.h"
 
+#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 
 #include <QGuiApplication>
@@ -136,12 +137,13 @@ WindowRect HoudOpMonitor(const WindowRect& windowRect, const ScreenLayout& scree
     return v;
 }
 
-int readScaleMultiplier(const std::string& root, const PlacementRegistry& register_)
+int readScaleMultiplier(const std::string& root, platform::Registry& registry)
 {
     std::int32_t m = ScaleBase;
-    std::string foutTekst;
+    std::string errorText;
     // The result code is not looked at: a failed read leaves the default.
-    register_.readWithDefault(root + NewWindowKey, "FormScaleMultiplier", ScaleBase, m, foutTekst);
+    config::RegCU_ReadIntegerDef(registry, root + NewWindowKey, "FormScaleMultiplier", ScaleBase, m,
+                                 errorText);
     return scaleMultiplier(m);
 }
 
@@ -161,14 +163,14 @@ std::int32_t mulDiv(std::int32_t value, std::int32_t m, std::int32_t d)
     return static_cast<std::int32_t>(r);
 }
 
-Placement computeWindowPosition(const std::string& root, const PlacementRegistry& register_,
+Placement computeWindowPosition(const std::string& root, platform::Registry& registry,
                                 const ScreenLayout& screenLayout, double dpi)
 {
     const std::string key = root + NewWindowKey;
     Placement p;
-    p.windowRect.Left = register_.readOrThrow(key, "Left", 0);
-    p.windowRect.Top = register_.readOrThrow(key, "Top", 0);
-    p.multiplier = readScaleMultiplier(root, register_);
+    p.windowRect.Left = config::RegCU_ReadIntegerDefOrRaise(registry, key, "Left", 0);
+    p.windowRect.Top = config::RegCU_ReadIntegerDefOrRaise(registry, key, "Top", 0);
+    p.multiplier = readScaleMultiplier(root, registry);
     p.windowRect.Width = mulDiv(StartWidth, p.multiplier, ScaleBase);
     p.windowRect.Height = mulDiv(StartHeight, p.multiplier, ScaleBase);
     p.windowRect = HoudOpMonitor(SchaalNaarDPI(p.windowRect, dpi), screenLayout);
@@ -206,8 +208,8 @@ void scaleFonts(QWidget& form, int m, int d)
     std::vector<std::pair<QWidget*, QFont>> fonts;
     collectFonts(form, m, d, fonts);
     for (const auto& [widget, font] : fonts) {
-        const QFont nu = widget->font();
-        if (nu.pixelSize() != font.pixelSize() || nu.pointSizeF() != font.pointSizeF())
+        const QFont current = widget->font();
+        if (current.pixelSize() != font.pixelSize() || current.pointSizeF() != font.pointSizeF())
             widget->setFont(font);
     }
 }
@@ -231,14 +233,14 @@ void scaleLimits(QWidget& w, int m, int d)
 // The margins and spacing a layout keeps between the controls it places.
 void scaleLayout(QLayout& layout, int m, int d)
 {
-    const QMargins marges = layout.contentsMargins();
-    layout.setContentsMargins(mulDiv(marges.left(), m, d), mulDiv(marges.top(), m, d),
-                              mulDiv(marges.right(), m, d), mulDiv(marges.bottom(), m, d));
+    const QMargins margins = layout.contentsMargins();
+    layout.setContentsMargins(mulDiv(margins.left(), m, d), mulDiv(margins.top(), m, d),
+                              mulDiv(margins.right(), m, d), mulDiv(margins.bottom(), m, d));
     if (layout.spacing() > 0)
         layout.setSpacing(mulDiv(layout.spacing(), m, d));
     for (int i = 0; i < layout.count(); ++i)
-        if (QLayout* binnen = layout.itemAt(i)->layout())
-            scaleLayout(*binnen, m, d);
+        if (QLayout* inner = layout.itemAt(i)->layout())
+            scaleLayout(*inner, m, d);
 }
 
 void scaleChildren(QWidget& parent, int m, int d)

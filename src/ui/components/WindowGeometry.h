@@ -5,11 +5,12 @@
 // the real one from Qt.
 #pragma once
 
+#include "platform/Registry.h"
+
 #include <QList>
 #include <QRect>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -63,23 +64,6 @@ int nearestMonitor(const ScreenLayout& screenLayout, std::int32_t x, std::int32_
 // ("Integer overflow") instead of wrapping.
 WindowRect HoudOpMonitor(const WindowRect& windowRect, const ScreenLayout& screenLayout);
 
-// The registry reads the placement needs, handed in by the window (the
-// registry routines of the configuration layer), so that the placement can
-// be tried without a registry.
-struct PlacementRegistry
-{
-    // The value, or `fallback` when the key or the value is missing; any
-    // other failure throws with the registry layer's error text.
-    std::function<std::int32_t(const std::string& key, const std::string& name,
-                               std::int32_t fallback)>
-        readOrThrow;
-    // A result code (0 when read); `value` holds `fallback` on every other
-    // code. Never throws.
-    std::function<std::int32_t(const std::string& key, const std::string& name,
-                               std::int32_t fallback, std::int32_t& value, std::string& errorText)>
-        readWithDefault;
-};
-
 // Key of the placement values below the root.
 inline constexpr char NewWindowKey[] = "NewWindowInfo";
 
@@ -90,9 +74,13 @@ struct Placement
     int multiplier = ScaleBase; // percent
 };
 
+// The registry reads below go through the configuration layer's registry
+// routines (RegCU_ReadIntegerDef, RegCU_ReadIntegerDefOrRaise) on the
+// registry handed in: the system's, or a fake one in tests.
+
 // The multiplier "FormScaleMultiplier" under root + "NewWindowInfo", default
 // 100; a failed read counts as 100, and so does a value below 10.
-int readScaleMultiplier(const std::string& root, const PlacementRegistry& register_);
+int readScaleMultiplier(const std::string& root, platform::Registry& registry);
 
 // The whole placement as numbers: Left and Top from the registry (default 0;
 // a read failure other than a missing key or value throws, and nothing is
@@ -100,7 +88,7 @@ int readScaleMultiplier(const std::string& root, const PlacementRegistry& regist
 // zero), then SchaalNaarDPI and HoudOpMonitor. The window, made 800 x 560,
 // then runs scaleFormBy(window, multiplier, 100) and takes the
 // edges and size of `windowRect`.
-Placement computeWindowPosition(const std::string& root, const PlacementRegistry& register_,
+Placement computeWindowPosition(const std::string& root, platform::Registry& registry,
                                 const ScreenLayout& screenLayout, double dpi);
 
 // value * m / d rounded half away from zero; throws core::RangeError when the

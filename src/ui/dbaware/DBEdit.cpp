@@ -157,7 +157,7 @@ void DBEdit::focusOutEvent(QFocusEvent* event)
         // The text was refused: the focus comes back, so that the user can
         // correct it and the failure is seen from here.
         setFocus(Qt::OtherFocusReason);
-        reportDataAwareFailure(std::current_exception());
+        db::reportFailure(std::current_exception());
     }
 }
 

@@ -31,7 +31,6 @@ public:
     db::DataSource* dataSource() const { return m_source; }
     db::DataSet* dataSet() const;
     void setDataField(const QString& fieldName);
-    QString dataField() const { return m_fieldName; }
     // The field shown, or null when the dataset is closed or lacks it.
     db::Field* field() const;
 

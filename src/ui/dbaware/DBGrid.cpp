@@ -246,7 +246,7 @@ void DBGrid::onFocusChanged(QWidget* old, QWidget* now)
                 m_editor->setFocus(Qt::OtherFocusReason);
             else
                 setFocus(Qt::OtherFocusReason);
-            reportDataAwareFailure(std::current_exception());
+            db::reportFailure(std::current_exception());
             return;
         }
         runDataAware([&] {
@@ -810,7 +810,7 @@ DBGridCellColors DBGrid::cellColors(int row, int column) const
                     self,
                     [self, failure = std::current_exception()] {
                         self->m_paintFailurePending = false;
-                        reportDataAwareFailure(failure);
+                        db::reportFailure(failure);
                     },
                     Qt::QueuedConnection);
             }

@@ -176,7 +176,6 @@ private:
     void placeEditor();
     void showEditor(const QString& text, bool selectAll);
     void hideEditor();
-    void editorTextEdited();
     bool handleNavigationKey(QKeyEvent* event, bool fromEditor);
     void typeCharacter(QKeyEvent* event, bool fromEditor);
     void moveToColumn(int column);

@@ -49,13 +49,14 @@
 
 namespace ui {
 
+QPointer<QWidget> Frm_Hoofd;
+
 using build::colourOf;
 using build::setBackground;
 
 namespace {
 
 constexpr int EntryPage = 0;
-constexpr int OverviewPage = 1;
 
 db::Table* tableOf(db::Table* data::TDataModule1::*member)
 {
@@ -107,7 +108,7 @@ void TFrm_Hoofd::FormCreate()
 
 void TFrm_Hoofd::OwnException(const std::exception& e)
 {
-    if (!ui::TOwnError::CheckForError(e, qobject_cast<QWidget*>(data::Frm_Hoofd.data())))
+    if (!ui::TOwnError::CheckForError(e, ui::Frm_Hoofd.data()))
         ui::showStandardErrorMessage(e);
 }
 
@@ -315,7 +316,7 @@ void TFrm_Hoofd::switchDeclarant(int declarant)
     if (!saveLine())
         return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    data::BewaarEnBereken(ActiveControl());
+    ui::BewaarEnBereken(ActiveControl());
     SluitTabellen();
     data::HuidigeAangever = declarant;
     OpenTabellen();
@@ -444,7 +445,7 @@ bool TFrm_Hoofd::WMSysCommand()
     bool goOn = true;
     try {
         ui::NoEmptyRecord(DBGrid_OntvRente);
-        data::BewaarEnBereken(ActiveControl());
+        ui::BewaarEnBereken(ActiveControl());
     } catch (const core::Abort&) {
         goOn = false;
     } catch (...) {

@@ -9,6 +9,8 @@
 #include "ui/components/XPMenu.h"
 
 #include <QDialog>
+#include <QList>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <exception>
@@ -38,6 +40,10 @@ class TDBLineEdit;
 
 namespace ui {
 
+// The window of the running call, set by the export; null before the first
+// call. The application-wide handler hands a failure to it.
+extern QPointer<QWidget> Frm_Hoofd;
+
 class TFrm_Hoofd : public QDialog
 {
     Q_OBJECT
@@ -58,7 +64,7 @@ public:
     static TFrm_Hoofd* buildSpare();
     // After the window has closed: the object stays until unload, like every
     // call's window, but its native window and backing store go (each held
-    // about 2 MB, and every modal window that shows visits every native
+    // megabytes, and every modal window that shows visits every native
     // window, so each call grew dearer with the calls before it), and so do
     // its controls: the component pointers are empty afterwards.
     void releaseScreenResources();
@@ -94,7 +100,7 @@ public:
     bool WMSysCommand();
     // The application-wide handler of failures that escape a handler
     // (installed once by ui::installWindowWiring). It works on the newest
-    // window (data::Frm_Hoofd), not on an object: a value the focused
+    // window (ui::Frm_Hoofd), not on an object: a value the focused
     // control refused is corrected there without a word; any other failure,
     // or one without a window, gets the standard report.
     static void OwnException(const std::exception& e);
@@ -196,6 +202,8 @@ private:
     // True after the declaration could not be found or linked: no row of
     // another declaration may be shown, changed or written.
     bool m_declarationMissing = false;
+    // The data module's signals, connected while the window is bound.
+    QList<QMetaObject::Connection> m_dataConnections;
 };
 
 } // namespace ui

@@ -25,6 +25,7 @@
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/main/AccessibleTexts.h"
+#include "ui/main/DataModuleBinding.h"
 #include "ui/main/EntryGrid.h"
 #include "ui/main/WindowMinimumSize.h"
 
@@ -449,6 +450,10 @@ void TFrm_Hoofd::bindData()
         edit->setDataSource(data::DataModule1->DtSrc_Totalen);
         edit->setDataField(QString::fromLatin1(veld));
     }
+    // What the data module says of its lines, totals and failures, shown by
+    // this window's controls while it is bound.
+    m_dataConnections = ui::connectDataModule(
+        *data::DataModule1, this, {DBGrid_OntvRente, StatusBar_Ontv, ProgressBar_Ontvangen});
 }
 
 void TFrm_Hoofd::unbindDataControls()
@@ -457,7 +462,10 @@ void TFrm_Hoofd::unbindDataControls()
     // shown again. Left bound to the data module's sources, its grid and
     // edits would follow every later call's tables: each change of a line
     // updated every earlier window too, and a call grew slower with each
-    // call before it.
+    // call before it; and every window's bar would move with the totals.
+    for (const QMetaObject::Connection& connection : std::as_const(m_dataConnections))
+        QObject::disconnect(connection);
+    m_dataConnections.clear();
     for (ui::DBGrid* grid : findChildren<ui::DBGrid*>())
         grid->setDataSource(nullptr);
     for (ui::DBEdit* edit : findChildren<ui::DBEdit*>())
@@ -556,10 +564,8 @@ template <typename... T> void clearPointers(T*&... verwijzingen)
 
 void TFrm_Hoofd::releaseControls()
 {
-    // A closed window is never shown again: its controls (about 330 KiB and
-    // 59 widgets, held until unload) go now, and only the window object
-    // itself stays, empty. The data module finds the window's controls by
-    // name, and finds none here.
+    // A closed window is never shown again: its controls (held until unload
+    // otherwise) go now, and only the window object itself stays, empty.
     qApp->removeEventFilter(this);
     delete m_entryGrid;
     m_entryGrid = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/main/WindowRestore.h"
 
-#include "config/RegistryRoutines.h"
 #include "core/Errors.h"
 #include "platform/Registry.h"
 
@@ -23,35 +22,20 @@ QWidget& required(QWidget* form, const char* routine)
 
 WindowRect windowRectOf(const QWidget& form)
 {
-    const QRect kader = form.frameGeometry();
-    return WindowRect{kader.x(), kader.y(), kader.width(), kader.height()};
+    const QRect frame = form.frameGeometry();
+    return WindowRect{frame.x(), frame.y(), frame.width(), frame.height()};
 }
 
 void setWindowRect(QWidget& form, const WindowRect& windowRect)
 {
     // Qt sizes a window without its frame and places it with its frame.
-    const QRect kader = form.frameGeometry();
-    const QRect binnen = form.geometry();
-    const std::int32_t extraBreedte = kader.width() - binnen.width();
-    const std::int32_t extraHoogte = kader.height() - binnen.height();
+    const QRect frame = form.frameGeometry();
+    const QRect inner = form.geometry();
+    const std::int32_t extraWidth = frame.width() - inner.width();
+    const std::int32_t extraHeight = frame.height() - inner.height();
     form.move(windowRect.Left, windowRect.Top);
-    form.resize(std::max(0, windowRect.Width - extraBreedte),
-                std::max(0, windowRect.Height - extraHoogte));
-}
-
-PlacementRegistry placementRegistry(platform::Registry& registry)
-{
-    PlacementRegistry lezer;
-    lezer.readOrThrow = [&registry](const std::string& key, const std::string& naam,
-                                    std::int32_t standaard) {
-        return config::RegCU_ReadIntegerDefOrRaise(registry, key, naam, standaard);
-    };
-    lezer.readWithDefault = [&registry](const std::string& key, const std::string& naam,
-                                        std::int32_t standaard, std::int32_t& waarde,
-                                        std::string& foutTekst) {
-        return config::RegCU_ReadIntegerDef(registry, key, naam, standaard, waarde, foutTekst);
-    };
-    return lezer;
+    form.resize(std::max(0, windowRect.Width - extraWidth),
+                std::max(0, windowRect.Height - extraHeight));
 }
 
 void HerstelVensterPositie(QWidget* Form, const std::string& Root)
@@ -67,12 +51,11 @@ void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Reg
     // Everything is worked out before the window changes, so a failure
     // leaves it as it was. A stored size plays no part: the window starts
     // from the design size, scaled by the multiplier.
-    const Placement plaatsing =
-        computeWindowPosition(Root, placementRegistry(registry), screenLayout, dpi);
-    setWindowRect(form, WindowRect{plaatsing.windowRect.Left, plaatsing.windowRect.Top, StartWidth,
+    const Placement placement = computeWindowPosition(Root, registry, screenLayout, dpi);
+    setWindowRect(form, WindowRect{placement.windowRect.Left, placement.windowRect.Top, StartWidth,
                                    StartHeight});
-    scaleFormBy(form, plaatsing.multiplier, ScaleBase);
-    setWindowRect(form, plaatsing.windowRect);
+    scaleFormBy(form, placement.multiplier, ScaleBase);
+    setWindowRect(form, placement.windowRect);
 }
 
 void SchaalFormulier(QWidget* Form, const std::string& Root)
@@ -83,7 +66,7 @@ void SchaalFormulier(QWidget* Form, const std::string& Root)
 void SchaalFormulier(QWidget* Form, const std::string& Root, platform::Registry& registry)
 {
     QWidget& form = required(Form, "SchaalFormulier");
-    const std::int32_t m = readScaleMultiplier(Root, placementRegistry(registry));
+    const std::int32_t m = readScaleMultiplier(Root, registry);
     if (m == ScaleBase)
         return;
     // The window's frame is part of its width and height.

@@ -52,11 +52,6 @@ void SchaalNaarDPI(QWidget* Form, double dpi);
 void HoudOpMonitor(QWidget* Form);
 void HoudOpMonitor(QWidget* Form, const ScreenLayout& screenLayout);
 
-// The registry reads of the placement through the registry routines of the
-// configuration layer (RegCU_ReadIntegerDefOrRaise, RegCU_ReadIntegerDef) on
-// `registry`, which must outlive the result.
-PlacementRegistry placementRegistry(platform::Registry& registry);
-
 // The window's place and size as these routines read them, and setting them.
 WindowRect windowRectOf(const QWidget& form);
 void setWindowRect(QWidget& form, const WindowRect& windowRect);

@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"abort", [] { throw core::Abort(); }, false, nullptr, nullptr},
         GuardCase{"base", [] { throw core::Exception("Kan record niet vinden"); }, true, nullptr,
                   "Kan record niet vinden."},
+        // Ending in a space (the configuration search's "not found" of a
+        // data module that could not set itself up), the message gets no
+        // full stop.
+        GuardCase{"endsInASpace",
+                  [] { throw core::Exception("Configuratiebestand niet gevonden: "); }, true,
+                  nullptr, "Configuratiebestand niet gevonden: "},
         GuardCase{"database", [] { throw core::DatabaseError("update conflict"); }, true, nullptr,
                   "update conflict."},
         GuardCase{"conversion", [] { throw core::ConvertError("'x' is geen geldig getal"); }, true,

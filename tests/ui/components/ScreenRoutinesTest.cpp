@@ -5,11 +5,14 @@
 #include "ui/components/StatusMessage.h"
 
 #include "core/Errors.h"
+#include "data/ModuleState.h"
+#include "data/TDataModule1.h"
 #include "ui/components/AdvStatusBar.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
 #include "ui/dbaware/GridTestSupport.h"
+#include "ui/main/DataModuleBinding.h"
 #include "ui/main/WindowWiring.h"
 
 #include <QCoreApplication>
@@ -21,6 +24,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -331,8 +336,22 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        // Fill reports through the window hooks, as the module wires them.
+        // Fill reports through the data module's errorMessage, which a
+        // window shows in a box, as the module wires them.
         ui::installWindowWiring();
+        previousConfigurer = data::TDataModule1::setConnectionConfigurer(
+            [](config::ConnectionTarget&, std::uint16_t) {});
+        dataModule = std::make_unique<data::TDataModule1>();
+        data::DataModule1 = dataModule.get();
+        ui::connectDataModule(*dataModule, window.window(), {});
+    }
+
+    void TearDown() override
+    {
+        data::DataModule1 = nullptr;
+        dataModule.reset();
+        data::TDataModule1::setConnectionConfigurer(previousConfigurer);
+        EngineTest::TearDown();
     }
 
     qint64 totalsRows(qint64 id)
@@ -360,6 +379,8 @@ protected:
     gridtest::TestWindow window;
     gridtest::OpenedTable ontv;
     ui::DBGrid* grid = nullptr;
+    data::TDataModule1::ConnectionConfigurer previousConfigurer;
+    std::unique_ptr<data::TDataModule1> dataModule;
 };
 
 TEST_P(SchermRoutinesData, FillAddsExactlyOneRowHoldingTheId)

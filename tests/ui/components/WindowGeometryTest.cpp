@@ -1,6 +1,7 @@
 #include "ui/components/WindowGeometry.h"
 
 #include "core/Errors.h"
+#include "platform/fake/FakeRegistry.h"
 #include "ui/components/GeneralRoutines.h"
 
 #include <QLabel>
@@ -238,45 +239,8 @@ TEST(ScreenLayout, TheOffscreenScreenAsQtReportsIt)
 
 namespace {
 
-// Values under HKEY_CURRENT_USER: a number, or a text where a number is
-// expected.
-class FakeRegister
-{
-public:
-    std::map<std::pair<std::string, std::string>, std::variant<std::int32_t, std::string>> values;
-    std::vector<std::string> reads;
-
-    ui::PlacementRegistry routines()
-    {
-        ui::PlacementRegistry r;
-        r.readOrThrow = [this](const std::string& key, const std::string& naam,
-                               std::int32_t standaard) {
-            reads.push_back(key + "|" + naam);
-            const auto it = values.find({key, naam});
-            if (it == values.end())
-                return standaard;
-            if (const auto* n = std::get_if<std::int32_t>(&it->second))
-                return *n;
-            throw core::Exception("Waarde " + naam + " heeft een verkeerd type");
-        };
-        r.readWithDefault = [this](const std::string& key, const std::string& naam,
-                                   std::int32_t standaard, std::int32_t& waarde,
-                                   std::string& foutTekst) {
-            reads.push_back(key + "|" + naam);
-            waarde = standaard;
-            const auto it = values.find({key, naam});
-            if (it == values.end())
-                return 12;
-            if (const auto* n = std::get_if<std::int32_t>(&it->second)) {
-                waarde = *n;
-                return 0;
-            }
-            foutTekst = "verkeerd type";
-            return 1;
-        };
-        return r;
-    }
-};
+using platform::RegistryRoot;
+using platform::fake::FakeRegistry;
 
 const std::string root(ui::RegistryRoot);
 const std::string key = root + "NewWindowInfo";
@@ -302,14 +266,16 @@ class BerekenVensterPositieTest : public testing::TestWithParam<HerstelCase>
 TEST_P(BerekenVensterPositieTest, PlacesAFreshWindow)
 {
     const HerstelCase c = GetParam();
-    FakeRegister reg;
-    for (const auto& [naam, value] : c.stored)
-        reg.values[{key, naam}] = value;
-    const ui::Placement p = ui::computeWindowPosition(root, reg.routines(), enkel, c.dpi);
+    FakeRegistry registry;
+    for (const auto& [naam, value] : c.stored) {
+        if (const auto* n = std::get_if<std::int32_t>(&value))
+            registry.setInteger(RegistryRoot::CurrentUser, key, naam, *n);
+        else
+            registry.setString(RegistryRoot::CurrentUser, key, naam, std::get<std::string>(value));
+    }
+    const ui::Placement p = ui::computeWindowPosition(root, registry, enkel, c.dpi);
     EXPECT_EQ(p.windowRect, c.uit);
     EXPECT_EQ(p.multiplier, c.multiplier);
-    EXPECT_EQ(reg.reads, (std::vector<std::string>{key + "|Left", key + "|Top",
-                                                   key + "|FormScaleMultiplier"}));
 }
 
 using V = std::variant<std::int32_t, std::string>;
@@ -344,16 +310,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BerekenVensterPositie, LeftStoredAsTextRaisesTheRegistrysError)
 {
-    FakeRegister reg;
-    reg.values[{key, "Left"}] = std::string("links");
+    FakeRegistry registry;
+    registry.setString(RegistryRoot::CurrentUser, key, "Left", "links");
+    registry.setString(RegistryRoot::CurrentUser, key, "Top", "boven");
     try {
-        ui::computeWindowPosition(root, reg.routines(), enkel, 96);
+        ui::computeWindowPosition(root, registry, enkel, 96);
         FAIL() << "no error";
     } catch (const core::Exception& e) {
-        EXPECT_STREQ(e.what(), "Waarde Left heeft een verkeerd type");
+        // The first read that fails stops the placement: Left's, not Top's.
+        const std::string text = e.what();
+        EXPECT_NE(text.find("Left"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Top"), std::string::npos) << text;
     }
-    // Nothing after the failed read runs.
-    EXPECT_EQ(reg.reads, std::vector<std::string>{key + "|Left"});
+}
+
+// A registry that fails on every read: the multiplier falls back to 100,
+// the position's read throws.
+TEST(BerekenVensterPositie, AFailingRegistryLeavesTheMultiplierAtItsDefault)
+{
+    FakeRegistry registry;
+    registry.setInteger(RegistryRoot::CurrentUser, key, "FormScaleMultiplier", 150);
+    registry.failWith("Register onbereikbaar");
+    EXPECT_EQ(ui::readScaleMultiplier(root, registry), 100);
+    EXPECT_THROW(ui::computeWindowPosition(root, registry, enkel, 96), core::Exception);
 }
 
 } // namespace

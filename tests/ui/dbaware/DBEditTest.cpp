@@ -2,7 +2,7 @@
 #include "ui/dbaware/DBEdit.h"
 
 #include "core/Errors.h"
-#include "ui/dbaware/DataAwareFailures.h"
+#include "db/FailureReporter.h"
 #include "ui/dbaware/GridTestSupport.h"
 
 #include <QTest>
@@ -25,7 +25,7 @@ protected:
         EngineTest::SetUp();
         if (HasFatalFailure())
             return;
-        previous = ui::setDataAwareFailureReporter([this](std::exception_ptr failure) {
+        previous = db::setFailureReporter([this](std::exception_ptr failure) {
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& e) {
@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        ui::setDataAwareFailureReporter(previous);
+        db::setFailureReporter(previous);
         EngineTest::TearDown();
     }
 
@@ -58,7 +58,7 @@ protected:
     gridtest::OpenedTable ontv;
     ui::DBEdit* edit = nullptr;
     std::vector<const std::type_info*> failures;
-    ui::DataAwareFailureReporter previous;
+    db::FailureReporter previous;
 };
 
 TEST_P(DBEditTest, ShowsTheFieldsDisplayText)

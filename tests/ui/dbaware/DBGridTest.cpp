@@ -3,8 +3,8 @@
 #include "ui/dbaware/DBGrid.h"
 
 #include "core/Errors.h"
+#include "db/FailureReporter.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
-#include "ui/dbaware/DataAwareFailures.h"
 #include "ui/dbaware/GridTestSupport.h"
 
 #include "support/BoxCloser.h"
@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        previous = ui::setDataAwareFailureReporter([this](std::exception_ptr failure) {
+        previous = db::setFailureReporter([this](std::exception_ptr failure) {
             try {
                 std::rethrow_exception(failure);
             } catch (const std::exception& e) {
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        ui::setDataAwareFailureReporter(previous);
+        db::setFailureReporter(previous);
         EngineTest::TearDown();
     }
 
@@ -74,7 +74,7 @@ protected:
     ui::DBGrid* grid = nullptr;
     std::vector<const std::type_info*> failures;
     QStringList messages;
-    ui::DataAwareFailureReporter previous;
+    db::FailureReporter previous;
 };
 
 TEST_P(DBGridTest, FollowsTheDatasetsRows)

@@ -4,10 +4,10 @@
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
-#include "data/WindowHooks.h"
 #include "ui/components/MessageBoxes.h"
 #include "ui/dbaware/DBGridInplaceEdit.h"
 #include "ui/dbaware/GridTestSupport.h"
+#include "ui/main/TFrm_Hoofd.h"
 #include "ui/main/WindowWiring.h"
 
 #include <QClipboard>
@@ -127,22 +127,6 @@ TEST(EntryGridNames, ComponentsCarryTheirNamesAndTheMemoTexts)
     EXPECT_EQ(ui::EntryGrid::memoLines(2), QStringList{QStringLiteral("Bedrag")});
 }
 
-TEST(EntryGridHooks, TheDataModuleReachesTheGridThroughItsHooks)
-{
-    const data::WindowHooks saved = data::windowHooks();
-    ui::installWindowWiring();
-    QWidget parent;
-    ui::DBGrid* grid = ui::EntryGrid::createGrid(&parent);
-    grid->setSelectedIndex(2);
-    data::windowHooks().gridToFirstColumn(grid);
-    EXPECT_EQ(grid->selectedIndex(), 0);
-    data::windowHooks().gridToFirstColumn(&parent); // not a grid: nothing
-    QString name = QStringLiteral("unchanged");
-    data::windowHooks().postActiveControl(&parent, true, name);
-    EXPECT_EQ(name, QStringLiteral("unchanged"));
-    data::windowHooks() = saved;
-}
-
 // ---- the grid on a real table
 
 class EntryGridSession : public EngineTest
@@ -161,14 +145,13 @@ protected:
         // as the newest window, as a call makes its own: a failure that
         // reaches the user comes out as the box the module shows.
         ui::installWindowWiring();
-        data::Frm_Hoofd = window.window();
+        ui::Frm_Hoofd = window.window();
     }
 
     void TearDown() override
     {
         entry.reset();
-        data::Frm_Hoofd = nullptr;
-        data::windowHooks() = savedHooks;
+        ui::Frm_Hoofd = nullptr;
         ui::setBoxHook(previousBoxHook);
         EngineTest::TearDown();
     }
@@ -267,7 +250,6 @@ protected:
     std::vector<ui::BoxRequest> boxes;
     bool confirmAnswer = true;
     ui::BoxHook previousBoxHook;
-    data::WindowHooks savedHooks = data::windowHooks();
 };
 
 TEST_P(EntryGridSession, KeyboardAloneKeepsTheList)
