@@ -33,7 +33,7 @@ QString pluginFile(const QString& name)
 QString findPlugin(const QStringList& libraryPaths, const QString& kind, const QString& file)
 {
     for (const QString& folder : libraryPaths) {
-        const QString path = folder + QLatin1Char('/') + kind + QLatin1Char('/') + file;
+        QString path = folder + QLatin1Char('/') + kind + QLatin1Char('/') + file;
         if (QFileInfo(path).isFile())
             return path;
     }
