@@ -19,6 +19,11 @@ namespace {
 
 std::atomic<int> g_serial{0};
 
+// What a failed statement says, before the driver's own message.
+constexpr const char* kStatementFailed = "Databaseopdracht mislukt";
+constexpr const char* kInsertFailed = "Toevoegen aan de database mislukt";
+constexpr const char* kConnectionLost = "De verbinding met de database is verbroken";
+
 // A TCP port: 1 to 65535, leading zeros allowed. A longer run of digits
 // would overflow to a port nobody meant. 0 (the host's own saves write
 // Port=0 when no port is set) stands for the driver's default.
@@ -120,6 +125,20 @@ void Connection::open()
 {
     if (connected())
         return;
+    if (m_engine) {
+        // Found lost before, and not made anew then: open to the layers
+        // above all along, so no signal.
+        StatementError error;
+        if (!reopen(error))
+            fail(QLatin1String(kConnectionLost), error.text);
+        return;
+    }
+    openDatabase();
+    emit connectedChanged(true);
+}
+
+void Connection::openDatabase()
+{
     const QString driver = driverId();
     std::unique_ptr<Engine> engine = Engine::forDriverId(driver);
     if (!engine)
@@ -167,6 +186,7 @@ void Connection::open()
         }
     }
     m_engine = std::move(engine);
+    m_lost = false;
     if (m_catalogParams != m_params) {
         m_columnsCache.clear();
         m_primaryKeyCache.clear();
@@ -174,7 +194,6 @@ void Connection::open()
         m_catalogTogetherRead = false;
         m_catalogParams = m_params;
     }
-    emit connectedChanged(true);
 }
 
 QString Connection::catalogKey(const QString& table, const QString& index) const
@@ -187,20 +206,73 @@ QString Connection::catalogKey(const QString& table, const QString& index) const
 
 void Connection::close()
 {
-    if (!QSqlDatabase::contains(m_connectionName))
+    // A connection that was lost and could not be opened again has no Qt
+    // connection left, but is still open to the layers above.
+    if (!m_engine && !QSqlDatabase::contains(m_connectionName))
         return;
+    closeDatabase();
+    m_engine.reset();
+    m_password.clear();
+    m_lost = false;
+    emit connectedChanged(false);
+}
+
+void Connection::closeDatabase()
+{
     // Prepared statements belong to the attachment: freed before it ends.
     m_preparedInserts.clear();
     m_insertsViaQt.clear();
     m_keptStatements.clear();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
-    m_engine.reset();
-    m_password.clear();
-    emit connectedChanged(false);
+}
+
+// The Qt connection is made anew, not only opened again: a driver whose
+// connection broke may still hold the handle of a transaction it could not
+// end, and would refuse the next one.
+bool Connection::reopen(StatementError& error)
+{
+    closeDatabase();
+    try {
+        openDatabase();
+        return true;
+    } catch (const core::DatabaseError& e) {
+        m_lost = true;
+        error.text = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void Connection::ensureOpen()
+{
+    // Found lost before and not opened again: opened now, before anything
+    // is sent, so that the server's return is noticed at the next use.
+    if (m_lost && m_engine && m_reopenWhenLost) {
+        StatementError error;
+        if (!reopen(error))
+            fail(QLatin1String(kConnectionLost), error.text);
+    }
+    checkOpen();
+}
+
+bool Connection::recover(StatementError& error, bool repeatable)
+{
+    if (!lostConnection(error.nativeCode))
+        return false;
+    // A statement that may have done its work is not sent again: the
+    // connection is opened again at the next statement instead.
+    const bool again = repeatable || !error.mayHaveTakenEffect;
+    m_lost = true;
+    m_keptStatements.clear();
+    if (m_reopenWhenLost)
+        return again && reopen(error);
+    // The client library reconnects by itself at the next command.
+    return again && m_autoReconnect;
 }
 
 bool Connection::connected() const
@@ -219,7 +291,7 @@ QSqlDatabase Connection::database() const
 void Connection::checkOpen() const
 {
     if (!connected())
-        throw core::DatabaseError("The connection is not open");
+        throw core::DatabaseError(m_lost ? kConnectionLost : "De verbinding is niet open");
 }
 
 bool Connection::lostConnection(int nativeCode) const
@@ -237,6 +309,9 @@ void Connection::ensureAlive()
     const QString alive = m_engine ? m_engine->aliveProbe() : QString();
     if (alive.isEmpty() || !m_autoReconnect)
         return;
+    // The session the statements were kept in is gone. Its id cannot tell:
+    // a restarted server gives out the same ids again.
+    m_keptStatements.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery probe(database());
         if (probe.exec(alive))
@@ -273,8 +348,7 @@ bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool fo
             kept->finish();
             return true;
         }
-        error.text = kept->lastError().text();
-        error.nativeCode = kept->lastError().nativeErrorCode().toInt();
+        setError(error, kept->lastError(), true);
         // Sent, or maybe sent: a later statement prepares anew.
         m_keptStatements.erase(sql);
         return false;
@@ -283,24 +357,47 @@ bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool fo
     // no driver keeps a statement or transaction handle of it afterwards.
     QSqlQuery query(database());
     query.setForwardOnly(forwardOnly);
-    bool ok = prepareStatement(query, sql);
-    if (ok) {
-        bindAll(query, binds);
-        ok = query.exec() && read(query);
+    if (!prepareStatement(query, sql)) {
+        setError(error, query.lastError(), false);
+        return false;
     }
-    if (!ok) {
-        error.text = query.lastError().text();
-        error.nativeCode = query.lastError().nativeErrorCode().toInt();
-    }
+    bindAll(query, binds);
+    const bool ok = query.exec() && read(query);
+    if (!ok)
+        setError(error, query.lastError(), true);
     return ok;
 }
 
-bool Connection::endOwnTransaction(bool ok, StatementError& error)
+void Connection::setError(StatementError& error, const QSqlError& sqlError, bool sent)
+{
+    error.text = sqlError.text();
+    error.nativeCode = sqlError.nativeErrorCode().toInt();
+    error.mayHaveTakenEffect = sent;
+}
+
+bool Connection::runInOwnTransaction(bool own, StatementError& error,
+                                     const std::function<bool()>& statement)
 {
     QSqlDatabase db = database();
+    // The transaction's start is the first command: where the client
+    // library reconnects by itself, it would do so there without a word, and
+    // the statements kept in the session before must be known gone first.
+    if (own && !m_keptStatements.empty() && m_engine->sessionEndedByServer(db))
+        m_keptStatements.clear();
+    if (own && !db.transaction()) {
+        setError(error, db.lastError(), false);
+        return false;
+    }
+    bool ok = statement();
+    if (!own)
+        return ok;
+    // Not committed: whatever it did is rolled back, here or by the server
+    // when the connection went.
+    if (!ok)
+        error.mayHaveTakenEffect = false;
     if (ok && !db.commit()) {
         ok = false;
-        error.text = db.lastError().text();
+        setError(error, db.lastError(), true);
     }
     if (!ok)
         db.rollback();
@@ -322,118 +419,130 @@ Connection::SelectHook Connection::setSelectHook(SelectHook hook)
     return std::exchange(selectHook(), std::move(hook));
 }
 
+void Connection::runRecovering(bool repeatable, const char* failure,
+                               const std::function<bool(StatementError&)>& once)
+{
+    ensureOpen();
+    for (int attempt = 0;; ++attempt) {
+        StatementError error;
+        if (once(error)) {
+            m_lost = false;
+            return;
+        }
+        if (attempt == 0 && recover(error, repeatable))
+            continue;
+        fail(QLatin1String(m_lost ? kConnectionLost : failure), error.text);
+    }
+}
+
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
-    checkOpen();
+    ensureOpen();
     if (selectHook())
         selectHook()(sql);
-    for (int attempt = 0;; ++attempt) {
-        std::vector<QVariantList> rows;
-        StatementError error;
+    std::vector<QVariantList> rows;
+    // A read can be repeated safely.
+    runRecovering(true, kStatementFailed, [&](StatementError& error) {
+        rows.clear();
         // Where the engine asks for it, a transaction of its own, committed
         // when all rows are read, so that every read sees what was
         // committed before it.
-        const bool own = m_engine->transactionPerStatement() && database().transaction();
-        bool ok = runQuery(
-            sql, binds, true,
-            [&](QSqlQuery& query) {
-                const QSqlRecord rec = query.record();
-                if (columns) {
-                    columns->clear();
-                    for (int i = 0; i < rec.count(); ++i)
-                        columns->append(rec.fieldName(i));
-                }
-                while (query.next()) {
-                    QVariantList row;
-                    row.reserve(rec.count());
-                    for (int i = 0; i < rec.count(); ++i)
-                        row.append(query.value(i));
-                    rows.push_back(std::move(row));
-                }
-                return !query.lastError().isValid() ||
-                       query.lastError().type() == QSqlError::NoError;
-            },
-            error);
-        if (own)
-            ok = endOwnTransaction(ok, error);
-        if (ok)
-            return rows;
-        // A read can be repeated safely.
-        if (attempt == 0 && m_autoReconnect && lostConnection(error.nativeCode))
-            continue;
-        fail(QStringLiteral("Statement failed"), error.text);
-    }
+        return runInOwnTransaction(m_engine->transactionPerStatement(), error, [&] {
+            return runQuery(
+                sql, binds, true,
+                [&](QSqlQuery& query) {
+                    const QSqlRecord rec = query.record();
+                    if (columns) {
+                        columns->clear();
+                        for (int i = 0; i < rec.count(); ++i)
+                            columns->append(rec.fieldName(i));
+                    }
+                    while (query.next()) {
+                        QVariantList row;
+                        row.reserve(rec.count());
+                        for (int i = 0; i < rec.count(); ++i)
+                            row.append(query.value(i));
+                        rows.push_back(std::move(row));
+                    }
+                    return !query.lastError().isValid() ||
+                           query.lastError().type() == QSqlError::NoError;
+                },
+                error);
+        });
+    });
+    return rows;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& binds)
 {
-    checkOpen();
-    const bool own = m_engine->transactionPerStatement() && database().transaction();
     int affected = 0;
-    StatementError error;
-    bool ok = runQuery(
-        sql, binds, false,
-        [&](QSqlQuery& query) {
-            affected = query.numRowsAffected();
-            return true;
-        },
-        error);
-    if (own)
-        ok = endOwnTransaction(ok, error);
-    if (!ok)
-        fail(QStringLiteral("Statement failed"), error.text);
+    // Sent again only when it did nothing the first time.
+    runRecovering(false, kStatementFailed, [&](StatementError& error) {
+        return runInOwnTransaction(m_engine->transactionPerStatement(), error, [&] {
+            return runQuery(
+                sql, binds, false,
+                [&](QSqlQuery& query) {
+                    affected = query.numRowsAffected();
+                    return true;
+                },
+                error);
+        });
+    });
     return affected;
 }
 
+// An insert runs in a transaction of its own on every engine: one whose
+// answer never came (the server ended, or stopped answering past the read
+// timeout) was never committed, and the server rolls it back when the
+// connection goes, so it may be sent again on the reopened connection
+// without being stored twice. Only an insert whose commit got no answer may
+// stand without the module knowing it; that one is not sent again.
 QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& binds,
                                         const QString& keyColumn)
 {
-    checkOpen();
+    ensureOpen();
     if (!isPlainIdentifier(keyColumn))
-        fail(QStringLiteral("Not a column name: %1").arg(keyColumn), {});
+        fail(QStringLiteral("Geen kolomnaam: %1").arg(keyColumn), {});
     QVariant key;
-    StatementError error;
-    bool ok = true;
-    // Without the driver's last inserted key the statement returns the key
-    // itself.
-    if (!database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
+    runRecovering(false, kInsertFailed, [&](StatementError& error) {
+        // Without the driver's last inserted key the statement returns the
+        // key itself.
+        if (database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
+            return runInOwnTransaction(true, error, [&] {
+                return runQuery(
+                    sql, binds, false,
+                    [&](QSqlQuery& query) {
+                        key = query.lastInsertId();
+                        return true;
+                    },
+                    error);
+            });
+        }
         const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
         if (PreparedInsert* prepared = preparedInsert(returning)) {
-            if (prepared->run(binds, key, error.text))
-                return key;
-            // The attachment may be gone with it; a later insert prepares anew.
+            if (prepared->run(binds, key, error))
+                return true;
+            // The attachment may be gone with it; a later insert prepares
+            // anew.
             m_preparedInserts.erase(returning);
-            fail(QStringLiteral("Insert failed"), error.text);
+            return false;
         }
-        // INSERT ... RETURNING gives a row: where a statement that gives rows
-        // keeps its transaction open while its query lives, it runs in one
-        // of ours.
-        const bool own = m_engine->transactionPerStatement();
-        if (own && !database().transaction())
-            fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
-        ok = runQuery(
-            returning, binds, false,
-            [&](QSqlQuery& query) {
-                if (!query.next())
-                    return false;
-                key = query.value(0);
-                return true;
-            },
-            error);
-        if (own)
-            ok = endOwnTransaction(ok, error);
-    } else {
-        ok = runQuery(
-            sql, binds, false,
-            [&](QSqlQuery& query) {
-                key = query.lastInsertId();
-                return true;
-            },
-            error);
-    }
-    if (!ok)
-        fail(QStringLiteral("Insert failed"), error.text);
+        // INSERT ... RETURNING gives a row, and a statement that gives rows
+        // may keep its transaction open while its query lives: ours is
+        // ended here.
+        return runInOwnTransaction(true, error, [&] {
+            return runQuery(
+                returning, binds, false,
+                [&](QSqlQuery& query) {
+                    if (!query.next())
+                        return false;
+                    key = query.value(0);
+                    return true;
+                },
+                error);
+        });
+    });
     return key;
 }
 
@@ -455,8 +564,12 @@ QSqlQuery* Connection::keptStatement(const QString& sql)
             return it->second.query.get();
         m_keptStatements.erase(it);
     }
-    if (ended)
+    if (ended) {
+        // Every statement kept belongs to the session that ended; the
+        // client library's next session may have the same id.
+        m_keptStatements.clear();
         return nullptr;
+    }
     // The window's statements differ only in their tables and columns: a
     // few dozen cover them all.
     if (m_keptStatements.size() >= 64)

@@ -57,6 +57,17 @@ class QSqlDatabase;
 
 namespace db {
 
+// How a statement failed: the database's text, the client library's code
+// (what Engine::lostConnection reads), and whether it may have taken
+// effect. A statement that failed before it was sent, or whose own
+// transaction was never committed, did nothing: it may run again.
+struct StatementError
+{
+    QString text;
+    int nativeCode = 0;
+    bool mayHaveTakenEffect = true;
+};
+
 // An insert prepared once on the attachment and run again for every row,
 // for an engine whose Qt driver cannot run a prepared statement twice.
 class PreparedInsert
@@ -65,8 +76,8 @@ public:
     virtual ~PreparedInsert();
     // Runs the statement with `binds` in a transaction of its own and commits
     // it. On success `key` holds the generated key; on failure nothing is
-    // kept, `error` holds the database's text and false is returned.
-    virtual bool run(const QVariantList& binds, QVariant& key, QString& error) = 0;
+    // kept, `error` says what failed and false is returned.
+    virtual bool run(const QVariantList& binds, QVariant& key, StatementError& error) = 0;
 };
 
 // A column as the database's catalog describes it.
@@ -133,8 +144,11 @@ public:
     // the server ended it while the connection was idle.
     virtual unsigned long sessionId(const QSqlDatabase& database) const = 0;
     virtual bool sessionEndedByServer(const QSqlDatabase& database) const = 0;
-    // True when the native error code says the connection was lost (the
-    // client library then reconnects at the next command when asked to).
+    // True when the native error code of a statement on an open connection
+    // says the connection is gone: the server ended, restarted or stopped
+    // answering, or the network between them broke. The connection then
+    // has to be opened again (some client libraries do that themselves at
+    // the next command when asked to).
     virtual bool lostConnection(int nativeCode) const = 0;
     // A statement that costs nothing, sent to notice a lost connection
     // before a statement proper; empty when the engine reconnects never.

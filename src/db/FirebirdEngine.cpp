@@ -15,6 +15,8 @@
 namespace db {
 namespace {
 
+constexpr int kAttachmentGone = -902;
+
 class FirebirdEngine final : public Engine
 {
 public:
@@ -160,7 +162,11 @@ public:
     // QIBASE's statements live with their query; none is kept.
     unsigned long sessionId(const QSqlDatabase&) const override { return 0; }
     bool sessionEndedByServer(const QSqlDatabase&) const override { return false; }
-    bool lostConnection(int) const override { return false; }
+    // SQLCODE -902, the class of the errors after which the attachment
+    // cannot go on: the network read or write failed (the server ended or
+    // restarted), the connection was lost or shut down.
+    bool lostConnection(int nativeCode) const override { return nativeCode == kAttachmentGone; }
+    // The client library never reconnects by itself.
     QString aliveProbe() const override { return {}; }
     QString emptyInsert(const QString& table) const override
     {

@@ -350,32 +350,44 @@ std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& data
     return std::unique_ptr<FirebirdInsert>(new FirebirdInsert(std::move(impl)));
 }
 
-bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, QString& error)
+bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, StatementError& error)
 {
     Impl& d = *m_impl;
+    // Nothing is sent before the transaction starts: a failure up to the
+    // commit leaves nothing behind (the server rolls back the transaction
+    // of an attachment that went), only a failed commit may have stored it.
+    error.mayHaveTakenEffect = false;
     if (binds.size() != qsizetype(d.described.size())) {
-        error = QStringLiteral("The statement has %1 parameters, %2 values were given")
-                    .arg(d.described.size())
-                    .arg(binds.size());
+        error.text = QStringLiteral("The statement has %1 parameters, %2 values were given")
+                         .arg(d.described.size())
+                         .arg(binds.size());
         return false;
     }
     for (int i = 0; i < int(binds.size()); ++i) {
         if (!d.bind(i, binds.at(i))) {
-            error = QStringLiteral("Value %1 is too long").arg(i + 1);
+            error.text = QStringLiteral("Value %1 is too long").arg(i + 1);
             return false;
         }
     }
+    auto failedWith = [&](const ISC_STATUS* status) {
+        error.text = statusText(status);
+        error.nativeCode = int(isc_sqlcode(status));
+        return false;
+    };
     ISC_STATUS_ARRAY status;
     isc_tr_handle transaction = 0;
-    if (isc_start_transaction(status, &transaction, 1, &d.database, 0, nullptr)) {
-        error = statusText(status);
+    if (isc_start_transaction(status, &transaction, 1, &d.database, 0, nullptr))
+        return failedWith(status);
+    XSQLDA* in = d.described.empty() ? nullptr : d.in.get();
+    if (isc_dsql_execute2(status, &transaction, &d.statement, kDialect, in, d.out.get())) {
+        failedWith(status);
+        ISC_STATUS_ARRAY rollbackStatus;
+        isc_rollback_transaction(rollbackStatus, &transaction);
         return false;
     }
-    XSQLDA* in = d.described.empty() ? nullptr : d.in.get();
-    bool ok = !isc_dsql_execute2(status, &transaction, &d.statement, kDialect, in, d.out.get()) &&
-              !isc_commit_transaction(status, &transaction);
-    if (!ok) {
-        error = statusText(status);
+    if (isc_commit_transaction(status, &transaction)) {
+        error.mayHaveTakenEffect = true;
+        failedWith(status);
         ISC_STATUS_ARRAY rollbackStatus;
         if (transaction)
             isc_rollback_transaction(rollbackStatus, &transaction);

@@ -38,7 +38,7 @@ public:
     FirebirdInsert(const FirebirdInsert&) = delete;
     FirebirdInsert& operator=(const FirebirdInsert&) = delete;
 
-    bool run(const QVariantList& binds, QVariant& key, QString& error) override;
+    bool run(const QVariantList& binds, QVariant& key, StatementError& error) override;
 
 private:
     struct Impl;

@@ -12,9 +12,21 @@ namespace db {
 namespace {
 
 // MariaDB Connector/C: the server went away before the statement was sent,
-// or the connection broke while waiting for its answer.
+// or the connection broke while waiting for its answer (or the answer did
+// not come within the read timeout); and, for a statement, the client
+// library's own reconnect that found no server.
 constexpr int kServerGone = 2006;
 constexpr int kServerLost = 2013;
+constexpr int kCannotConnectSocket = 2002;
+constexpr int kCannotConnectHost = 2003;
+
+// The waits for a server that does not answer, in seconds: for the
+// connection to be made (the server's greeting included), and for each read
+// or write of a statement. A statement of the window takes milliseconds; a
+// recomputation of a 10,000-line declaration well under a second.
+constexpr int kConnectTimeout = 10;
+constexpr int kReadTimeout = 30;
+constexpr int kWriteTimeout = 30;
 
 class MySqlEngine final : public Engine
 {
@@ -24,7 +36,10 @@ public:
 
     // LoginTimeout -> MYSQL_OPT_CONNECT_TIMEOUT, ReadTimeout ->
     // MYSQL_OPT_READ_TIMEOUT, WriteTimeout -> MYSQL_OPT_WRITE_TIMEOUT
-    // (seconds), Compress=True -> CLIENT_COMPRESS.
+    // (seconds), Compress=True -> CLIENT_COMPRESS. A timeout that is not
+    // given as a number of seconds above 0 gets its default: without one
+    // the client library waits for a server that stopped answering without
+    // end (0 is its "no limit"), and the host with it.
     QStringList connectOptions(const std::function<QString(const QString&)>& param,
                                bool autoReconnect) const override
     {
@@ -33,14 +48,19 @@ public:
         QStringList options{QStringLiteral("CLIENT_FOUND_ROWS")};
         if (autoReconnect)
             options << QStringLiteral("MYSQL_OPT_RECONNECT=1");
-        const std::pair<const char*, const char*> timeouts[] = {
-            {"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT"},
-            {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT"},
-            {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT"}};
-        for (const auto& [key, option] : timeouts) {
-            const QString v = param(QLatin1String(key));
-            if (isAsciiDigits(v))
-                options << QLatin1String(option) + QLatin1Char('=') + v;
+        const struct
+        {
+            const char* key;
+            const char* option;
+            int seconds;
+        } timeouts[] = {{"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT", kConnectTimeout},
+                        {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT", kReadTimeout},
+                        {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT", kWriteTimeout}};
+        for (const auto& t : timeouts) {
+            QString v = param(QLatin1String(t.key));
+            if (!isAsciiDigits(v) || v.count(QLatin1Char('0')) == v.size() || v.size() > 6)
+                v = QString::number(t.seconds);
+            options << QLatin1String(t.option) + QLatin1Char('=') + v;
         }
         if (isTrueText(param(QStringLiteral("Compress"))))
             options << QStringLiteral("CLIENT_COMPRESS");
@@ -139,7 +159,8 @@ public:
     }
     bool lostConnection(int nativeCode) const override
     {
-        return nativeCode == kServerGone || nativeCode == kServerLost;
+        return nativeCode == kServerGone || nativeCode == kServerLost ||
+               nativeCode == kCannotConnectSocket || nativeCode == kCannotConnectHost;
     }
     QString aliveProbe() const override { return QStringLiteral("DO 1"); }
     QString emptyInsert(const QString& table) const override

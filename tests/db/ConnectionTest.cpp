@@ -47,8 +47,11 @@ TEST_P(ConnectionTest, PassesOnlyKeysWithAMatchingDriverOption)
     if (isFirebird(GetParam())) {
         EXPECT_EQ(c.driverOptions(), QStringLiteral("ISC_DPB_SQL_ROLE_NAME=RDB$ADMIN"));
     } else {
+        // A timeout that is no number gets its default: every wait is bounded.
         EXPECT_EQ(c.driverOptions(), QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_RECONNECT=1;"
-                                                    "MYSQL_OPT_CONNECT_TIMEOUT=7;CLIENT_COMPRESS"));
+                                                    "MYSQL_OPT_CONNECT_TIMEOUT=7;"
+                                                    "MYSQL_OPT_READ_TIMEOUT=30;"
+                                                    "MYSQL_OPT_WRITE_TIMEOUT=30;CLIENT_COMPRESS"));
     }
 }
 
