@@ -21,8 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -40,6 +42,9 @@ enum class Fault {
 enum class Moment {
     // While the line is typed; the server is back before Enter.
     WhileTyping,
+    // While the line is typed; the server answers again while Enter waits
+    // for the line's insert.
+    BackWhileEnterWaits,
     // Before F12: the line cannot be stored; the server comes back, F12 again.
     AtCloseThenBack,
     // Before F12: the line cannot be stored; Escape drops it, F12 closes
@@ -194,6 +199,19 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
         db::DataSet* lines = data::DataModule1->Tbl_Ontv;
 
         switch (c.moment) {
+        case Moment::BackWhileEnterWaits: {
+            std::thread resumer([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                isBack = back();
+            });
+            pressKey(Qt::Key_Return); // waits for the server
+            resumer.join();
+            ASSERT_TRUE(isBack) << server->log().toStdString();
+            EXPECT_TRUE(module.boxes().empty()) << boxes();
+            EXPECT_EQ(lines->state(), db::DataSetState::Insert) << "the next line started";
+            pressKey(Qt::Key_Escape);
+            break;
+        }
         case Moment::WhileTyping:
             pressKey(Qt::Key_Return); // over the connection made anew
             EXPECT_TRUE(module.boxes().empty()) << boxes();
@@ -273,10 +291,14 @@ const Case kCases[] = {
     {Engine::FirebirdServer, Fault::KillAndStart, Moment::WhileTyping, "KilledWhileTyping"},
     {Engine::FirebirdServer, Fault::Down, Moment::AtCloseThenBack, "DownAtCloseThenBack"},
     {Engine::FirebirdServer, Fault::Down, Moment::AtCloseThenDropped, "DownAtCloseLineDropped"},
+    {Engine::FirebirdServer, Fault::Paused, Moment::BackWhileEnterWaits,
+     "PausedWhileTypingBackWhileEnterWaits"},
     {Engine::MariaDB, Fault::Restart, Moment::WhileTyping, "RestartedWhileTyping"},
     {Engine::MariaDB, Fault::KillAndStart, Moment::WhileTyping, "KilledWhileTyping"},
     {Engine::MariaDB, Fault::Down, Moment::AtCloseThenBack, "DownAtCloseThenBack"},
     {Engine::MariaDB, Fault::Down, Moment::AtCloseThenDropped, "DownAtCloseLineDropped"},
+    {Engine::MariaDB, Fault::Paused, Moment::BackWhileEnterWaits,
+     "PausedWhileTypingBackWhileEnterWaits"},
     {Engine::MariaDB, Fault::Paused, Moment::AtCloseThenBack, "PausedAtCloseThenBack"},
     {Engine::MariaDB, Fault::Paused, Moment::AtCloseThenDropped, "PausedAtCloseLineDropped"},
 };
