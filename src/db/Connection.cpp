@@ -149,8 +149,8 @@ void Connection::openDatabase()
     // list untouched; those the engine matches to a driver option are passed
     // on, as far as their value is of the expected form (a value is never
     // allowed to add options of its own: ";" and "=" are refused).
-    const QStringList options =
-        engine->connectOptions([this](const QString& key) { return param(key); }, m_autoReconnect);
+    const QStringList options = engine->connectOptions(
+        [this](const QString& key) { return param(key); }, libraryReconnects());
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_connectionName);
@@ -272,7 +272,7 @@ bool Connection::recover(StatementError& error, bool repeatable)
     if (m_reopenWhenLost)
         return again && reopen(error);
     // The client library reconnects by itself at the next command.
-    return again && m_autoReconnect;
+    return again && libraryReconnects();
 }
 
 bool Connection::connected() const
@@ -307,7 +307,7 @@ bool Connection::lostConnection(int nativeCode) const
 void Connection::ensureAlive()
 {
     const QString alive = m_engine ? m_engine->aliveProbe() : QString();
-    if (alive.isEmpty() || !m_autoReconnect)
+    if (alive.isEmpty() || !libraryReconnects())
         return;
     // The session the statements were kept in is gone. Its id cannot tell:
     // a restarted server gives out the same ids again.
@@ -329,7 +329,7 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
     // ran: the probe opens it again, and preparing once more sends nothing
     // twice. A live connection is never probed, so a statement costs no
     // extra round trip.
-    if (!m_autoReconnect || !lostConnection(query.lastError().nativeErrorCode().toInt()))
+    if (!libraryReconnects() || !lostConnection(query.lastError().nativeErrorCode().toInt()))
         return false;
     ensureAlive();
     return query.prepare(sql);

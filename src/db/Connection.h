@@ -24,11 +24,11 @@
 // was sent, or its own transaction was never committed). When the
 // connection cannot be made again, the statement fails with "De verbinding
 // met de database is verbroken" and the open's message, and the next
-// statement tries again first. With autoReconnect on (the host's setting),
-// the client library of an engine that reconnects by itself
-// (Engine::aliveProbe) opens the connection again on the next use before
-// the statement runs. A write that may have taken effect is never sent
-// twice. Where the engine keeps a session (Engine::sessionId) a
+// statement tries again first. With autoReconnect on (the host's setting)
+// and reopenWhenLost off, the client library of an engine that reconnects
+// by itself (Engine::aliveProbe) opens the connection again on the next
+// use before the statement runs. A write that may have taken effect is
+// never sent twice. Where the engine keeps a session (Engine::sessionId) a
 // statement is prepared once per connection and run again while the client
 // library's session lasts; where it prepares inserts on the attachment
 // itself (Engine::prepareInsert), the inserts are.
@@ -149,6 +149,12 @@ signals:
     void connectedChanged(bool connected);
 
 private:
+    // Whether the client library is asked to reconnect by itself: only
+    // where the connection does not make itself anew. Both at once would
+    // have the library try again, each time waiting the connect timeout,
+    // at every command sent while the connection is freed, and would start
+    // a session silently in the middle of a transaction.
+    bool libraryReconnects() const { return m_autoReconnect && !m_reopenWhenLost; }
     void checkOpen() const;
     // checkOpen, after making a connection found lost anew.
     void ensureOpen();

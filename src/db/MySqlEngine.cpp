@@ -24,9 +24,9 @@ constexpr int kCannotConnectHost = 2003;
 // connection to be made (the server's greeting included), and for each read
 // or write of a statement. A statement of the window takes milliseconds; a
 // recomputation of a 10,000-line declaration well under a second.
-constexpr int kConnectTimeout = 10;
-constexpr int kReadTimeout = 30;
-constexpr int kWriteTimeout = 30;
+constexpr int kConnectTimeout = 5;
+constexpr int kReadTimeout = 15;
+constexpr int kWriteTimeout = 15;
 
 class MySqlEngine final : public Engine
 {

@@ -50,8 +50,8 @@ TEST_P(ConnectionTest, PassesOnlyKeysWithAMatchingDriverOption)
         // A timeout that is no number gets its default: every wait is bounded.
         EXPECT_EQ(c.driverOptions(), QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_RECONNECT=1;"
                                                     "MYSQL_OPT_CONNECT_TIMEOUT=7;"
-                                                    "MYSQL_OPT_READ_TIMEOUT=30;"
-                                                    "MYSQL_OPT_WRITE_TIMEOUT=30;CLIENT_COMPRESS"));
+                                                    "MYSQL_OPT_READ_TIMEOUT=15;"
+                                                    "MYSQL_OPT_WRITE_TIMEOUT=15;CLIENT_COMPRESS"));
     }
 }
 
