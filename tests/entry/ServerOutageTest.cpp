@@ -50,6 +50,9 @@ enum class Moment {
     // Before F12: the line cannot be stored; Escape drops it, F12 closes
     // without the server, which comes back before the next call.
     AtCloseThenDropped,
+    // Nothing typed; before F12, which closes without the server, or over
+    // the connection made anew when it is back already.
+    AtCloseNothingTyped,
 };
 
 struct Case
@@ -188,12 +191,14 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
         ASSERT_TRUE(module.boxes().empty()) << boxes();
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
-        pressKey(Qt::Key_Insert);
-        typeText(kCategory);
-        pressKey(Qt::Key_Tab);
-        typeText(QStringLiteral("herstart"));
-        pressKey(Qt::Key_Tab);
-        typeText(QString::number(kAmount));
+        if (c.moment != Moment::AtCloseNothingTyped) {
+            pressKey(Qt::Key_Insert);
+            typeText(kCategory);
+            pressKey(Qt::Key_Tab);
+            typeText(QStringLiteral("herstart"));
+            pressKey(Qt::Key_Tab);
+            typeText(QString::number(kAmount));
+        }
         faulted = fault();
         ASSERT_TRUE(faulted) << server->log().toStdString();
         db::DataSet* lines = data::DataModule1->Tbl_Ontv;
@@ -212,6 +217,8 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
             pressKey(Qt::Key_Escape);
             break;
         }
+        case Moment::AtCloseNothingTyped:
+            break;
         case Moment::WhileTyping:
             pressKey(Qt::Key_Return); // over the connection made anew
             EXPECT_TRUE(module.boxes().empty()) << boxes();
@@ -246,7 +253,12 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
     EXPECT_EQ(result, 1) << "the result is written";
     EXPECT_TRUE(module.hostWindow().isVisible()) << "the host's window is back";
 
-    if (c.moment == Moment::AtCloseThenDropped) {
+    const bool closedWithoutServer = c.moment == Moment::AtCloseThenDropped ||
+                                     (c.moment == Moment::AtCloseNothingTyped &&
+                                      (c.fault == Fault::Down || c.fault == Fault::Paused));
+    const bool nothingStored =
+        c.moment == Moment::AtCloseThenDropped || c.moment == Moment::AtCloseNothingTyped;
+    if (closedWithoutServer) {
         // The close without the server: one box for the one loss, none for
         // the steps that could not run because of it.
         expectOneLossBox(QStringLiteral("Fout: Vernieuwen regels"));
@@ -256,7 +268,7 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
     }
     module.clearBoxes();
 
-    if (c.moment == Moment::AtCloseThenDropped) {
+    if (nothingStored) {
         EXPECT_EQ(linesTyped(), 0) << "dropped";
         EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), kDemoLines);
         EXPECT_EQ(stored(QStringLiteral("SELECT GERESTITUEERDE FROM B_Totalen WHERE ID = 1")),
@@ -283,7 +295,7 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
     EXPECT_TRUE(module.boxes().empty()) << boxes();
     EXPECT_EQ(stored(QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")),
               demo::EindTotaalPartner1 + 25);
-    EXPECT_EQ(linesTyped(), c.moment == Moment::AtCloseThenDropped ? 0 : 1);
+    EXPECT_EQ(linesTyped(), nothingStored ? 0 : 1);
 }
 
 const Case kCases[] = {
@@ -293,7 +305,15 @@ const Case kCases[] = {
     {Engine::FirebirdServer, Fault::Down, Moment::AtCloseThenDropped, "DownAtCloseLineDropped"},
     {Engine::FirebirdServer, Fault::Paused, Moment::BackWhileEnterWaits,
      "PausedWhileTypingBackWhileEnterWaits"},
+    {Engine::FirebirdServer, Fault::Restart, Moment::AtCloseNothingTyped,
+     "RestartedBeforeACloseWithNothingTyped"},
+    {Engine::FirebirdServer, Fault::Down, Moment::AtCloseNothingTyped,
+     "DownAtACloseWithNothingTyped"},
     {Engine::MariaDB, Fault::Restart, Moment::WhileTyping, "RestartedWhileTyping"},
+    {Engine::MariaDB, Fault::KillAndStart, Moment::AtCloseNothingTyped,
+     "KilledBeforeACloseWithNothingTyped"},
+    {Engine::MariaDB, Fault::Down, Moment::AtCloseNothingTyped, "DownAtACloseWithNothingTyped"},
+    {Engine::MariaDB, Fault::Paused, Moment::AtCloseNothingTyped, "PausedAtACloseWithNothingTyped"},
     {Engine::MariaDB, Fault::KillAndStart, Moment::WhileTyping, "KilledWhileTyping"},
     {Engine::MariaDB, Fault::Down, Moment::AtCloseThenBack, "DownAtCloseThenBack"},
     {Engine::MariaDB, Fault::Down, Moment::AtCloseThenDropped, "DownAtCloseLineDropped"},
