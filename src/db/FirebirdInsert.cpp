@@ -358,14 +358,14 @@ bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, StatementErro
     // of an attachment that went), only a failed commit may have stored it.
     error.mayHaveTakenEffect = false;
     if (binds.size() != qsizetype(d.described.size())) {
-        error.text = QStringLiteral("The statement has %1 parameters, %2 values were given")
+        error.text = QStringLiteral("De opdracht heeft %1 parameters, er zijn %2 waarden gegeven")
                          .arg(d.described.size())
                          .arg(binds.size());
         return false;
     }
     for (int i = 0; i < int(binds.size()); ++i) {
         if (!d.bind(i, binds.at(i))) {
-            error.text = QStringLiteral("Value %1 is too long").arg(i + 1);
+            error.text = QStringLiteral("Waarde %1 is te lang").arg(i + 1);
             return false;
         }
     }
