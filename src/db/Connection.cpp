@@ -187,6 +187,8 @@ void Connection::openDatabase()
     }
     m_engine = std::move(engine);
     m_lost = false;
+    if (!m_watch)
+        m_watch = m_engine->statementWatch([this](const QString& key) { return param(key); });
     if (m_catalogParams != m_params) {
         m_columnsCache.clear();
         m_primaryKeyCache.clear();
@@ -212,6 +214,7 @@ void Connection::close()
         return;
     closeDatabase();
     m_engine.reset();
+    m_watch.reset();
     m_password.clear();
     m_lost = false;
     emit connectedChanged(false);
@@ -238,6 +241,11 @@ void Connection::closeDatabase()
 bool Connection::reopen(StatementError& error)
 {
     closeDatabase();
+    if (!m_engine->serverAnswers([this](const QString& key) { return param(key); })) {
+        m_lost = true;
+        error.text = QStringLiteral("de server antwoordt niet");
+        return false;
+    }
     try {
         openDatabase();
         return true;
@@ -425,7 +433,12 @@ void Connection::runRecovering(bool repeatable, const char* failure,
     ensureOpen();
     for (int attempt = 0;; ++attempt) {
         StatementError error;
-        if (once(error)) {
+        if (m_watch)
+            m_watch->arm(database());
+        const bool ok = once(error);
+        if (m_watch && m_watch->disarm())
+            error.text = QStringLiteral("de server antwoordde niet binnen de tijd; ") + error.text;
+        if (ok) {
             m_lost = false;
             return;
         }

@@ -199,6 +199,9 @@ private:
     bool m_reopenWhenLost = false;
     bool m_lost = false;
     std::unique_ptr<Engine> m_engine;
+    // The engine's bound on a statement's wait, where its client library
+    // has none; it lasts from the first open to the close.
+    std::unique_ptr<StatementWatch> m_watch;
     QString m_options;
     QString m_connectionName;
     QString m_password; // of the open connection, only to keep it out of messages

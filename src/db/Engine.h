@@ -80,6 +80,19 @@ public:
     virtual bool run(const QVariantList& binds, QVariant& key, StatementError& error) = 0;
 };
 
+// A bound on one statement's wait for the server, for an engine whose
+// client library has none: armed before a statement, disarmed after it; when
+// the statement waits longer, the connection is broken off and the waiting
+// call fails as on a lost connection.
+class StatementWatch
+{
+public:
+    virtual ~StatementWatch();
+    virtual void arm(const QSqlDatabase& database) = 0;
+    // True when the watch broke the connection off.
+    virtual bool disarm() = 0;
+};
+
 // A column as the database's catalog describes it.
 struct ColumnInfo
 {
@@ -153,6 +166,15 @@ public:
     // A statement that costs nothing, sent to notice a lost connection
     // before a statement proper; empty when the engine reconnects never.
     virtual QString aliveProbe() const = 0;
+    // The bound on a statement's wait for the server where the client
+    // library sets none itself (see StatementWatch), from the connection's
+    // parameters; none where the library's own timeouts do it.
+    virtual std::unique_ptr<StatementWatch>
+    statementWatch(const std::function<QString(const QString&)>& param) const = 0;
+    // Whether the server of the parameters answers at all, asked before a
+    // lost connection is made anew where the client library's own attach
+    // would wait far longer than the connect timeout for one that stopped.
+    virtual bool serverAnswers(const std::function<QString(const QString&)>& param) const = 0;
     // The insert of a row that gives no column.
     virtual QString emptyInsert(const QString& table) const = 0;
 };
@@ -160,6 +182,17 @@ public:
 // ASCII digits only, at least one: QChar::isDigit also takes the digits of
 // other scripts (Arabic-Indic, fullwidth), which are no number to a driver.
 bool isAsciiDigits(const QString& s);
+// A number of seconds above 0 as given, else `seconds`: a timeout of 0
+// is a client library's "no limit".
+int secondsOr(const QString& given, int seconds);
+// The waits for a server that does not answer, in seconds, where the
+// configuration gives none: for the connection to be made (the server's
+// greeting included), and for each read or write of a statement. A
+// statement of the window takes milliseconds; a recomputation of a
+// 10,000-line declaration well under a second.
+constexpr int DefaultConnectTimeout = 5;
+constexpr int DefaultReadTimeout = 15;
+constexpr int DefaultWriteTimeout = 15;
 // "True", "Yes" (any case) or "1".
 bool isTrueText(const QString& s);
 

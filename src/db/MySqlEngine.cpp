@@ -20,14 +20,6 @@ constexpr int kServerLost = 2013;
 constexpr int kCannotConnectSocket = 2002;
 constexpr int kCannotConnectHost = 2003;
 
-// The waits for a server that does not answer, in seconds: for the
-// connection to be made (the server's greeting included), and for each read
-// or write of a statement. A statement of the window takes milliseconds; a
-// recomputation of a 10,000-line declaration well under a second.
-constexpr int kConnectTimeout = 5;
-constexpr int kReadTimeout = 15;
-constexpr int kWriteTimeout = 15;
-
 class MySqlEngine final : public Engine
 {
 public:
@@ -53,15 +45,12 @@ public:
             const char* key;
             const char* option;
             int seconds;
-        } timeouts[] = {{"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT", kConnectTimeout},
-                        {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT", kReadTimeout},
-                        {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT", kWriteTimeout}};
-        for (const auto& t : timeouts) {
-            QString v = param(QLatin1String(t.key));
-            if (!isAsciiDigits(v) || v.count(QLatin1Char('0')) == v.size() || v.size() > 6)
-                v = QString::number(t.seconds);
-            options << QLatin1String(t.option) + QLatin1Char('=') + v;
-        }
+        } timeouts[] = {{"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT", DefaultConnectTimeout},
+                        {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT", DefaultReadTimeout},
+                        {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT", DefaultWriteTimeout}};
+        for (const auto& t : timeouts)
+            options << QLatin1String(t.option) + QLatin1Char('=') +
+                           QString::number(secondsOr(param(QLatin1String(t.key)), t.seconds));
         if (isTrueText(param(QStringLiteral("Compress"))))
             options << QStringLiteral("CLIENT_COMPRESS");
         return options;
@@ -163,6 +152,16 @@ public:
                nativeCode == kCannotConnectSocket || nativeCode == kCannotConnectHost;
     }
     QString aliveProbe() const override { return QStringLiteral("DO 1"); }
+    // The client library's connect, read and write timeouts bound it.
+    std::unique_ptr<StatementWatch>
+    statementWatch(const std::function<QString(const QString&)>&) const override
+    {
+        return nullptr;
+    }
+    bool serverAnswers(const std::function<QString(const QString&)>&) const override
+    {
+        return true;
+    }
     QString emptyInsert(const QString& table) const override
     {
         return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);

@@ -90,7 +90,7 @@ protected:
             FAIL() << e.what();
         }
         // Short waits for a server that does not answer, so that the test
-        // does not wait the defaults (the Firebird client has none to set).
+        // does not wait the defaults.
         harness = std::make_unique<ModuleHarness>(*db, [](QStringList& ini) {
             ini << QStringLiteral("LoginTimeout=2") << QStringLiteral("ReadTimeout=2")
                 << QStringLiteral("WriteTimeout=2");
@@ -305,6 +305,10 @@ const Case kCases[] = {
     {Engine::FirebirdServer, Fault::Down, Moment::AtCloseThenDropped, "DownAtCloseLineDropped"},
     {Engine::FirebirdServer, Fault::Paused, Moment::BackWhileEnterWaits,
      "PausedWhileTypingBackWhileEnterWaits"},
+    {Engine::FirebirdServer, Fault::Paused, Moment::AtCloseThenBack, "PausedAtCloseThenBack"},
+    {Engine::FirebirdServer, Fault::Paused, Moment::AtCloseThenDropped, "PausedAtCloseLineDropped"},
+    {Engine::FirebirdServer, Fault::Paused, Moment::AtCloseNothingTyped,
+     "PausedAtACloseWithNothingTyped"},
     {Engine::FirebirdServer, Fault::Restart, Moment::AtCloseNothingTyped,
      "RestartedBeforeACloseWithNothingTyped"},
     {Engine::FirebirdServer, Fault::Down, Moment::AtCloseNothingTyped,
