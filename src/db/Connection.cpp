@@ -144,6 +144,12 @@ void Connection::openDatabase()
     if (!engine)
         fail(QStringLiteral("Unknown database driver \"%1\"").arg(driver), {});
     const QString qtDriver = engine->qtDriver();
+    // Where the client library's own attach would wait far longer for a
+    // server that takes the network connection but does not answer.
+    if (!engine->serverAnswers([this](const QString& key) { return param(key); }))
+        fail(QStringLiteral("Cannot connect to database \"%1\"")
+                 .arg(param(QStringLiteral("Database"))),
+             QStringLiteral("de server antwoordt niet"));
 
     // The keys with a meaning of their own. Every other key is kept in the
     // list untouched; those the engine matches to a driver option are passed
@@ -241,11 +247,6 @@ void Connection::closeDatabase()
 bool Connection::reopen(StatementError& error)
 {
     closeDatabase();
-    if (!m_engine->serverAnswers([this](const QString& key) { return param(key); })) {
-        m_lost = true;
-        error.text = QStringLiteral("de server antwoordt niet");
-        return false;
-    }
     try {
         openDatabase();
         return true;

@@ -35,8 +35,9 @@
 //    lives (transactionPerStatement).
 //  - the driver options (connectOptions), the insert prepared once on the
 //    attachment (prepareInsert), the session statements stay prepared in
-//    (sessionId), how a lost connection shows (lostConnection, aliveProbe):
-//    QSqlDriver has none of these. hasFeature(PreparedQueries) is true on
+//    (sessionId), how a lost connection shows (lostConnection, aliveProbe),
+//    what bounds a wait for a server that stops answering (statementWatch,
+//    serverAnswers): QSqlDriver has none of these. hasFeature(PreparedQueries) is true on
 //    both (on QMYSQL for a server that prepares), so it does not say whether
 //    a prepared statement may be kept and run again.
 //
