@@ -251,6 +251,9 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
     // Reported once the window opened, with the driver's own reason.
     const QStringList texts = module.boxTexts();
     ASSERT_FALSE(texts.isEmpty()) << "the failure is reported";
+    // One failure, one box: nothing after it for the steps that could not
+    // run because of it.
+    EXPECT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.front().startsWith(QStringLiteral("Cannot connect to database")))
         << texts.join(QLatin1Char('|')).toStdString();
     for (const QString& text : texts) {

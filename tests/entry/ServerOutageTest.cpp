@@ -298,6 +298,48 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
     EXPECT_EQ(linesTyped(), nothingStored ? 0 : 1);
 }
 
+// A server that stopped answering before the call: the window shows without
+// data after the connect timeout, says so in one box and closes; once the
+// server answers again the next call works.
+class ServerPausedAtOpen : public ServerOutage
+{
+};
+
+TEST_P(ServerPausedAtOpen, TheWindowShowsWithoutDataAndCloses)
+{
+    ModuleHarness& module = *harness;
+    ASSERT_TRUE(server->pause()) << server->log().toStdString();
+    bool closed = false;
+    const GR_Aangever result = module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 0);
+        pressKey(Qt::Key_F12);
+        closed = !w.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(module.hostWindow().isVisible());
+    ASSERT_EQ(module.boxes().size(), 1u) << boxes();
+    EXPECT_TRUE(
+        module.boxes().front().text.startsWith(QStringLiteral("Cannot connect to database")))
+        << boxes();
+    module.clearBoxes();
+    ASSERT_TRUE(server->resume()) << server->log().toStdString();
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << boxes();
+    EXPECT_EQ(stored(QStringLiteral("SELECT GERESTITUEERDE FROM B_Totalen WHERE ID = 1")),
+              demo::EindTotaalBelastingplichtige1);
+}
+
+const Case kAtOpen[] = {
+    {Engine::FirebirdServer, Fault::Paused, Moment::AtCloseNothingTyped, "PausedBeforeTheCall"},
+    {Engine::MariaDB, Fault::Paused, Moment::AtCloseNothingTyped, "PausedBeforeTheCall"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerPausedAtOpen, ::testing::ValuesIn(kAtOpen), caseName);
+
 const Case kCases[] = {
     {Engine::FirebirdServer, Fault::Restart, Moment::WhileTyping, "RestartedWhileTyping"},
     {Engine::FirebirdServer, Fault::KillAndStart, Moment::WhileTyping, "KilledWhileTyping"},

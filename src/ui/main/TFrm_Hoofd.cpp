@@ -174,8 +174,9 @@ void TFrm_Hoofd::SluitTabellen()
     data::TDataModule1& dm = *data::DataModule1;
     // Each step reports its own failure and the next one still runs: the
     // tables are closed whatever happened before. Only a connection found
-    // lost, and not to be made anew, ends the steps that need the database:
-    // each would meet the same loss and report it again, and wait for it.
+    // lost, and not to be made anew, or one that never opened, ends the
+    // steps that need the database: each would meet the same failure and
+    // report it again, and wait for it.
     const db::Connection& connection = *dm.QorIBConnection;
     ui::runGuarded([&] {
         try {
@@ -187,11 +188,12 @@ void TFrm_Hoofd::SluitTabellen()
             throw core::DatabaseError("Fout: Vernieuwen regels\n" + core::innermostMessage(e));
         }
     });
-    if (!connection.lost())
+    const bool databaseThere = connection.connected() && !connection.lost();
+    if (databaseThere)
         data::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
-    if (!m_declarationMissing && !connection.lost())
+    if (!m_declarationMissing && databaseThere)
         data::EindTotalen();
     ui::runGuarded([&] { dm.closeAllTables(); });
 }
