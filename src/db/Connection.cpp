@@ -20,6 +20,11 @@ namespace {
 std::atomic<int> g_serial{0};
 std::atomic<unsigned long> g_openings{0};
 
+// What a failed statement says, before the driver's own message.
+constexpr const char* kStatementFailed = "Databaseopdracht mislukt";
+constexpr const char* kInsertFailed = "Toevoegen aan de database mislukt";
+constexpr const char* kConnectionLost = "De verbinding met de database is verbroken";
+
 // A TCP port: 1 to 65535, leading zeros allowed. A longer run of digits
 // would overflow to a port nobody meant. 0 (the host's own saves write
 // Port=0 when no port is set) stands for the driver's default.
@@ -121,6 +126,20 @@ void Connection::open()
 {
     if (connected())
         return;
+    if (m_engine) {
+        // Found lost before, and not made anew then: open to the layers
+        // above all along, so no signal.
+        StatementError error;
+        if (!reopen(error))
+            fail(QLatin1String(kConnectionLost), error.text);
+        return;
+    }
+    openDatabase();
+    emit connectedChanged(true);
+}
+
+void Connection::openDatabase()
+{
     const QString driver = driverId();
     std::unique_ptr<Engine> engine = Engine::forDriverId(driver);
     if (!engine)
@@ -129,13 +148,19 @@ void Connection::open()
                  .arg(driver),
              {});
     const QString qtDriver = engine->qtDriver();
+    // Where the client library's own attach would wait far longer for a
+    // server that takes the network connection but does not answer.
+    if (!engine->serverAnswers([this](const QString& key) { return param(key); }))
+        fail(QStringLiteral("Kan geen verbinding maken met database \"%1\"")
+                 .arg(param(QStringLiteral("Database"))),
+             QStringLiteral("de server antwoordt niet"));
 
     // The keys with a meaning of their own. Every other key is kept in the
     // list untouched; those the engine matches to a driver option are passed
     // on, as far as their value is of the expected form (a value is never
     // allowed to add options of its own: ";" and "=" are refused).
-    const QStringList options =
-        engine->connectOptions([this](const QString& key) { return param(key); }, m_autoReconnect);
+    const QStringList options = engine->connectOptions(
+        [this](const QString& key) { return param(key); }, libraryReconnects());
 
     loadClientLibrary(engine->clientLibraryFile());
     {
@@ -170,13 +195,16 @@ void Connection::open()
             const QString text = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
-            fail(QStringLiteral("Cannot connect to database \"%1\"")
+            fail(QStringLiteral("Kan geen verbinding maken met database \"%1\"")
                      .arg(param(QStringLiteral("Database"))),
                  text);
         }
     }
     m_engine = std::move(engine);
     m_opening = ++g_openings;
+    m_lost = false;
+    if (!m_watch)
+        m_watch = m_engine->statementWatch([this](const QString& key) { return param(key); });
     if (m_catalogParams != m_params) {
         m_columnsCache.clear();
         m_primaryKeyCache.clear();
@@ -184,7 +212,6 @@ void Connection::open()
         m_catalogTogetherRead = false;
         m_catalogParams = m_params;
     }
-    emit connectedChanged(true);
 }
 
 QString Connection::catalogKey(const QString& table, const QString& index) const
@@ -197,20 +224,74 @@ QString Connection::catalogKey(const QString& table, const QString& index) const
 
 void Connection::close()
 {
-    if (!QSqlDatabase::contains(m_connectionName))
+    // A connection that was lost and could not be opened again has no Qt
+    // connection left, but is still open to the layers above.
+    if (!m_engine && !QSqlDatabase::contains(m_connectionName))
         return;
+    closeDatabase();
+    m_engine.reset();
+    m_watch.reset();
+    m_password.clear();
+    m_lost = false;
+    emit connectedChanged(false);
+}
+
+void Connection::closeDatabase()
+{
     // Prepared statements belong to the attachment: freed before it ends.
     m_preparedInserts.clear();
     m_insertsViaQt.clear();
     m_keptStatements.clear();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
-    m_engine.reset();
-    m_password.clear();
-    emit connectedChanged(false);
+}
+
+// The Qt connection is made anew, not only opened again: a driver whose
+// connection broke may still hold the handle of a transaction it could not
+// end, and would refuse the next one.
+bool Connection::reopen(StatementError& error)
+{
+    closeDatabase();
+    try {
+        openDatabase();
+        return true;
+    } catch (const core::DatabaseError& e) {
+        m_lost = true;
+        error.text = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void Connection::ensureOpen()
+{
+    // Found lost before and not opened again: opened now, before anything
+    // is sent, so that the server's return is noticed at the next use.
+    if (m_lost && m_engine && m_reopenWhenLost) {
+        StatementError error;
+        if (!reopen(error))
+            fail(QLatin1String(kConnectionLost), error.text);
+    }
+    checkOpen();
+}
+
+bool Connection::recover(StatementError& error, bool repeatable)
+{
+    if (!lostConnection(error.nativeCode))
+        return false;
+    // A statement that may have done its work is not sent again: the
+    // connection is opened again at the next statement instead.
+    const bool again = repeatable || !error.mayHaveTakenEffect;
+    m_lost = true;
+    m_keptStatements.clear();
+    if (m_reopenWhenLost)
+        return again && reopen(error);
+    // The client library reconnects by itself at the next command.
+    return again && libraryReconnects();
 }
 
 bool Connection::connected() const
@@ -229,7 +310,7 @@ QSqlDatabase Connection::database() const
 void Connection::checkOpen() const
 {
     if (!connected())
-        throw core::DatabaseError("The connection is not open");
+        throw core::DatabaseError(m_lost ? kConnectionLost : "De verbinding is niet open");
 }
 
 bool Connection::lostConnection(int nativeCode) const
@@ -245,8 +326,11 @@ bool Connection::lostConnection(int nativeCode) const
 void Connection::ensureAlive()
 {
     const QString alive = m_engine ? m_engine->aliveProbe() : QString();
-    if (alive.isEmpty() || !m_autoReconnect)
+    if (alive.isEmpty() || !libraryReconnects())
         return;
+    // The session the statements were kept in is gone. Its id cannot tell:
+    // a restarted server gives out the same ids again.
+    m_keptStatements.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         QSqlQuery probe(database());
         if (probe.exec(alive))
@@ -264,7 +348,7 @@ bool Connection::prepareStatement(QSqlQuery& query, const QString& sql)
     // ran: the probe opens it again, and preparing once more sends nothing
     // twice. A live connection is never probed, so a statement costs no
     // extra round trip.
-    if (!m_autoReconnect || m_inTransaction ||
+    if (!libraryReconnects() || m_inTransaction ||
         !lostConnection(query.lastError().nativeErrorCode().toInt()))
         return false;
     ensureAlive();
@@ -285,8 +369,7 @@ bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool fo
             kept->finish();
             return true;
         }
-        error.text = kept->lastError().text();
-        error.nativeCode = kept->lastError().nativeErrorCode().toInt();
+        setError(error, kept->lastError(), true);
         // Sent, or maybe sent: a later statement prepares anew.
         m_keptStatements.erase(sql);
         return false;
@@ -295,24 +378,49 @@ bool Connection::runQuery(const QString& sql, const QVariantList& binds, bool fo
     // no driver keeps a statement or transaction handle of it afterwards.
     QSqlQuery query(database());
     query.setForwardOnly(forwardOnly);
-    bool ok = prepareStatement(query, sql);
-    if (ok) {
-        bindAll(query, binds);
-        ok = query.exec() && read(query);
+    if (!prepareStatement(query, sql)) {
+        setError(error, query.lastError(), false);
+        return false;
     }
-    if (!ok) {
-        error.text = query.lastError().text();
-        error.nativeCode = query.lastError().nativeErrorCode().toInt();
-    }
+    bindAll(query, binds);
+    const bool ok = query.exec() && read(query);
+    if (!ok)
+        setError(error, query.lastError(), true);
     return ok;
 }
 
-bool Connection::endOwnTransaction(bool ok, StatementError& error)
+void Connection::setError(StatementError& error, const QSqlError& sqlError, bool sent)
 {
+    error.text = sqlError.text();
+    error.nativeCode = sqlError.nativeErrorCode().toInt();
+    error.mayHaveTakenEffect = sent;
+}
+
+bool Connection::runInOwnTransaction(bool own, StatementError& error,
+                                     const std::function<bool()>& statement)
+{
+    // Under underRowLock every statement runs in the transaction it holds.
+    own = own && !m_inTransaction;
     QSqlDatabase db = database();
+    // The transaction's start is the first command: where the client
+    // library reconnects by itself, it would do so there without a word, and
+    // the statements kept in the session before must be known gone first.
+    if (own && !m_keptStatements.empty() && m_engine->sessionEndedByServer(db))
+        m_keptStatements.clear();
+    if (own && !db.transaction()) {
+        setError(error, db.lastError(), false);
+        return false;
+    }
+    bool ok = statement();
+    if (!own)
+        return ok;
+    // Not committed: whatever it did is rolled back, here or by the server
+    // when the connection went.
+    if (!ok)
+        error.mayHaveTakenEffect = false;
     if (ok && !db.commit()) {
         ok = false;
-        error.text = db.lastError().text();
+        setError(error, db.lastError(), true);
     }
     if (!ok)
         db.rollback();
@@ -334,132 +442,159 @@ Connection::SelectHook Connection::setSelectHook(SelectHook hook)
     return std::exchange(selectHook(), std::move(hook));
 }
 
+void Connection::runRecovering(bool repeatable, const char* failure,
+                               const std::function<bool(StatementError&)>& once)
+{
+    ensureOpen();
+    for (int attempt = 0;; ++attempt) {
+        StatementError error;
+        if (m_watch)
+            m_watch->arm(database());
+        const bool ok = once(error);
+        if (m_watch && m_watch->disarm())
+            error.text = QStringLiteral("de server antwoordde niet binnen de tijd; ") + error.text;
+        if (ok) {
+            m_lost = false;
+            return;
+        }
+        // Inside underRowLock's transaction nothing is sent again: a new
+        // connection would run it outside the transaction and its lock. The
+        // loss is noted, and the connection opened again at the next use.
+        if (m_inTransaction) {
+            if (lostConnection(error.nativeCode)) {
+                m_lost = true;
+                m_keptStatements.clear();
+            }
+        } else if (attempt == 0 && recover(error, repeatable)) {
+            continue;
+        }
+        fail(QLatin1String(m_lost ? kConnectionLost : failure), error.text);
+    }
+}
+
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
-    checkOpen();
+    ensureOpen();
     if (selectHook())
         selectHook()(sql);
-    for (int attempt = 0;; ++attempt) {
-        std::vector<QVariantList> rows;
-        StatementError error;
+    std::vector<QVariantList> rows;
+    // A read can be repeated safely.
+    runRecovering(true, kStatementFailed, [&](StatementError& error) {
+        rows.clear();
         // Where the engine asks for it, a transaction of its own, committed
         // when all rows are read, so that every read sees what was
         // committed before it.
+        // A statement kept prepared runs in the transaction its driver
+        // starts for it at each run (see Engine::keepsStatementsGivingRows).
         QSqlQuery* kept = keptStatement(sql, true);
-        const bool own = !kept && !m_inTransaction && m_engine->transactionPerStatement() &&
-                         database().transaction();
-        bool ok = runQuery(
-            sql, binds, true, kept,
-            [&](QSqlQuery& query) {
-                const QSqlRecord rec = query.record();
-                if (columns) {
-                    columns->clear();
-                    for (int i = 0; i < rec.count(); ++i)
-                        columns->append(rec.fieldName(i));
-                }
-                while (query.next()) {
-                    QVariantList row;
-                    row.reserve(rec.count());
-                    for (int i = 0; i < rec.count(); ++i)
-                        row.append(query.value(i));
-                    rows.push_back(std::move(row));
-                }
-                return !query.lastError().isValid() ||
-                       query.lastError().type() == QSqlError::NoError;
-            },
-            error);
-        if (own)
-            ok = endOwnTransaction(ok, error);
-        if (ok)
-            return rows;
-        // A read can be repeated safely.
-        if (attempt == 0 && m_autoReconnect && !m_inTransaction && lostConnection(error.nativeCode))
-            continue;
-        fail(QStringLiteral("Statement failed"), error.text);
-    }
+        return runInOwnTransaction(!kept && m_engine->transactionPerStatement(), error, [&] {
+            return runQuery(
+                sql, binds, true, kept,
+                [&](QSqlQuery& query) {
+                    const QSqlRecord rec = query.record();
+                    if (columns) {
+                        columns->clear();
+                        for (int i = 0; i < rec.count(); ++i)
+                            columns->append(rec.fieldName(i));
+                    }
+                    while (query.next()) {
+                        QVariantList row;
+                        row.reserve(rec.count());
+                        for (int i = 0; i < rec.count(); ++i)
+                            row.append(query.value(i));
+                        rows.push_back(std::move(row));
+                    }
+                    return !query.lastError().isValid() ||
+                           query.lastError().type() == QSqlError::NoError;
+                },
+                error);
+        });
+    });
+    return rows;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& binds)
 {
-    checkOpen();
-    QSqlQuery* kept = keptStatement(sql, false);
-    const bool own = !kept && !m_inTransaction && m_engine->transactionPerStatement() &&
-                     database().transaction();
     int affected = 0;
-    StatementError error;
-    bool ok = runQuery(
-        sql, binds, false, kept,
-        [&](QSqlQuery& query) {
-            affected = query.numRowsAffected();
-            return true;
-        },
-        error);
-    if (own)
-        ok = endOwnTransaction(ok, error);
-    if (!ok)
-        fail(QStringLiteral("Statement failed"), error.text);
+    // Sent again only when it did nothing the first time.
+    runRecovering(false, kStatementFailed, [&](StatementError& error) {
+        QSqlQuery* kept = keptStatement(sql, false);
+        return runInOwnTransaction(!kept && m_engine->transactionPerStatement(), error, [&] {
+            return runQuery(
+                sql, binds, false, kept,
+                [&](QSqlQuery& query) {
+                    affected = query.numRowsAffected();
+                    return true;
+                },
+                error);
+        });
+    });
     return affected;
 }
 
+// An insert runs in a transaction of its own on every engine: one whose
+// answer never came (the server ended, or stopped answering past the read
+// timeout) was never committed, and the server rolls it back when the
+// connection goes, so it may be sent again on the reopened connection
+// without being stored twice. Only an insert whose commit got no answer may
+// stand without the module knowing it; that one is not sent again.
 QVariant Connection::insertReturningKey(const QString& sql, const QVariantList& binds,
                                         const QString& keyColumn)
 {
-    checkOpen();
+    ensureOpen();
     if (!isPlainIdentifier(keyColumn))
-        fail(QStringLiteral("Not a column name: %1").arg(keyColumn), {});
+        fail(QStringLiteral("Geen kolomnaam: %1").arg(keyColumn), {});
     QVariant key;
-    StatementError error;
-    bool ok = true;
-    // Without the driver's last inserted key the statement returns the key
-    // itself.
-    if (!database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
+    runRecovering(false, kInsertFailed, [&](StatementError& error) {
+        // Without the driver's last inserted key the statement returns the
+        // key itself.
+        if (database().driver()->hasFeature(QSqlDriver::LastInsertId)) {
+            QSqlQuery* kept = keptStatement(sql, false);
+            return runInOwnTransaction(!(kept && m_engine->transactionPerStatement()), error, [&] {
+                return runQuery(
+                    sql, binds, false, kept,
+                    [&](QSqlQuery& query) {
+                        key = query.lastInsertId();
+                        return true;
+                    },
+                    error);
+            });
+        }
         const QString returning = sql + QStringLiteral(" RETURNING ") + keyColumn;
         // A prepared insert commits in a transaction of its own: inside
         // underRowLock the insert runs in the open one instead.
         if (PreparedInsert* prepared = m_inTransaction ? nullptr : preparedInsert(returning)) {
-            if (prepared->run(binds, key, error.text))
-                return key;
-            // The attachment may be gone with it; a later insert prepares anew.
+            if (prepared->run(binds, key, error))
+                return true;
+            // The attachment may be gone with it; a later insert prepares
+            // anew.
             m_preparedInserts.erase(returning);
-            fail(QStringLiteral("Insert failed"), error.text);
+            return false;
         }
-        // INSERT ... RETURNING gives a row: where a statement that gives rows
-        // keeps its transaction open while its query lives, it runs in one
-        // of ours.
+        // INSERT ... RETURNING gives a row, and a statement that gives rows
+        // may keep its transaction open while its query lives: ours is
+        // ended here.
         QSqlQuery* kept = keptStatement(returning, true);
-        const bool own = !kept && !m_inTransaction && m_engine->transactionPerStatement();
-        if (own && !database().transaction())
-            fail(QStringLiteral("Cannot start a transaction"), database().lastError().text());
-        ok = runQuery(
-            returning, binds, false, kept,
-            [&](QSqlQuery& query) {
-                if (!query.next())
-                    return false;
-                key = query.value(0);
-                return true;
-            },
-            error);
-        if (own)
-            ok = endOwnTransaction(ok, error);
-    } else {
-        ok = runQuery(
-            sql, binds, false, keptStatement(sql, false),
-            [&](QSqlQuery& query) {
-                key = query.lastInsertId();
-                return true;
-            },
-            error);
-    }
-    if (!ok)
-        fail(QStringLiteral("Insert failed"), error.text);
+        return runInOwnTransaction(!(kept && m_engine->transactionPerStatement()), error, [&] {
+            return runQuery(
+                returning, binds, false, kept,
+                [&](QSqlQuery& query) {
+                    if (!query.next())
+                        return false;
+                    key = query.value(0);
+                    return true;
+                },
+                error);
+        });
+    });
     return key;
 }
 
 void Connection::underRowLock(const QString& table, const QString& column, const QVariant& key,
                               const std::function<void()>& work)
 {
-    checkOpen();
+    ensureOpen();
     if (!isPlainIdentifier(table) || !isPlainIdentifier(column))
         fail(QStringLiteral("Geen tabel- of kolomnaam: %1.%2").arg(table, column), {});
     if (m_inTransaction) {
@@ -473,14 +608,14 @@ void Connection::underRowLock(const QString& table, const QString& column, const
     for (int attempt = 1;; ++attempt) {
         QSqlDatabase db = database();
         if (!db.transaction()) {
-            const QSqlError e = db.lastError();
+            StatementError error;
+            setError(error, db.lastError(), false);
             // Nothing ran yet: a connection found lost is opened again and
             // the transaction started once more.
-            if (attempt == 1 && m_autoReconnect && lostConnection(e.nativeErrorCode().toInt())) {
-                ensureAlive();
+            if (attempt == 1 && recover(error, true))
                 continue;
-            }
-            fail(QStringLiteral("Kon transactie niet starten"), e.text());
+            fail(QLatin1String(m_lost ? kConnectionLost : "Kon transactie niet starten"),
+                 error.text);
         }
         m_inTransaction = true;
         StatementError error;
@@ -499,6 +634,11 @@ void Connection::underRowLock(const QString& table, const QString& column, const
             db.rollback();
             if (!locked && attempt < kAttempts && m_engine->lockConflict(error.nativeCode))
                 continue;
+            if (!locked && lostConnection(error.nativeCode)) {
+                m_lost = true;
+                m_keptStatements.clear();
+                fail(QLatin1String(kConnectionLost), error.text);
+            }
             if (!locked)
                 fail(QStringLiteral("Kon de rij van %1 niet vergrendelen").arg(table), error.text);
             fail(QStringLiteral("De rij van %1 met %2 = %3 bestaat niet")
@@ -546,8 +686,12 @@ QSqlQuery* Connection::keptStatement(const QString& sql, bool givesRows)
             return it->second.query.get();
         m_keptStatements.erase(it);
     }
-    if (ended)
+    if (ended) {
+        // Every statement kept belongs to the session that ended; the
+        // client library's next session may have the same id.
+        m_keptStatements.clear();
         return nullptr;
+    }
     // The window's statements differ only in their tables and columns: a
     // few dozen cover them all.
     if (m_keptStatements.size() >= 64)

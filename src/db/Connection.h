@@ -15,11 +15,19 @@
 // loginPrompt says.
 //
 // Every statement run through the connection is committed at once; no
-// transaction stays open between calls. With autoReconnect on, the
-// connection of an engine whose client library reconnects
-// (Engine::aliveProbe) that was lost (a server restart) is opened again on
-// the next use before the statement runs, and a reading statement that
-// still meets a lost connection is retried once; a writing statement is
+// transaction stays open between calls. A statement that fails because the
+// connection is gone (Engine::lostConnection: the server ended, restarted
+// or stopped answering) has found it lost. With reopenWhenLost on, the
+// connection is then made anew, the same way on every engine, and the
+// statement runs once more where that cannot do anything twice: a read
+// always, a write when it did nothing the first time (it failed before it
+// was sent, or its own transaction was never committed). When the
+// connection cannot be made again, the statement fails with "De verbinding
+// met de database is verbroken" and the open's message, and the next
+// statement tries again first. With autoReconnect on (the host's setting)
+// and reopenWhenLost off, the client library of an engine that reconnects
+// by itself (Engine::aliveProbe) opens the connection again on the next
+// use before the statement runs. A write that may have taken effect is
 // never sent twice. Where the engine keeps a session (Engine::sessionId) a
 // statement is prepared once per connection and run again while the client
 // library's session lasts (on an engine that keeps only statements giving
@@ -45,6 +53,7 @@
 #include <string>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace db {
@@ -77,6 +86,13 @@ public:
     void setLoginPrompt(bool on) { m_loginPrompt = on; }
     bool autoReconnect() const { return m_autoReconnect; }
     void setAutoReconnect(bool on) { m_autoReconnect = on; }
+    // Whether a lost connection is made anew by the connection itself, on
+    // every engine (see above); off unless set.
+    bool reopenWhenLost() const { return m_reopenWhenLost; }
+    void setReopenWhenLost(bool on) { m_reopenWhenLost = on; }
+    // True while the connection was found lost and has not been made anew:
+    // the statements that follow would meet the same loss.
+    bool lost() const { return m_lost; }
 
     // Opens with the current parameters; throws core::DatabaseError (without
     // the password) when that fails or the driver is unknown.
@@ -154,22 +170,44 @@ signals:
     void connectedChanged(bool connected);
 
 private:
+    // Whether the client library is asked to reconnect by itself: only
+    // where the connection does not make itself anew. Both at once would
+    // have the library try again, each time waiting the connect timeout,
+    // at every command sent while the connection is freed, and would start
+    // a session silently in the middle of a transaction.
+    bool libraryReconnects() const { return m_autoReconnect && !m_reopenWhenLost; }
     void checkOpen() const;
+    // checkOpen, after making a connection found lost anew.
+    void ensureOpen();
     void ensureAlive();
+    // The Qt connection made and opened with the current parameters, or
+    // closed and removed; the engine and the signals are the caller's.
+    void openDatabase();
+    void closeDatabase();
+    // Makes the Qt connection anew after a loss; false, with the open's
+    // message in `error`, when that fails.
+    bool reopen(StatementError& error);
+    // After a failed statement: true when the connection was lost and is
+    // back, and the statement may run again (`repeatable`: it only reads).
+    bool recover(StatementError& error, bool repeatable);
+    // Runs `once` (which reports how it failed in its StatementError) and,
+    // when the connection was lost, once more after it is back where that
+    // cannot do anything twice; throws core::DatabaseError with `failure`
+    // (or the loss) and the driver's text when it does not succeed.
+    void runRecovering(bool repeatable, const char* failure,
+                       const std::function<bool(StatementError&)>& once);
     bool prepareStatement(QSqlQuery& query, const QString& sql);
-    struct StatementError
-    {
-        QString text;
-        int nativeCode = 0;
-    };
+    static void setError(StatementError& error, const QSqlError& sqlError, bool sent);
     // Runs `sql` with `binds` on `kept` (see keptStatement) or, without
     // it, prepared on a query of its own, and lets `read` take what it
     // needs; false, with the driver's error, when any of it failed.
     bool runQuery(const QString& sql, const QVariantList& binds, bool forwardOnly, QSqlQuery* kept,
                   const std::function<bool(QSqlQuery&)>& read, StatementError& error);
-    // Commits the transaction a statement ran in, or rolls it back when the
-    // statement (`ok` false) or the commit failed; returns whether it stands.
-    bool endOwnTransaction(bool ok, StatementError& error);
+    // Runs `statement`, in a transaction of its own when `own`, committed
+    // when it succeeded and rolled back otherwise; returns whether it
+    // stands.
+    bool runInOwnTransaction(bool own, StatementError& error,
+                             const std::function<bool()>& statement);
     [[noreturn]] void fail(const QString& what, const QString& driverText) const;
     QString scrub(QString text) const;
     bool lostConnection(int nativeCode) const;
@@ -183,7 +221,12 @@ private:
     bool m_inTransaction = false;
     bool m_loginPrompt = false;
     bool m_autoReconnect = false;
+    bool m_reopenWhenLost = false;
+    bool m_lost = false;
     std::unique_ptr<Engine> m_engine;
+    // The engine's bound on a statement's wait, where its client library
+    // has none; it lasts from the first open to the close.
+    std::unique_ptr<StatementWatch> m_watch;
     QString m_options;
     QString m_connectionName;
     QString m_password; // of the open connection, only to keep it out of messages

@@ -44,6 +44,8 @@ Engine::~Engine() = default;
 
 PreparedInsert::~PreparedInsert() = default;
 
+StatementWatch::~StatementWatch() = default;
+
 std::unique_ptr<Engine> Engine::forDriverId(const QString& driverId)
 {
     if (driverId == QLatin1String("FB"))
@@ -61,6 +63,13 @@ bool isAsciiDigits(const QString& s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
+}
+
+int secondsOr(const QString& given, int seconds)
+{
+    if (!isAsciiDigits(given) || given.count(QLatin1Char('0')) == given.size() || given.size() > 6)
+        return seconds;
+    return given.toInt();
 }
 
 bool isTrueText(const QString& s)

@@ -35,8 +35,9 @@
 //    lives (transactionPerStatement).
 //  - the driver options (connectOptions), the insert prepared once on the
 //    attachment (prepareInsert), the session statements stay prepared in
-//    (sessionId), how a lost connection shows (lostConnection, aliveProbe):
-//    QSqlDriver has none of these. hasFeature(PreparedQueries) is true on
+//    (sessionId), how a lost connection shows (lostConnection, aliveProbe),
+//    what bounds a wait for a server that stops answering (statementWatch,
+//    serverAnswers): QSqlDriver has none of these. hasFeature(PreparedQueries) is true on
 //    both (on QMYSQL for a server that prepares), so it does not say whether
 //    a prepared statement may be kept and run again.
 //
@@ -57,6 +58,17 @@ class QSqlDatabase;
 
 namespace db {
 
+// How a statement failed: the database's text, the client library's code
+// (what Engine::lostConnection reads), and whether it may have taken
+// effect. A statement that failed before it was sent, or whose own
+// transaction was never committed, did nothing: it may run again.
+struct StatementError
+{
+    QString text;
+    int nativeCode = 0;
+    bool mayHaveTakenEffect = true;
+};
+
 // An insert prepared once on the attachment and run again for every row,
 // for an engine whose Qt driver cannot run a prepared statement twice.
 class PreparedInsert
@@ -65,8 +77,21 @@ public:
     virtual ~PreparedInsert();
     // Runs the statement with `binds` in a transaction of its own and commits
     // it. On success `key` holds the generated key; on failure nothing is
-    // kept, `error` holds the database's text and false is returned.
-    virtual bool run(const QVariantList& binds, QVariant& key, QString& error) = 0;
+    // kept, `error` says what failed and false is returned.
+    virtual bool run(const QVariantList& binds, QVariant& key, StatementError& error) = 0;
+};
+
+// A bound on one statement's wait for the server, for an engine whose
+// client library has none: armed before a statement, disarmed after it; when
+// the statement waits longer, the connection is broken off and the waiting
+// call fails as on a lost connection.
+class StatementWatch
+{
+public:
+    virtual ~StatementWatch();
+    virtual void arm(const QSqlDatabase& database) = 0;
+    // True when the watch broke the connection off.
+    virtual bool disarm() = 0;
 };
 
 // A column as the database's catalog describes it.
@@ -141,12 +166,24 @@ public:
     // kept runs in the transaction its driver starts for it at each run,
     // never in one of ours (see transactionPerStatement).
     virtual bool keepsStatementsGivingRows() const = 0;
-    // True when the native error code says the connection was lost (the
-    // client library then reconnects at the next command when asked to).
+    // True when the native error code of a statement on an open connection
+    // says the connection is gone: the server ended, restarted or stopped
+    // answering, or the network between them broke. The connection then
+    // has to be opened again (some client libraries do that themselves at
+    // the next command when asked to).
     virtual bool lostConnection(int nativeCode) const = 0;
     // A statement that costs nothing, sent to notice a lost connection
     // before a statement proper; empty when the engine reconnects never.
     virtual QString aliveProbe() const = 0;
+    // The bound on a statement's wait for the server where the client
+    // library sets none itself (see StatementWatch), from the connection's
+    // parameters; none where the library's own timeouts do it.
+    virtual std::unique_ptr<StatementWatch>
+    statementWatch(const std::function<QString(const QString&)>& param) const = 0;
+    // Whether the server of the parameters answers at all, asked before a
+    // lost connection is made anew where the client library's own attach
+    // would wait far longer than the connect timeout for one that stopped.
+    virtual bool serverAnswers(const std::function<QString(const QString&)>& param) const = 0;
     // The insert of a row that gives no column.
     virtual QString emptyInsert(const QString& table) const = 0;
 
@@ -166,6 +203,17 @@ public:
 // ASCII digits only, at least one: QChar::isDigit also takes the digits of
 // other scripts (Arabic-Indic, fullwidth), which are no number to a driver.
 bool isAsciiDigits(const QString& s);
+// A number of seconds above 0 as given, else `seconds`: a timeout of 0
+// is a client library's "no limit".
+int secondsOr(const QString& given, int seconds);
+// The waits for a server that does not answer, in seconds, where the
+// configuration gives none: for the connection to be made (the server's
+// greeting included), and for each read or write of a statement. A
+// statement of the window takes milliseconds; a recomputation of a
+// 10,000-line declaration well under a second.
+constexpr int DefaultConnectTimeout = 5;
+constexpr int DefaultReadTimeout = 15;
+constexpr int DefaultWriteTimeout = 15;
 // "True", "Yes" (any case) or "1".
 bool isTrueText(const QString& s);
 

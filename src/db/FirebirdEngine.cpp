@@ -11,9 +11,12 @@
 #include "db/Connection.h"
 #include "db/Engine.h"
 #include "db/FirebirdInsert.h"
+#include "db/FirebirdWatch.h"
 
 namespace db {
 namespace {
+
+constexpr int kAttachmentGone = -902;
 
 class FirebirdEngine final : public Engine
 {
@@ -176,8 +179,29 @@ public:
     }
     bool sessionEndedByServer(const QSqlDatabase&) const override { return false; }
     bool keepsStatementsGivingRows() const override { return false; }
-    bool lostConnection(int) const override { return false; }
+    // SQLCODE -902, the class of the errors after which the attachment
+    // cannot go on: the network read or write failed (the server ended or
+    // restarted), the connection was lost or shut down.
+    bool lostConnection(int nativeCode) const override { return nativeCode == kAttachmentGone; }
+    // The client library never reconnects by itself.
     QString aliveProbe() const override { return {}; }
+    // The read timeout (ReadTimeout, as for MySQL) and the connect timeout
+    // (LoginTimeout) are the module's own (FirebirdWatch.h).
+    std::unique_ptr<StatementWatch>
+    statementWatch(const std::function<QString(const QString&)>& param) const override
+    {
+        // An embedded database has no server to wait for.
+        if (param(QStringLiteral("Server")).isEmpty())
+            return nullptr;
+        return std::make_unique<FirebirdWatch>(
+            secondsOr(param(QStringLiteral("ReadTimeout")), DefaultReadTimeout));
+    }
+    bool serverAnswers(const std::function<QString(const QString&)>& param) const override
+    {
+        return firebirdServerAnswers(
+            param(QStringLiteral("Server")), param(QStringLiteral("Port")).toInt(),
+            secondsOr(param(QStringLiteral("LoginTimeout")), DefaultConnectTimeout));
+    }
     QString emptyInsert(const QString& table) const override
     {
         return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);

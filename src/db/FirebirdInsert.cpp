@@ -9,6 +9,8 @@
 
 #include <ibase.h>
 
+#include <type_traits>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -42,6 +44,8 @@ struct Client
     decltype(&isc_commit_transaction) commitTransaction = nullptr;
     decltype(&isc_rollback_transaction) rollbackTransaction = nullptr;
     decltype(&fb_interpret) interpret = nullptr;
+    decltype(&isc_sqlcode) sqlcode = nullptr;
+    decltype(&fb_cancel_operation) cancelOperation = nullptr;
 };
 
 // Null when the library or one of its functions is not there: the Qt
@@ -81,7 +85,9 @@ const Client* client()
                               lookUp(c.startTransaction, "isc_start_transaction") &&
                               lookUp(c.commitTransaction, "isc_commit_transaction") &&
                               lookUp(c.rollbackTransaction, "isc_rollback_transaction") &&
-                              lookUp(c.interpret, "fb_interpret");
+                              lookUp(c.interpret, "fb_interpret") &&
+                              lookUp(c.sqlcode, "isc_sqlcode") &&
+                              lookUp(c.cancelOperation, "fb_cancel_operation");
         if (!complete)
             return std::nullopt;
         return c;
@@ -444,33 +450,45 @@ std::unique_ptr<FirebirdInsert> FirebirdInsert::prepare(const QSqlDatabase& data
     return std::unique_ptr<FirebirdInsert>(new FirebirdInsert(std::move(impl)));
 }
 
-bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, QString& error)
+bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, StatementError& error)
 {
     Impl& d = *m_impl;
     const Client& fb = *d.fb;
+    // Nothing is sent before the transaction starts: a failure up to the
+    // commit leaves nothing behind (the server rolls back the transaction
+    // of an attachment that went), only a failed commit may have stored it.
+    error.mayHaveTakenEffect = false;
     if (binds.size() != qsizetype(d.described.size())) {
-        error = QStringLiteral("The statement has %1 parameters, %2 values were given")
-                    .arg(d.described.size())
-                    .arg(binds.size());
+        error.text = QStringLiteral("De opdracht heeft %1 parameters, er zijn %2 waarden gegeven")
+                         .arg(d.described.size())
+                         .arg(binds.size());
         return false;
     }
     for (int i = 0; i < int(binds.size()); ++i) {
         if (!d.bind(i, binds.at(i))) {
-            error = QStringLiteral("Value %1 is too long").arg(i + 1);
+            error.text = QStringLiteral("Waarde %1 is te lang").arg(i + 1);
             return false;
         }
     }
+    auto failedWith = [&](const ISC_STATUS* status) {
+        error.text = statusText(fb, status);
+        error.nativeCode = int(fb.sqlcode(status));
+        return false;
+    };
     ISC_STATUS_ARRAY status;
     isc_tr_handle transaction = 0;
-    if (fb.startTransaction(status, &transaction, 1, &d.database, 0, nullptr)) {
-        error = statusText(fb, status);
+    if (fb.startTransaction(status, &transaction, 1, &d.database, 0, nullptr))
+        return failedWith(status);
+    XSQLDA* in = d.described.empty() ? nullptr : d.in.get();
+    if (fb.execute(status, &transaction, &d.statement, kDialect, in, d.out.get())) {
+        failedWith(status);
+        ISC_STATUS_ARRAY rollbackStatus;
+        fb.rollbackTransaction(rollbackStatus, &transaction);
         return false;
     }
-    XSQLDA* in = d.described.empty() ? nullptr : d.in.get();
-    bool ok = !fb.execute(status, &transaction, &d.statement, kDialect, in, d.out.get()) &&
-              !fb.commitTransaction(status, &transaction);
-    if (!ok) {
-        error = statusText(fb, status);
+    if (fb.commitTransaction(status, &transaction)) {
+        error.mayHaveTakenEffect = true;
+        failedWith(status);
         ISC_STATUS_ARRAY rollbackStatus;
         if (transaction)
             fb.rollbackTransaction(rollbackStatus, &transaction);
@@ -483,6 +501,16 @@ bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, QString& erro
     else
         key = QVariant(int(d.key));
     return true;
+}
+
+bool cancelFirebirdOperation(unsigned int* attachment)
+{
+    static_assert(std::is_same_v<isc_db_handle, unsigned int>);
+    const Client* fb = client();
+    if (!fb)
+        return false;
+    ISC_STATUS_ARRAY status;
+    return fb->cancelOperation(status, attachment, fb_cancel_abort) == 0;
 }
 
 } // namespace db

@@ -41,12 +41,17 @@ public:
     FirebirdInsert(const FirebirdInsert&) = delete;
     FirebirdInsert& operator=(const FirebirdInsert&) = delete;
 
-    bool run(const QVariantList& binds, QVariant& key, QString& error) override;
+    bool run(const QVariantList& binds, QVariant& key, StatementError& error) override;
 
 private:
     struct Impl;
     explicit FirebirdInsert(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
+
+// Cancels what the attachment (an isc_db_handle) is waiting for, as
+// fb_cancel_operation with fb_cancel_abort does, from any thread; false when
+// the client library is not loaded or refused it.
+bool cancelFirebirdOperation(unsigned int* attachment);
 
 } // namespace db

@@ -12,11 +12,15 @@ namespace db {
 namespace {
 
 // MariaDB Connector/C: the server went away before the statement was sent,
-// or the connection broke while waiting for its answer.
+// or the connection broke while waiting for its answer (or the answer did
+// not come within the read timeout); and, for a statement, the client
+// library's own reconnect that found no server.
 constexpr int kServerGone = 2006;
 constexpr int kServerLost = 2013;
 // InnoDB chose this transaction as the victim of a deadlock and undid it.
 constexpr int kDeadlock = 1213;
+constexpr int kCannotConnectSocket = 2002;
+constexpr int kCannotConnectHost = 2003;
 
 class MySqlEngine final : public Engine
 {
@@ -27,7 +31,10 @@ public:
 
     // LoginTimeout -> MYSQL_OPT_CONNECT_TIMEOUT, ReadTimeout ->
     // MYSQL_OPT_READ_TIMEOUT, WriteTimeout -> MYSQL_OPT_WRITE_TIMEOUT
-    // (seconds), Compress=True -> CLIENT_COMPRESS.
+    // (seconds), Compress=True -> CLIENT_COMPRESS. A timeout that is not
+    // given as a number of seconds above 0 gets its default: without one
+    // the client library waits for a server that stopped answering without
+    // end (0 is its "no limit"), and the host with it.
     QStringList connectOptions(const std::function<QString(const QString&)>& param,
                                bool autoReconnect) const override
     {
@@ -36,15 +43,17 @@ public:
         QStringList options{QStringLiteral("CLIENT_FOUND_ROWS")};
         if (autoReconnect)
             options << QStringLiteral("MYSQL_OPT_RECONNECT=1");
-        const std::pair<const char*, const char*> timeouts[] = {
-            {"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT"},
-            {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT"},
-            {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT"}};
-        for (const auto& [key, option] : timeouts) {
-            const QString v = param(QLatin1String(key));
-            if (isAsciiDigits(v))
-                options << QLatin1String(option) + QLatin1Char('=') + v;
-        }
+        const struct
+        {
+            const char* key;
+            const char* option;
+            int seconds;
+        } timeouts[] = {{"LoginTimeout", "MYSQL_OPT_CONNECT_TIMEOUT", DefaultConnectTimeout},
+                        {"ReadTimeout", "MYSQL_OPT_READ_TIMEOUT", DefaultReadTimeout},
+                        {"WriteTimeout", "MYSQL_OPT_WRITE_TIMEOUT", DefaultWriteTimeout}};
+        for (const auto& t : timeouts)
+            options << QLatin1String(t.option) + QLatin1Char('=') +
+                           QString::number(secondsOr(param(QLatin1String(t.key)), t.seconds));
         if (isTrueText(param(QStringLiteral("Compress"))))
             options << QStringLiteral("CLIENT_COMPRESS");
         return options;
@@ -143,9 +152,20 @@ public:
     bool keepsStatementsGivingRows() const override { return true; }
     bool lostConnection(int nativeCode) const override
     {
-        return nativeCode == kServerGone || nativeCode == kServerLost;
+        return nativeCode == kServerGone || nativeCode == kServerLost ||
+               nativeCode == kCannotConnectSocket || nativeCode == kCannotConnectHost;
     }
     QString aliveProbe() const override { return QStringLiteral("DO 1"); }
+    // The client library's connect, read and write timeouts bound it.
+    std::unique_ptr<StatementWatch>
+    statementWatch(const std::function<QString(const QString&)>&) const override
+    {
+        return nullptr;
+    }
+    bool serverAnswers(const std::function<QString(const QString&)>&) const override
+    {
+        return true;
+    }
     QString emptyInsert(const QString& table) const override
     {
         return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);

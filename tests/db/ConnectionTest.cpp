@@ -47,8 +47,11 @@ TEST_P(ConnectionTest, PassesOnlyKeysWithAMatchingDriverOption)
     if (isFirebird(GetParam())) {
         EXPECT_EQ(c.driverOptions(), QStringLiteral("ISC_DPB_SQL_ROLE_NAME=RDB$ADMIN"));
     } else {
+        // A timeout that is no number gets its default: every wait is bounded.
         EXPECT_EQ(c.driverOptions(), QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_RECONNECT=1;"
-                                                    "MYSQL_OPT_CONNECT_TIMEOUT=7;CLIENT_COMPRESS"));
+                                                    "MYSQL_OPT_CONNECT_TIMEOUT=7;"
+                                                    "MYSQL_OPT_READ_TIMEOUT=15;"
+                                                    "MYSQL_OPT_WRITE_TIMEOUT=15;CLIENT_COMPRESS"));
     }
 }
 
@@ -71,7 +74,7 @@ TEST_P(ConnectionTest, AFailedOpenNamesNoPassword)
     } catch (const core::DatabaseError& e) {
         const std::string text = e.what();
         EXPECT_EQ(text.find("Geheim-7319"), std::string::npos) << text;
-        EXPECT_NE(text.find("Cannot connect"), std::string::npos) << text;
+        EXPECT_NE(text.find("Kan geen verbinding"), std::string::npos) << text;
     }
     EXPECT_FALSE(c.connected());
 }
@@ -134,7 +137,8 @@ TEST_P(PortParameter, OnlyAnAsciiPortNumberGetsToTheServer)
         FAIL() << "opened";
     } catch (const core::DatabaseError& e) {
         if (c.accepted) {
-            EXPECT_EQ(std::string(e.what()).rfind("Cannot connect to database", 0), 0u) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("Kan geen verbinding maken met database", 0), 0u)
+                << e.what();
         } else {
             EXPECT_EQ(e.what(), refused);
         }

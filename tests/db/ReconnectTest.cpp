@@ -2,11 +2,14 @@
 // servers serve tests running in parallel, so this test starts a MariaDB
 // server of its own (throwaway data folder, root over its socket), stops it
 // and starts it again on the same port and data folder.
+#include "DbFixture.h"
+
 #include "core/Errors.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Table.h"
 #include "support/PrivateMariaDb.h"
+#include "support/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -162,5 +165,71 @@ TEST(Reconnect, AnInsertPreparedBeforeARestartIsPreparedAgainAndStoredOnce)
     reconnecting.close();
     server.stop();
 }
+
+// A connection that makes itself anew after a loss, the same way on both
+// servers (each a server of the test's own): after every restart a read, an
+// update and an insert each run once over the new connection; while the
+// server is down a statement fails with the loss, and the first one after
+// its return works again.
+class ReopenWhenLost : public ::testing::TestWithParam<testsupport::Engine>
+{
+};
+
+TEST_P(ReopenWhenLost, EachStatementRunsOnceAfterARestartAndTheLossIsSaidWhileDown)
+{
+    testsupport::TestServer server(GetParam());
+    ASSERT_TRUE(server.start()) << server.log().toStdString();
+    testsupport::TestDatabase db(GetParam());
+    db::Connection c;
+    c.setParams(dbtest::parameterEntries(db));
+    c.setReopenWhenLost(true);
+    c.open();
+    const QString insert = QStringLiteral("INSERT INTO Ontvangen (ID, BEDRAG) VALUES (?, ?)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE BEDRAG = ?");
+    auto rows = [&](qint64 amount) {
+        return c.select(count, {amount}).front().front().toLongLong();
+    };
+    c.insertReturningKey(insert, {qint64(1), qint64(1)}, QStringLiteral("NR"));
+
+    ASSERT_TRUE(server.restart()) << server.log().toStdString();
+    EXPECT_EQ(rows(1), 1) << "a read";
+    ASSERT_TRUE(server.restart()) << server.log().toStdString();
+    EXPECT_EQ(c.execute(QStringLiteral("UPDATE Ontvangen SET BEDRAG = 2 WHERE BEDRAG = 1"), {}), 1)
+        << "an update";
+    ASSERT_TRUE(server.kill() && server.restart()) << server.log().toStdString();
+    EXPECT_GT(
+        c.insertReturningKey(insert, {qint64(1), qint64(3)}, QStringLiteral("NR")).toLongLong(), 0)
+        << "an insert";
+    EXPECT_FALSE(c.lost());
+
+    ASSERT_TRUE(server.stop()) << server.log().toStdString();
+    try {
+        rows(2);
+        ADD_FAILURE() << "read without a server";
+    } catch (const core::DatabaseError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("De verbinding met de database is verbroken", 0), 0u)
+            << e.what();
+    }
+    EXPECT_TRUE(c.lost());
+    EXPECT_THROW(c.insertReturningKey(insert, {qint64(1), qint64(4)}, QStringLiteral("NR")),
+                 core::DatabaseError);
+    EXPECT_TRUE(c.connected() || c.lost()) << "still open to the layers above";
+
+    ASSERT_TRUE(server.restart()) << server.log().toStdString();
+    EXPECT_EQ(rows(2), 1);
+    EXPECT_FALSE(c.lost());
+    EXPECT_EQ(rows(3), 1);
+    EXPECT_EQ(rows(4), 0) << "the insert without a server stored nothing";
+    EXPECT_EQ(
+        c.select(QStringLiteral("SELECT COUNT(*) FROM Ontvangen"), {}).front().front().toLongLong(),
+        2);
+    c.close();
+    EXPECT_FALSE(c.connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReopenWhenLost,
+                         ::testing::Values(testsupport::Engine::FirebirdServer,
+                                           testsupport::Engine::MariaDB),
+                         testsupport::engineParamName);
 
 } // namespace

@@ -254,7 +254,7 @@ TEST_P(ConnectionFault, IsReportedAndTheWindowShowsEmptyAndStillCloses)
     ASSERT_FALSE(texts.isEmpty()) << "the failure is reported";
     EXPECT_EQ(texts.size(), 1) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.front().startsWith(
-        QStringLiteral("Fout: Openen database\nCannot connect to database")))
+        QStringLiteral("Fout: Openen database\nKan geen verbinding maken met database")))
         << texts.join(QLatin1Char('|')).toStdString();
     for (const QString& text : texts) {
         EXPECT_FALSE(text.contains(QStringLiteral("masterkey"))) << text.toStdString();

@@ -161,7 +161,7 @@ TEST_P(WrongPassword, NoTextTheModuleProducedHoldsAPassword)
             EXPECT_FALSE(text.contains(secret)) << text.toStdString();
     // The check looked at the reason the database gave.
     EXPECT_TRUE(module.boxTexts().front().startsWith(
-        QStringLiteral("Fout: Openen database\nCannot connect to database")))
+        QStringLiteral("Fout: Openen database\nKan geen verbinding maken met database")))
         << module.boxTexts().front().toStdString();
 }
 

@@ -191,15 +191,27 @@ void TFrm_Hoofd::SluitTabellen()
 {
     data::TDataModule1& dm = *data::DataModule1;
     // Each step reports its own failure and the next one still runs: the
-    // tables are closed whatever happened before.
+    // tables are closed whatever happened before. Only a connection found
+    // lost, and not to be made anew, or one that never opened, ends the
+    // steps that need the database: each would meet the same failure and
+    // report it again, and wait for it.
+    const db::Connection& connection = *dm.QorIBConnection;
     ui::runGuarded([&] {
-        if (dm.Tbl_Ontv->active())
-            dm.Tbl_Ontv->refresh();
+        try {
+            if (dm.Tbl_Ontv->active())
+                dm.Tbl_Ontv->refresh();
+        } catch (const core::Abort&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw core::DatabaseError("Fout: Vernieuwen regels\n" + core::innermostMessage(e));
+        }
     });
-    data::OpslaanTabellen();
+    const bool databaseThere = connection.connected() && !connection.lost();
+    if (databaseThere)
+        data::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
     // not this declaration's: no end total is written then.
-    if (!m_declarationMissing)
+    if (!m_declarationMissing && databaseThere)
         data::EindTotalen();
     ui::runGuarded([&] { dm.closeAllTables(); });
 }
