@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <utility>
 
 namespace db {
@@ -328,11 +329,37 @@ Connection::SelectHook Connection::setSelectHook(SelectHook hook)
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
+    std::vector<QVariantList> rows;
+    int count = 0;
+    selectEach(
+        sql, binds,
+        [&] {
+            rows.clear();
+            count = -1;
+        },
+        [&](const QSqlQuery& query) {
+            if (count < 0)
+                count = query.record().count();
+            QVariantList row;
+            row.reserve(count);
+            for (int i = 0; i < count; ++i)
+                row.append(query.value(i));
+            rows.push_back(std::move(row));
+        },
+        columns);
+    return rows;
+}
+
+void Connection::selectEach(const QString& sql, const QVariantList& binds,
+                            const std::function<void()>& restart,
+                            const std::function<void(const QSqlQuery&)>& row, QStringList* columns)
+{
     checkOpen();
     if (selectHook())
         selectHook()(sql);
     for (int attempt = 0;; ++attempt) {
-        std::vector<QVariantList> rows;
+        restart();
+        std::exception_ptr refused;
         StatementError error;
         // Where the engine asks for it, a transaction of its own, committed
         // when all rows are read, so that every read sees what was
@@ -348,12 +375,14 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
                     for (int i = 0; i < rec.count(); ++i)
                         columns->append(rec.fieldName(i));
                 }
-                while (query.next()) {
-                    QVariantList row;
-                    row.reserve(rec.count());
-                    for (int i = 0; i < rec.count(); ++i)
-                        row.append(query.value(i));
-                    rows.push_back(std::move(row));
+                // What the caller refuses in a row ends the read; the
+                // statement and its transaction still end as after any read.
+                while (!refused && query.next()) {
+                    try {
+                        row(query);
+                    } catch (...) {
+                        refused = std::current_exception();
+                    }
                 }
                 return !query.lastError().isValid() ||
                        query.lastError().type() == QSqlError::NoError;
@@ -361,8 +390,10 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
             error);
         if (own)
             ok = endOwnTransaction(ok, error);
+        if (refused)
+            std::rethrow_exception(refused);
         if (ok)
-            return rows;
+            return;
         // A read can be repeated safely.
         if (attempt == 0 && m_autoReconnect && lostConnection(error.nativeCode))
             continue;
