@@ -427,13 +427,17 @@ bool DataSet::readPacked(const FetchRequest& request, const std::vector<int>& co
                 dbError(QStringLiteral("%1: a row's key differs in size").arg(objectName()));
             both.clear();
             both << key << values;
-            Row row;
-            row.packed = packed.append(both.constData(), both.size());
-            rows.push_back(std::move(row));
+            packed.append(both.constData(), both.size());
         });
-    if (read)
-        m_packedKeySize = std::max<qsizetype>(keySize, 0);
-    return read;
+    if (!read)
+        return false;
+    // Made once the count is known: a list that grew row by row would
+    // hold itself and its larger copy at once.
+    rows.resize(std::size_t(packed.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].packed = qsizetype(i);
+    m_packedKeySize = std::max<qsizetype>(keySize, 0);
+    return true;
 }
 
 QVariant DataSet::valueAt(const Row& row, int fieldIndex) const

@@ -75,10 +75,18 @@ bool latin1(const QString& s)
 
 } // namespace
 
+namespace {
+
+// A block's size: large against a row, small against a long read.
+constexpr std::size_t kBlockBytes = std::size_t(1) << 20;
+
+} // namespace
+
 void PackedRows::clear()
 {
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_out = nullptr;
     m_starts.clear();
     m_starts.shrink_to_fit();
     m_others.clear();
@@ -87,47 +95,64 @@ void PackedRows::clear()
 
 qsizetype PackedRows::append(const QVariant* values, qsizetype count)
 {
-    m_starts.push_back(m_bytes.size());
-    putCount(m_bytes, std::uint64_t(count));
+    // A row that would make the block grow starts a new one; a row larger
+    // than a block gets a block of its own, grown as it is put.
+    if (!m_out || m_out->size() + kBlockBytes / 16 > kBlockBytes) {
+        if (m_out)
+            m_out->shrink_to_fit();
+        m_blocks.emplace_back();
+        m_out = &m_blocks.back();
+        m_out->reserve(kBlockBytes);
+    }
+    m_starts.push_back((std::uint64_t(m_blocks.size() - 1) << 32) | m_out->size());
+    std::vector<char>& out = *m_out;
+    putCount(out, std::uint64_t(count));
     for (qsizetype i = 0; i < count; ++i)
         put(values[i]);
     return qsizetype(m_starts.size()) - 1;
 }
 
+const char* PackedRows::rowStart(qsizetype row) const
+{
+    const std::uint64_t at = m_starts[std::size_t(row)];
+    return m_blocks[std::size_t(at >> 32)].data() + (at & 0xffffffffu);
+}
+
 void PackedRows::put(const QVariant& v)
 {
+    std::vector<char>& out = *m_out;
     if (!v.isValid()) {
-        m_bytes.push_back(Invalid);
+        out.push_back(Invalid);
         return;
     }
     const int type = v.typeId();
     if (v.isNull()) {
-        m_bytes.push_back(TypedNull);
-        putRaw<std::int32_t>(m_bytes, type);
+        out.push_back(TypedNull);
+        putRaw<std::int32_t>(out, type);
         return;
     }
     switch (type) {
     case QMetaType::Bool:
-        m_bytes.push_back(v.toBool() ? True : False);
+        out.push_back(v.toBool() ? True : False);
         return;
     case QMetaType::Int:
-        m_bytes.push_back(Int);
-        putRaw<std::int32_t>(m_bytes, v.toInt());
+        out.push_back(Int);
+        putRaw<std::int32_t>(out, v.toInt());
         return;
     case QMetaType::LongLong: {
         const qint64 n = v.toLongLong();
         if (n >= INT32_MIN && n <= INT32_MAX) {
-            m_bytes.push_back(LongLong4);
-            putRaw<std::int32_t>(m_bytes, std::int32_t(n));
+            out.push_back(LongLong4);
+            putRaw<std::int32_t>(out, std::int32_t(n));
         } else {
-            m_bytes.push_back(LongLong);
-            putRaw<std::int64_t>(m_bytes, n);
+            out.push_back(LongLong);
+            putRaw<std::int64_t>(out, n);
         }
         return;
     }
     case QMetaType::Double:
-        m_bytes.push_back(Double);
-        putRaw<double>(m_bytes, v.toDouble());
+        out.push_back(Double);
+        putRaw<double>(out, v.toDouble());
         return;
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
@@ -136,18 +161,18 @@ void PackedRows::put(const QVariant& v)
             break;
         const std::size_t n = std::size_t(s.size());
         if (latin1(s)) {
-            m_bytes.push_back(Latin1);
-            putCount(m_bytes, n);
-            const std::size_t at = m_bytes.size();
-            m_bytes.resize(at + n);
+            out.push_back(Latin1);
+            putCount(out, n);
+            const std::size_t at = out.size();
+            out.resize(at + n);
             for (std::size_t i = 0; i < n; ++i)
-                m_bytes[at + i] = char(s.at(qsizetype(i)).unicode());
+                out[at + i] = char(s.at(qsizetype(i)).unicode());
         } else {
-            m_bytes.push_back(Utf16);
-            putCount(m_bytes, n);
-            const std::size_t at = m_bytes.size();
-            m_bytes.resize(at + 2 * n);
-            std::memcpy(m_bytes.data() + at, s.utf16(), 2 * n);
+            out.push_back(Utf16);
+            putCount(out, n);
+            const std::size_t at = out.size();
+            out.resize(at + 2 * n);
+            std::memcpy(out.data() + at, s.utf16(), 2 * n);
         }
         return;
     }
@@ -155,40 +180,40 @@ void PackedRows::put(const QVariant& v)
         const QDate d = v.toDate();
         if (!d.isValid())
             break;
-        m_bytes.push_back(Date);
-        putRaw<std::int64_t>(m_bytes, d.toJulianDay());
+        out.push_back(Date);
+        putRaw<std::int64_t>(out, d.toJulianDay());
         return;
     }
     case QMetaType::QTime: {
         const QTime t = v.toTime();
         if (!t.isValid())
             break;
-        m_bytes.push_back(Time);
-        putRaw<std::int32_t>(m_bytes, t.msecsSinceStartOfDay());
+        out.push_back(Time);
+        putRaw<std::int32_t>(out, t.msecsSinceStartOfDay());
         return;
     }
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid() || dt.timeSpec() != Qt::LocalTime)
             break;
-        m_bytes.push_back(LocalTime);
-        putRaw<std::int64_t>(m_bytes, dt.toMSecsSinceEpoch());
+        out.push_back(LocalTime);
+        putRaw<std::int64_t>(out, dt.toMSecsSinceEpoch());
         return;
     }
     case QMetaType::QByteArray: {
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
         if (b.isNull())
             break;
-        m_bytes.push_back(Bytes);
-        putCount(m_bytes, std::uint64_t(b.size()));
-        m_bytes.insert(m_bytes.end(), b.begin(), b.end());
+        out.push_back(Bytes);
+        putCount(out, std::uint64_t(b.size()));
+        out.insert(out.end(), b.begin(), b.end());
         return;
     }
     default:
         break;
     }
-    m_bytes.push_back(Other);
-    putCount(m_bytes, m_others.size());
+    out.push_back(Other);
+    putCount(out, m_others.size());
     m_others.push_back(v);
 }
 
@@ -268,7 +293,7 @@ QVariant PackedRows::take(const char* p) const
 
 QVariant PackedRows::value(qsizetype row, qsizetype column) const
 {
-    const char* p = m_bytes.data() + m_starts[std::size_t(row)];
+    const char* p = rowStart(row);
     const auto count = qsizetype(getCount(p));
     if (column < 0 || column >= count)
         return QVariant();
@@ -281,7 +306,7 @@ QVariantList PackedRows::values(qsizetype row, qsizetype column, qsizetype count
 {
     QVariantList out;
     out.reserve(count);
-    const char* p = m_bytes.data() + m_starts[std::size_t(row)];
+    const char* p = rowStart(row);
     const auto stored = qsizetype(getCount(p));
     for (qsizetype i = 0; i < column && i < stored; ++i)
         p = skip(p);

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace db {
@@ -32,8 +33,15 @@ private:
     const char* skip(const char* p) const;
     QVariant take(const char* p) const;
 
-    std::vector<char> m_bytes;
-    std::vector<std::size_t> m_starts; // where each row begins in m_bytes
+    // The rows go into blocks that never move once made, so that a long
+    // read never holds a buffer and its larger copy at once; a row lies in
+    // one block, the last one while it is being put.
+    std::vector<std::vector<char>> m_blocks;
+    std::vector<char>* m_out = nullptr; // the block a row is put into
+    // Where each row begins: its block's number in the high 32 bits, the
+    // offset in it in the low ones.
+    std::vector<std::uint64_t> m_starts;
+    const char* rowStart(qsizetype row) const;
     // Values of a type (or a form) the tags do not cover, kept as they are.
     std::vector<QVariant> m_others;
 };

@@ -5,6 +5,7 @@
 // added, deleted, cancelled or read again.
 #include "DbFixture.h"
 
+#include "db/PackedRows.h"
 #include "db/Table.h"
 
 #include <QDate>
@@ -260,5 +261,42 @@ TEST_P(PackedRowsTest, RowsAskedForInAnyOrderAfterChangesAndRefreshStayAsTheEage
 }
 
 GR_INSTANTIATE_FOR_ALL_ENGINES(PackedRowsTest);
+
+// Many rows fill many of the packed rows' blocks, and a row larger than a
+// block gets one of its own: every row reads back as put, whichever block
+// it lies in, in any order of asking.
+TEST(PackedRows, RowsInManyBlocksAndARowLargerThanABlockReadBackAsPut)
+{
+    db::PackedRows packed;
+    auto row = [](int i) {
+        return QVariantList{qint64(i) * 7919, QStringLiteral("Regel %1 ĳ").arg(i),
+                            i % 3 ? QVariant(QString::number(i))
+                                  : QVariant(QMetaType::fromType<QString>()),
+                            QDate(2017, 1, 1).addDays(i % 365), double(i) / 8};
+    };
+    const int count = 60000;
+    const QString huge(3 << 20, QLatin1Char('x'));
+    for (int i = 0; i < count; ++i) {
+        QVariantList values = row(i);
+        if (i == count / 2)
+            values[1] = huge;
+        ASSERT_EQ(packed.append(values.constData(), values.size()), i);
+    }
+    ASSERT_EQ(packed.size(), count);
+    for (int i = count - 1; i >= 0; i -= 7) {
+        QVariantList expected = row(i);
+        if (i == count / 2)
+            expected[1] = huge;
+        const QVariantList got = packed.values(i, 0, expected.size());
+        for (int c = 0; c < expected.size(); ++c) {
+            EXPECT_EQ(got.at(c).typeId(), expected.at(c).typeId()) << i << " " << c;
+            EXPECT_EQ(got.at(c).isNull(), expected.at(c).isNull()) << i << " " << c;
+            EXPECT_EQ(got.at(c), expected.at(c)) << i << " " << c;
+        }
+        EXPECT_EQ(packed.value(i, 4), expected.at(4));
+    }
+    EXPECT_EQ(packed.value(count / 2, 1).toString().size(), huge.size());
+    EXPECT_EQ(packed.value(count / 2 + 1, 0).toLongLong(), qint64(count / 2 + 1) * 7919);
+}
 
 } // namespace
