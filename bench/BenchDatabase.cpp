@@ -19,16 +19,6 @@ namespace {
 // cache is made again.
 const char* const kLayoutVersion = "layout 4";
 
-QString longLines(qint64 lines)
-{
-    return QString::number(lines >= 100000 ? BenchDatabase::kLongListLines : 0);
-}
-
-QString otherDeclarantLines(qint64 lines)
-{
-    return QString::number(lines >= 100000 ? BenchDatabase::kOtherDeclarantLines : 0);
-}
-
 } // namespace
 
 QString engineName(Engine engine)
@@ -51,6 +41,21 @@ BenchDatabase::BenchDatabase(Engine engine, qint64 lines, const QString& cacheDi
     m_database = engine == Engine::Firebird
                      ? cacheDir + QStringLiteral("/firebird-%1.fdb").arg(lines)
                      : QStringLiteral("bench_%1").arg(lines);
+    m_longListLines = lines >= 100000 ? kLongListLines : 0;
+    m_otherDeclarantLines = lines >= 100000 ? kOtherDeclarantLines : 0;
+}
+
+BenchDatabase BenchDatabase::oneDeclaration(Engine engine, qint64 longListLines,
+                                            const QString& cacheDir, const MySqlServer& server)
+{
+    BenchDatabase db(engine, 2 * kMeasuredLines + longListLines, cacheDir, server);
+    db.m_oneDeclaration = true;
+    db.m_longListLines = longListLines;
+    db.m_otherDeclarantLines = 0;
+    db.m_database = engine == Engine::Firebird
+                        ? cacheDir + QStringLiteral("/firebird-one-%1.fdb").arg(longListLines)
+                        : QStringLiteral("bench_one_%1").arg(longListLines);
+    return db;
 }
 
 BenchDatabase::~BenchDatabase() = default;
@@ -61,7 +66,7 @@ QString BenchDatabase::markerFile() const
     // has none of the databases.
     return m_engine == Engine::Firebird
                ? m_database + QStringLiteral(".done")
-               : m_cacheDir + QStringLiteral("/mariadb/bench_%1.done").arg(m_lines);
+               : m_cacheDir + QStringLiteral("/mariadb/%1.done").arg(m_database);
 }
 
 double BenchDatabase::prepare()
@@ -82,9 +87,6 @@ double BenchDatabase::prepare()
 
 void BenchDatabase::generate()
 {
-    // The Firebird fill numbers its lines from a table of 10^6 numbers.
-    if (m_engine == Engine::Firebird && m_lines > kMostFirebirdLines)
-        throw std::runtime_error("the Firebird generator makes at most 10^6 lines");
     const QString name = QStringLiteral("bench_generate");
     {
         if (m_engine == Engine::Firebird) {
@@ -141,8 +143,9 @@ void BenchDatabase::writeAsynchronously()
 }
 
 // INSERT ... SELECT over numbers the engine makes itself (a recursive
-// table of 0 to 999, joined with itself): no round trip per row, and the
-// whole table in one statement's transaction.
+// table of 0 to 999, joined with itself): no round trip per row. Each
+// statement numbers 10^6 lines, from where the one before ended, in a
+// transaction of its own.
 void BenchDatabase::fillFirebird(QSqlDatabase& db)
 {
     const QString numbers =
@@ -163,9 +166,11 @@ void BenchDatabase::fillFirebird(QSqlDatabase& db)
         execute(db, QStringLiteral("INSERT INTO %1 (ID, GERESTITUEERDE) SELECT ID, 0 FROM "
                                    "Belplichtige ORDER BY ID")
                         .arg(QLatin1String(table)));
-    const QString l = longLines(m_lines);
-    const QString o = otherDeclarantLines(m_lines);
-    execute(db,
+    const QString l = QString::number(m_longListLines);
+    const QString o = QString::number(m_otherDeclarantLines);
+    for (qint64 from = 0; from < m_lines; from += 1000000)
+        execute(
+            db,
             QStringLiteral(
                 "INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, BEDRAG, AANGEVER) %1 "
                 "SELECT CASE WHEN s < 100 THEN 1 WHEN s < 100 + %3 THEN 2 "
@@ -173,8 +178,8 @@ void BenchDatabase::fillFirebird(QSqlDatabase& db)
                 "CAST(1 + MOD(s, 4) AS CHAR(1)), 'Regel ' || s, MOD(s, 1000) + 1, "
                 "CASE WHEN s < 50 THEN '1' WHEN s < 100 THEN '2' WHEN s < 100 + %3 + %5 THEN '1' "
                 "WHEN MOD(s / (%4 - 3), 2) = 0 THEN '1' ELSE '2' END "
-                "FROM n WHERE s < %2 ORDER BY s")
-                .arg(numbers, QString::number(m_lines), l, d, o));
+                "FROM (SELECT s + %6 AS s FROM n) m WHERE s < %2 ORDER BY s")
+                .arg(numbers, QString::number(m_lines), l, d, o, QString::number(from)));
 }
 
 // INSERT ... SELECT from the engine's sequence tables: no round trip per row.
@@ -194,8 +199,8 @@ void BenchDatabase::fillMariaDB(QSqlDatabase& db)
     for (const char* table : {"B_Totalen", "P_Totalen"})
         execute(db, QStringLiteral("INSERT INTO %1 (ID, GERESTITUEERDE) SELECT seq, 0 FROM %2")
                         .arg(QLatin1String(table), seqD));
-    const QString l = longLines(m_lines);
-    const QString o = otherDeclarantLines(m_lines);
+    const QString l = QString::number(m_longListLines);
+    const QString o = QString::number(m_otherDeclarantLines);
     execute(db, QStringLiteral("INSERT INTO Ontvangen (ID, CAT, OMSCHRIJVING, BEDRAG, AANGEVER) "
                                "SELECT CASE WHEN seq < 100 THEN 1 WHEN seq < 100 + %2 THEN 2 "
                                "WHEN seq < 100 + %2 + %4 THEN 3 "

@@ -10,6 +10,10 @@
 // - the other lines go round declarations 4 to 10,000, declarant 1 and 2 in turn.
 // Every declaration has a partner, a totals row for each declarant and both
 // end-totals rows.
+//
+// The one-declaration layout (oneDeclaration()) holds the measured
+// declaration's 100 lines and puts every other line into declaration 2: a
+// long list of 10^5 or 10^6 lines, for reading and memory at that scale.
 #pragma once
 
 #include <QSqlDatabase>
@@ -40,19 +44,22 @@ public:
     static constexpr int kLongListLines = 10000;
     static constexpr int kOtherDeclarant = 3;
     static constexpr int kOtherDeclarantLines = 50000;
-    // The most lines the Firebird generator makes (MariaDB's has no limit
-    // of its own).
-    static constexpr qint64 kMostFirebirdLines = 1000000;
 
     BenchDatabase(Engine engine, qint64 lines, const QString& cacheDir, const MySqlServer& server);
+    // `longListLines` lines in declaration 2, beside the measured declaration.
+    static BenchDatabase oneDeclaration(Engine engine, qint64 longListLines,
+                                        const QString& cacheDir, const MySqlServer& server);
     ~BenchDatabase();
     BenchDatabase(const BenchDatabase&) = delete;
     BenchDatabase& operator=(const BenchDatabase&) = delete;
+    BenchDatabase(BenchDatabase&&) = default;
 
     Engine engine() const { return m_engine; }
     qint64 lines() const { return m_lines; }
-    bool hasLongList() const { return m_lines >= 100000; }
-    bool hasOtherDeclarant() const { return m_lines >= 100000; }
+    bool hasLongList() const { return m_longListLines > 0; }
+    bool hasOtherDeclarant() const { return m_otherDeclarantLines > 0; }
+    qint64 longListLines() const { return m_longListLines; }
+    bool isOneDeclaration() const { return m_oneDeclaration; }
 
     // Generates the database unless the cache holds it, and removes the lines
     // an earlier run added. Returns the seconds spent generating (0: cached).
@@ -77,6 +84,9 @@ private:
     QString m_cacheDir;
     MySqlServer m_server;
     QString m_database; // file (Firebird) or database name (MariaDB)
+    bool m_oneDeclaration = false;
+    qint64 m_longListLines = 0;
+    qint64 m_otherDeclarantLines = 0;
 };
 
 // Runs one statement on `db`; throws with the statement and the driver's message.

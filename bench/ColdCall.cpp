@@ -10,10 +10,12 @@
 //   gr_bench_cold ours LIBRARY DECLARATION [-configsmap=FOLDER]
 //   gr_bench_cold plain|light QIBASE|QMYSQL DATABASE USER HOST PORT DECLARATION
 // The password of the plain MariaDB baseline comes in GR_BENCH_MYSQL_PASSWORD.
-// Prints "cold <whole ms> <load ms>".
+// Prints "cold <whole ms> <load ms> <peak KiB>", the peak being the most
+// memory the process held resident (VmHWM) when the call had returned.
 #include "PlainWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTest>
@@ -30,6 +32,17 @@
 namespace {
 
 using namespace bench;
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
 using Export = void (*)(std::int32_t, std::int32_t, std::uintptr_t, const std::int32_t*,
                         std::int32_t*);
@@ -78,7 +91,7 @@ int runOurs(const QStringList& args, QWidget& host)
     const double wholeMs = millisecondsBetween(start, Clock::now());
     if (result != 1)
         throw std::runtime_error("the call did not hand back the declarant");
-    std::printf("cold %.3f %.3f\n", wholeMs, loadMs);
+    std::printf("cold %.3f %.3f %ld\n", wholeMs, loadMs, peakResidentKiB());
     std::fflush(stdout);
     // The process ends with the library loaded, as a host that exits does.
     return 0;
@@ -107,7 +120,8 @@ int runPlain(const QStringList& args, QWidget& host)
         call.host = &host;
         plainCall(db, call, start);
         db.close();
-        std::printf("cold %.3f %.3f\n", millisecondsBetween(start, Clock::now()), loadMs);
+        const double wholeMs = millisecondsBetween(start, Clock::now());
+        std::printf("cold %.3f %.3f %ld\n", wholeMs, loadMs, peakResidentKiB());
     }
     QSqlDatabase::removeDatabase(name);
     std::fflush(stdout);

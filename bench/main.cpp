@@ -14,7 +14,9 @@
 //
 //   gr_bench --cache DIR [--sizes 1000,100000,1000000] [--engines firebird,mariadb]
 //            [--repeat N]   (N runs of each side; the in-window figures 2N+1)
-//            [--only cold,open,window,long,other,calls,load]   (groups of rows; default all)
+//            [--only cold,open,window,long,other,calls,load,scale]   (groups of rows; default all)
+//            [--declarations 100000,1000000]   (the scale rows: one declaration of that many
+//                                               lines; 0 for none)
 // MariaDB is reached through GR_BENCH_MYSQL_HOST, _PORT, _USER and _PASSWORD
 // (scripts/bench starts the server and sets them).
 #include "BenchDatabase.h"
@@ -53,6 +55,7 @@ struct Options
 {
     QString cacheDir;
     QList<qint64> sizes{1000, 100000, 1000000};
+    QList<qint64> declarations{100000, 1000000};
     QList<Engine> engines{Engine::Firebird, Engine::MariaDB};
     int repeat = 41;
     QStringList only; // groups to run (see wanted()); empty: all
@@ -288,8 +291,15 @@ void measureOpenAndWholeCall(const BenchDatabase& db, ModuleSession& session, in
 
 void measureLongList(const BenchDatabase& db, ModuleSession& session, int repeat)
 {
+    const bool one = db.isOneDeclaration();
     log(QStringLiteral("  long list"));
-    Result r{QStringLiteral("long list"), db.engine(), db.lines(), {}, {}, 1.2, {}};
+    Result r{one ? QStringLiteral("one-decl list") : QStringLiteral("long list"),
+             db.engine(),
+             one ? db.longListLines() : db.lines(),
+             {},
+             {},
+             one ? 1.5 : 1.2,
+             {}};
     int oursRows = 0;
     int plainRows = 0;
     inTurn(
@@ -509,16 +519,30 @@ void measureHundredCalls(const BenchDatabase& db, const Options& o)
 }
 
 // A cold first call: each run a fresh process (gr_bench_cold).
+// On a one-declaration database the call opens that declaration's long list
+// and closes it by F12, which reads it again: the whole call and the
+// process's peak memory at that scale, without the light window.
 void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
 {
-    Result r{QStringLiteral("cold first call"), db.engine(), db.lines(), {}, {}, 1.2, {}};
+    const bool one = db.isOneDeclaration();
+    const qint64 declaration = one ? BenchDatabase::kLongList : BenchDatabase::kMeasured;
+    Result r{one ? QStringLiteral("one-decl call") : QStringLiteral("cold first call"),
+             db.engine(),
+             one ? db.longListLines() : db.lines(),
+             {},
+             {},
+             one ? 1.5 : 1.2,
+             {}};
+    std::vector<double> oursPeak;
+    std::vector<double> plainPeak;
     // The configuration the module's search finds through the startup
     // parameter, and the registry and drives of the run, in the environment.
     ModuleSession files(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
     const QString folder = QFileInfo(files.iniFile()).absolutePath();
     std::vector<double> oursLoad;
     std::vector<double> plainLoad;
-    auto runChild = [&](const QStringList& args, Series& series, std::vector<double>& load) {
+    auto runChild = [&](const QStringList& args, Series& series, std::vector<double>& load,
+                        std::vector<double>* peak) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // GR_BENCH_COLD_WRAP runs each fresh process under a profiler.
@@ -534,6 +558,8 @@ void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
             throw std::runtime_error("gr_bench_cold printed no figures");
         series.ms.push_back(out.at(1).toDouble());
         load.push_back(out.at(2).toDouble());
+        if (peak && out.size() >= 4)
+            peak->push_back(out.at(3).toDouble() / 1024.0);
     };
     const bool firebird = db.engine() == Engine::Firebird;
     const QStringList section = db.connectionSection();
@@ -544,25 +570,33 @@ void measureColdCall(const BenchDatabase& db, const Options& o, int repeat)
         return QString();
     };
     const QStringList ours{QStringLiteral("ours"), QStringLiteral(GR_MODULE_LIBRARY),
-                           QString::number(BenchDatabase::kMeasured),
-                           QStringLiteral("-configsmap=") + folder};
+                           QString::number(declaration), QStringLiteral("-configsmap=") + folder};
     QStringList plain{QStringLiteral("plain"),
                       firebird ? QStringLiteral("QIBASE") : QStringLiteral("QMYSQL"),
                       value("Database"),
                       value("User_Name"),
                       firebird ? QString() : o.mysql.host,
                       QString::number(o.mysql.port),
-                      QString::number(BenchDatabase::kMeasured)};
+                      QString::number(declaration)};
     QStringList light = plain;
     light[0] = QStringLiteral("light");
     std::vector<double> lightLoad;
     inTurn(
-        repeat, [&] { runChild(ours, r.ours, oursLoad); },
+        repeat, [&] { runChild(ours, r.ours, oursLoad, &oursPeak); },
         [&] {
-            runChild(plain, r.baseline, plainLoad);
-            runChild(light, r.light, lightLoad);
+            runChild(plain, r.baseline, plainLoad, &plainPeak);
+            if (!one)
+                runChild(light, r.light, lightLoad, nullptr);
         });
-    r.note = QStringLiteral("fresh process; ours dlopen %1 ms, plain driver load %2 ms")
+    const double peakRatio = median(plainPeak) > 0 ? median(oursPeak) / median(plainPeak) : 0.0;
+    r.note = QStringLiteral("fresh process%1; peak memory (VmHWM) ours %2 MiB, plain %3 MiB, "
+                            "ratio %4; ours dlopen %5 ms, plain driver load %6 ms")
+                 .arg(one ? QStringLiteral(" opening %1 lines, closed by F12 (read again)")
+                                .arg(db.longListLines())
+                          : QString())
+                 .arg(median(oursPeak), 0, 'f', 1)
+                 .arg(median(plainPeak), 0, 'f', 1)
+                 .arg(peakRatio, 0, 'f', 2)
                  .arg(median(oursLoad), 0, 'f', 3)
                  .arg(median(plainLoad), 0, 'f', 3);
     g_results.push_back(std::move(r));
@@ -693,6 +727,12 @@ Options parse(const QStringList& args)
             for (const QString& s : value.split(QLatin1Char(',')))
                 o.sizes << s.toLongLong();
             ++i;
+        } else if (a == QLatin1String("--declarations")) {
+            o.declarations.clear();
+            for (const QString& s : value.split(QLatin1Char(',')))
+                if (s.toLongLong() > 0)
+                    o.declarations << s.toLongLong();
+            ++i;
         } else if (a == QLatin1String("--engines")) {
             o.engines.clear();
             for (const QString& s : value.split(QLatin1Char(',')))
@@ -760,6 +800,23 @@ void runEngine(const Options& o, Engine engine)
             measureLoad(o, engine, db, o.repeat * 2 + 1);
             loadMeasured = true;
         }
+    }
+    if (!o.wanted("scale"))
+        return;
+    for (qint64 lines : o.declarations) {
+        BenchDatabase db = BenchDatabase::oneDeclaration(engine, lines, o.cacheDir, o.mysql);
+        const double generated = db.prepare();
+        log(QStringLiteral("%1 one declaration of %2 lines: %3")
+                .arg(engineName(engine), sizeText(lines),
+                     generated > 0 ? QStringLiteral("generated in %1 s").arg(generated, 0, 'f', 1)
+                                   : QStringLiteral("from the cache")));
+        const int repeat = std::max(3, o.repeat / 4);
+        measureColdCall(db, o, repeat);
+        ModuleSession session(o.cacheDir + QStringLiteral("/work"), db.connectionSection());
+        session.load();
+        callOurs(session, 1, BenchDatabase::kMeasured, false, false);
+        measureLongList(db, session, repeat);
+        g_messages << session.takeMessages();
     }
 }
 

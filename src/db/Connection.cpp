@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <utility>
 
 namespace db {
@@ -475,13 +476,41 @@ void Connection::runRecovering(bool repeatable, const char* failure,
 std::vector<QVariantList> Connection::select(const QString& sql, const QVariantList& binds,
                                              QStringList* columns)
 {
+    std::vector<QVariantList> rows;
+    int count = 0;
+    selectEach(
+        sql, binds,
+        [&] {
+            rows.clear();
+            count = -1;
+        },
+        [&](const QSqlQuery& query) {
+            if (count < 0)
+                count = query.record().count();
+            QVariantList row;
+            row.reserve(count);
+            for (int i = 0; i < count; ++i)
+                row.append(query.value(i));
+            rows.push_back(std::move(row));
+        },
+        columns);
+    return rows;
+}
+
+void Connection::selectEach(const QString& sql, const QVariantList& binds,
+                            const std::function<void()>& restart,
+                            const std::function<void(const QSqlQuery&)>& row, QStringList* columns)
+{
     ensureOpen();
     if (selectHook())
         selectHook()(sql);
-    std::vector<QVariantList> rows;
+    // What the caller refuses in a row ends the read; the statement and its
+    // transaction still end as after any read, and the refusal is passed on
+    // once the statement is done with.
+    std::exception_ptr refused;
     // A read can be repeated safely.
     runRecovering(true, kStatementFailed, [&](StatementError& error) {
-        rows.clear();
+        restart();
         // Where the engine asks for it, a transaction of its own, committed
         // when all rows are read, so that every read sees what was
         // committed before it.
@@ -498,12 +527,12 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
                         for (int i = 0; i < rec.count(); ++i)
                             columns->append(rec.fieldName(i));
                     }
-                    while (query.next()) {
-                        QVariantList row;
-                        row.reserve(rec.count());
-                        for (int i = 0; i < rec.count(); ++i)
-                            row.append(query.value(i));
-                        rows.push_back(std::move(row));
+                    while (!refused && query.next()) {
+                        try {
+                            row(query);
+                        } catch (...) {
+                            refused = std::current_exception();
+                        }
                     }
                     return !query.lastError().isValid() ||
                            query.lastError().type() == QSqlError::NoError;
@@ -511,7 +540,8 @@ std::vector<QVariantList> Connection::select(const QString& sql, const QVariantL
                 error);
         });
     });
-    return rows;
+    if (refused)
+        std::rethrow_exception(refused);
 }
 
 int Connection::execute(const QString& sql, const QVariantList& binds)

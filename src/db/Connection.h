@@ -113,6 +113,14 @@ public:
     // Runs a SELECT and returns all rows; `columns` receives the column names.
     std::vector<QVariantList> select(const QString& sql, const QVariantList& binds,
                                      QStringList* columns = nullptr);
+    // Runs a SELECT and hands each row to `row` as it is read, the values
+    // still in the query, so that nothing of the row stays but what `row`
+    // keeps. A read repeated (a lost connection) starts with `restart`, as
+    // does the first.
+    void selectEach(const QString& sql, const QVariantList& binds,
+                    const std::function<void()>& restart,
+                    const std::function<void(const QSqlQuery&)>& row,
+                    QStringList* columns = nullptr);
     // Runs another statement; returns the rows it changed.
     int execute(const QString& sql, const QVariantList& binds);
     // Runs an INSERT (without a RETURNING clause) and returns the key the

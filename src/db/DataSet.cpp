@@ -166,6 +166,10 @@ void DataSet::removeField(Field* field)
     const qsizetype i = m_fields.indexOf(field);
     if (i < 0)
         return;
+    // A packed row holds the values of the fields as they were: made plain
+    // first, so that the column goes from it too.
+    for (std::size_t r = 0; r < m_rows.size(); ++r)
+        unpacked(r);
     m_fields.removeAt(i);
     for (Row& r : m_rows)
         if (i < r.values.size())
@@ -271,6 +275,7 @@ void DataSet::close()
         return;
     run(DataSetEvent::BeforeClose);
     m_rows.clear();
+    m_packed.clear();
     m_original = {};
     m_modified = false;
     const int previous = m_current;
@@ -321,10 +326,20 @@ void DataSet::reload(bool keepPosition)
 {
     QVariantList key;
     int position = m_current;
-    if (keepPosition && m_current >= 0)
-        key = m_rows[std::size_t(m_current)].key;
+    if (keepPosition && m_current >= 0) {
+        const Row& current = m_rows[std::size_t(m_current)];
+        for (qsizetype j = 0; j < keySize(current); ++j)
+            key << keyAt(current, int(j));
+    }
 
     std::vector<Row> rows;
+    PackedRows packed;
+    bool readAsPacked = false;
+    // The filter's fields are looked up once for all rows of the read.
+    std::vector<int> conditionFields;
+    if (m_filtered)
+        for (const Condition& c : m_conditions)
+            conditionFields.push_back(fieldByName(c.field)->index());
     const QStringList details = detailFieldNames();
     const QVariantList masters = masterValues();
     m_lastMasterValues = masters;
@@ -352,24 +367,27 @@ void DataSet::reload(bool keepPosition)
                 request.filterValues << c.value;
             }
         }
-        rows = fetchRows(request);
+        readAsPacked = readPacked(request, conditionFields, rows, packed);
+        if (!readAsPacked)
+            rows = fetchRows(request);
     }
-    std::vector<Row> kept;
-    kept.reserve(rows.size());
-    // The filter's fields are looked up once for all rows of the read.
-    std::vector<int> conditionFields;
-    if (m_filtered)
-        for (const Condition& c : m_conditions)
-            conditionFields.push_back(fieldByName(c.field)->index());
-    for (Row& r : rows) {
-        for (int i = 0; i < fieldCount(); ++i)
-            r.values[i] = normalized(m_fields.at(i), r.values.at(i));
-        if (m_filtered && !matchesFilter(r, conditionFields))
-            continue;
-        calculate(r);
-        kept.push_back(std::move(r));
+    if (readAsPacked) {
+        m_rows = std::move(rows);
+        m_packed = std::move(packed);
+    } else {
+        std::vector<Row> kept;
+        kept.reserve(rows.size());
+        for (Row& r : rows) {
+            for (int i = 0; i < fieldCount(); ++i)
+                r.values[i] = normalized(m_fields.at(i), r.values.at(i));
+            if (m_filtered && !matchesFilter(r.values, conditionFields))
+                continue;
+            calculate(r);
+            kept.push_back(std::move(r));
+        }
+        m_rows = std::move(kept);
+        m_packed.clear();
     }
-    m_rows = std::move(kept);
     m_original = {};
     m_modified = false;
 
@@ -381,15 +399,90 @@ void DataSet::reload(bool keepPosition)
     m_current = m_rows.empty() ? -1 : std::max(found, 0);
 }
 
+// A read without calculated fields is held packed: the values are put in
+// as the eager read would keep them (normalized, filtered), and each comes
+// out again, as the same QVariant, only when asked for.
+bool DataSet::readPacked(const FetchRequest& request, const std::vector<int>& conditionFields,
+                         std::vector<Row>& rows, PackedRows& packed)
+{
+    for (const Field* f : std::as_const(m_fields))
+        if (f->isCalculated())
+            return false;
+    qsizetype keySize = -1;
+    QVariantList both;
+    const bool read = fetchEach(
+        request,
+        [&] {
+            rows.clear();
+            packed.clear();
+        },
+        [&](QVariantList& values, QVariantList& key) {
+            for (int i = 0; i < fieldCount(); ++i)
+                values[i] = normalized(m_fields.at(i), values.at(i));
+            if (m_filtered && !matchesFilter(values, conditionFields))
+                return;
+            if (keySize < 0)
+                keySize = key.size();
+            if (key.size() != keySize)
+                dbError(QStringLiteral("%1: a row's key differs in size").arg(objectName()));
+            both.clear();
+            both << key << values;
+            packed.append(both.constData(), both.size());
+        });
+    if (!read)
+        return false;
+    // Made once the count is known: a list that grew row by row would
+    // hold itself and its larger copy at once.
+    rows.resize(std::size_t(packed.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].packed = qsizetype(i);
+    m_packedKeySize = std::max<qsizetype>(keySize, 0);
+    return true;
+}
+
+QVariant DataSet::valueAt(const Row& row, int fieldIndex) const
+{
+    if (row.packed < 0)
+        return row.values.value(fieldIndex);
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QVariant();
+    return m_packed.value(row.packed, m_packedKeySize + fieldIndex);
+}
+
+QVariant DataSet::keyAt(const Row& row, int keyIndex) const
+{
+    if (row.packed < 0)
+        return row.key.value(keyIndex);
+    if (keyIndex < 0 || keyIndex >= m_packedKeySize)
+        return QVariant();
+    return m_packed.value(row.packed, keyIndex);
+}
+
+qsizetype DataSet::keySize(const Row& row) const
+{
+    return row.packed < 0 ? row.key.size() : m_packedKeySize;
+}
+
+DataSet::Row& DataSet::unpacked(std::size_t row)
+{
+    Row& r = m_rows[row];
+    if (r.packed >= 0) {
+        r.key = m_packed.values(r.packed, 0, m_packedKeySize);
+        r.values = m_packed.values(r.packed, m_packedKeySize, fieldCount());
+        r.packed = -1;
+    }
+    return r;
+}
+
 int DataSet::findRowByKey(const QVariantList& key) const
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const QVariantList& k = m_rows[i].key;
-        if (k.size() != key.size())
+        const Row& r = m_rows[i];
+        if (keySize(r) != key.size())
             continue;
         bool same = true;
-        for (int j = 0; j < k.size() && same; ++j)
-            same = sameValue(k.at(j), key.at(j));
+        for (int j = 0; j < key.size() && same; ++j)
+            same = sameValue(keyAt(r, j), key.at(j));
         if (same)
             return int(i);
     }
@@ -424,7 +517,7 @@ QVariant DataSet::rowValue(int row, int fieldIndex) const
 {
     if (row < 0 || row >= recordCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
-    return m_rows[std::size_t(row)].values.value(fieldIndex);
+    return valueAt(m_rows[std::size_t(row)], fieldIndex);
 }
 
 QVariant DataSet::currentValue(int fieldIndex) const
@@ -457,7 +550,7 @@ void DataSet::setCurrentValue(int fieldIndex, const QVariant& value)
         dbError(QStringLiteral("Field '%1' cannot be modified").arg(f->fieldName()));
     checkEditing();
     const QVariant converted = f->convert(value);
-    Row& row = m_rows[std::size_t(m_current)];
+    Row& row = unpacked(std::size_t(m_current));
     row.values[fieldIndex] = converted;
     m_modified = true;
     calculate(row);
@@ -611,7 +704,7 @@ void DataSet::edit()
     if (!canModify())
         dbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
     run(DataSetEvent::BeforeEdit);
-    m_original = m_rows[std::size_t(m_current)];
+    m_original = unpacked(std::size_t(m_current));
     m_modified = false;
     setState(DataSetState::Edit);
     run(DataSetEvent::AfterEdit);
@@ -624,7 +717,7 @@ void DataSet::post()
         return;
     writePendingEdits();
     run(DataSetEvent::BeforePost);
-    Row& row = m_rows[std::size_t(m_current)];
+    Row& row = unpacked(std::size_t(m_current));
     // Written to a copy, so that a failure leaves the pending row as it was.
     Row written = row;
     // A new row whose key came back is stored: a failure after that (reading
@@ -706,7 +799,7 @@ void DataSet::remove()
     if (m_state == DataSetState::Edit)
         cancel();
     run(DataSetEvent::BeforeDelete);
-    deleteRow(m_rows[std::size_t(m_current)]);
+    deleteRow(unpacked(std::size_t(m_current)));
     const int removed = m_current;
     m_rows.erase(m_rows.begin() + removed);
     m_current = m_rows.empty() ? -1 : std::min(removed, recordCount() - 1);
@@ -816,11 +909,12 @@ void DataSet::setFiltered(bool on)
         refresh();
 }
 
-bool DataSet::matchesFilter(const Row& row, const std::vector<int>& conditionFields) const
+bool DataSet::matchesFilter(const QVariantList& values,
+                            const std::vector<int>& conditionFields) const
 {
     for (std::size_t i = 0; i < m_conditions.size(); ++i) {
         const Condition& c = m_conditions[i];
-        const QVariant v = row.values.value(conditionFields[i]);
+        const QVariant v = values.value(conditionFields[i]);
         if (v.isNull())
             return false;
         if (isNumeric(c.value)) {
@@ -1011,7 +1105,7 @@ bool DataSet::gotoKey()
         const Row& row = m_rows[std::size_t(r)];
         bool match = !compared.isEmpty();
         for (int i : std::as_const(compared))
-            match = match && sameValue(row.values.at(i), key.at(i));
+            match = match && sameValue(valueAt(row, i), key.at(i));
         if (match) {
             moveTo(r, false);
             return true;
@@ -1026,7 +1120,7 @@ bool DataSet::locate(const QString& fieldName, const QVariant& value)
     checkBrowseMode();
     const Field* f = fieldByName(fieldName);
     for (int r = 0; r < recordCount(); ++r) {
-        if (sameValue(m_rows[std::size_t(r)].values.at(f->index()), value)) {
+        if (sameValue(valueAt(m_rows[std::size_t(r)], f->index()), value)) {
             moveTo(r, false);
             return true;
         }

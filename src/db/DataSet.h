@@ -1,6 +1,9 @@
 // A dataset: the rows of a table or a query, all fetched when it opens, with a
 // current row, an edit buffer for one pending row, and the states and events
-// that data-aware controls and the program's handlers follow.
+// that data-aware controls and the program's handlers follow. A table's rows
+// without calculated fields are held packed as read (PackedRows) and each
+// value made a QVariant when a control or field asks for it; a row becomes a
+// list of values when it is changed.
 //
 // Every change is written to the database when it is posted (or deleted) and
 // committed at once; the dataset keeps no transaction open between calls.
@@ -13,6 +16,7 @@
 #pragma once
 
 #include "db/Field.h"
+#include "db/PackedRows.h"
 
 #include <QList>
 #include <QObject>
@@ -231,6 +235,10 @@ protected:
     {
         QVariantList values; // one per field, calculated ones included
         QVariantList key;    // the stored row's key, empty for a new row
+        // A row as read and not changed since is held packed (its number
+        // in the dataset's packed rows, values and key empty) until it is
+        // changed: DataSet::valueAt reads it either way.
+        qsizetype packed = -1;
     };
 
     // What a table or query does underneath.
@@ -251,6 +259,17 @@ protected:
     };
     virtual void prepareOpen() = 0; // check settings, make default fields
     virtual std::vector<Row> fetchRows(const FetchRequest& request) = 0;
+    // The same read, each row handed to `sink` as it comes (values one per
+    // field, calculated ones null, and the key) instead of gathered; the
+    // sink keeps what it needs of the lists. A read that starts again (a
+    // lost connection) calls `restart` first, as the first does. False when
+    // the dataset reads through fetchRows only.
+    using RowSink = std::function<void(QVariantList& values, QVariantList& key)>;
+    virtual bool fetchEach(const FetchRequest& /*request*/,
+                           const std::function<void()>& /*restart*/, const RowSink& /*sink*/)
+    {
+        return false;
+    }
     virtual QStringList indexColumns(const QString& indexName) = 0;
     virtual bool canModify() const = 0;
     // Write one row; insertRow sets row.key (and may re-read row.values).
@@ -275,7 +294,15 @@ private:
     void reload(bool keepPosition);
     void calculate(Row& row);
     // `conditionFields` holds the field index of each filter condition.
-    bool matchesFilter(const Row& row, const std::vector<int>& conditionFields) const;
+    bool matchesFilter(const QVariantList& values, const std::vector<int>& conditionFields) const;
+    // A row's value and key whether it is held packed or not, and the row
+    // made a plain one (to be changed, or handed to a write).
+    QVariant valueAt(const Row& row, int fieldIndex) const;
+    QVariant keyAt(const Row& row, int keyIndex) const;
+    qsizetype keySize(const Row& row) const;
+    Row& unpacked(std::size_t row);
+    bool readPacked(const FetchRequest& request, const std::vector<int>& conditionFields,
+                    std::vector<Row>& rows, PackedRows& packed);
     QStringList detailFieldNames() const;
     QVariantList masterValues() const;
     void masterChanged();
@@ -290,6 +317,10 @@ private:
     DataSetState m_state = DataSetState::Inactive;
     QList<Field*> m_fields;
     std::vector<Row> m_rows;
+    // The packed rows of the last read, each row holding its key's values
+    // and then one value per field.
+    PackedRows m_packed;
+    qsizetype m_packedKeySize = 0;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

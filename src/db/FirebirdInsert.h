@@ -49,9 +49,10 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Cancels what the attachment (an isc_db_handle) is waiting for, as
+// Cancels what the attachment `attachment` (an isc_db_handle*, whose type
+// differs between the client's platforms) is waiting for, as
 // fb_cancel_operation with fb_cancel_abort does, from any thread; false when
 // the client library is not loaded or refused it.
-bool cancelFirebirdOperation(unsigned int* attachment);
+bool cancelFirebirdOperation(void* attachment);
 
 } // namespace db

@@ -3,6 +3,8 @@
 #include "core/Errors.h"
 #include "db/Connection.h"
 
+#include <QSqlQuery>
+
 #include <algorithm>
 
 namespace db {
@@ -102,11 +104,9 @@ QString Table::selectList() const
     return names.join(QStringLiteral(", "));
 }
 
-std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
+QString Table::selectStatement(const FetchRequest& request, QVariantList& binds) const
 {
-    Connection* conn = requireConnection();
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
-    QVariantList binds;
     if (!request.detailFields.isEmpty()) {
         QStringList conditions;
         for (int i = 0; i < request.detailFields.size(); ++i) {
@@ -148,7 +148,26 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 
-    std::vector<QVariantList> result = conn->select(sql, binds);
+    return sql;
+}
+
+std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
+{
+    std::vector<Row> rows;
+    fetchEach(
+        request, [&] { rows.clear(); },
+        [&](QVariantList& values, QVariantList& key) {
+            rows.push_back({values, key});
+        });
+    return rows;
+}
+
+bool Table::fetchEach(const FetchRequest& request, const std::function<void()>& restart,
+                      const RowSink& sink)
+{
+    Connection* conn = requireConnection();
+    QVariantList binds;
+    const QString sql = selectStatement(request, binds);
     const int dataCount = fieldCount();
     // Columns come in the order of selectList(): the data fields (calculated
     // fields take no column), then the hidden key columns.
@@ -165,27 +184,17 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
         else
             keyColumns << column + int(m_hiddenKeys.indexOf(k));
     }
-    // Without calculated fields the columns are the fields in order: each
-    // row's list is taken over as it is, not copied value by value.
-    const bool inOrder = column == dataCount;
-    std::vector<Row> rows;
-    rows.reserve(result.size());
-    for (QVariantList& r : result) {
-        Row row;
-        for (int c : std::as_const(keyColumns))
-            row.key << r.value(c);
-        if (inOrder && r.size() >= dataCount) {
-            r.resize(dataCount);
-            row.values = std::move(r);
-        } else {
-            row.values = QVariantList(dataCount);
-            for (int i = 0; i < dataCount; ++i)
-                if (columnOfField.at(i) >= 0)
-                    row.values[i] = r.value(columnOfField.at(i));
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    // One pair of lists for every row: the sink takes what it keeps.
+    QVariantList values(dataCount);
+    QVariantList key(keyColumns.size());
+    conn->selectEach(sql, binds, restart, [&](const QSqlQuery& query) {
+        for (int i = 0; i < dataCount; ++i)
+            values[i] = columnOfField.at(i) >= 0 ? query.value(columnOfField.at(i)) : QVariant();
+        for (int j = 0; j < keyColumns.size(); ++j)
+            key[j] = query.value(keyColumns.at(j));
+        sink(values, key);
+    });
+    return true;
 }
 
 // The filter compares a number with a text column by reading the text as a

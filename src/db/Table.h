@@ -30,6 +30,8 @@ public:
 protected:
     void prepareOpen() override;
     std::vector<Row> fetchRows(const FetchRequest& request) override;
+    bool fetchEach(const FetchRequest& request, const std::function<void()>& restart,
+                   const RowSink& sink) override;
     QStringList indexColumns(const QString& indexName) override;
     bool canModify() const override { return !m_keyFields.isEmpty(); }
     void insertRow(Row& row) override;
@@ -39,6 +41,8 @@ protected:
 
 private:
     QString selectList() const;
+    // The SELECT of a read, its values added to `binds`.
+    QString selectStatement(const FetchRequest& request, QVariantList& binds) const;
     // The INSERT of the given columns, built again only when the table or
     // the columns differ from the last post's.
     const QString& insertText(const QStringList& columns);
