@@ -193,6 +193,11 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     }
 }
 
+bool TDataModule1::connectionLost() const
+{
+    return !QorIBConnection->connected() || QorIBConnection->lost();
+}
+
 void TDataModule1::openConnection()
 {
     if (m_setupFailure) {

@@ -113,6 +113,11 @@ public:
     // follows, so that the call goes on with an empty window and nothing
     // further is reported.
     void openConnection();
+    // True when the connection never opened, or was found lost and could not
+    // be made anew: every step that needs the database would meet the same
+    // failure, and report it again. A step that failed with this true failed
+    // because of it; what comes after it in the same command is not tried.
+    bool connectionLost() const;
     // True when the set-up of the connection at creation failed.
     bool setupFailed() const { return static_cast<bool>(m_setupFailure); }
 

@@ -42,9 +42,17 @@ void runTotalsStatements(TDataModule1& dm, const QString& totalsTableName, std::
 }
 
 // Runs BerekenTotalen's work; true when all four statements ran.
-bool computeTotals()
+// `lossMet`, when given, tells whether a step failed because the connection
+// is lost.
+bool computeTotals(bool* lossMet = nullptr)
 {
     bool gelukt = true;
+    const auto failedByLoss = [lossMet] {
+        const bool lost = DataModule1 && DataModule1->connectionLost();
+        if (lost && lossMet)
+            *lossMet = true;
+        return lost;
+    };
     try {
         TDataModule1& dm = dataModule();
         if (!GeenWijzigingen) {
@@ -60,6 +68,11 @@ bool computeTotals()
         gelukt = false;
         showErrorMessage(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
                          message(e));
+        // The refresh would meet the same loss and say it a second time.
+        if (failedByLoss()) {
+            showProgress(0);
+            return false;
+        }
     }
     // In every case: the refreshed totals row recomputes CALC_TOTAAL, and a
     // sum it cannot hold is said at once.
@@ -75,6 +88,7 @@ bool computeTotals()
     } catch (const std::exception& e) {
         showErrorMessage(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
                          message(e));
+        failedByLoss();
     }
     showProgress(0);
     return gelukt;
@@ -119,12 +133,14 @@ void recomputeCategoryTotals(std::int32_t declarant, std::int64_t declarationId)
                         declarant, declarationId, {});
 }
 
-void BerekenTotalen()
+bool BerekenTotalen()
 {
-    computeTotals();
+    bool lossMet = false;
+    computeTotals(&lossMet);
+    return !lossMet;
 }
 
-void OpslaanTabellen()
+bool OpslaanTabellen()
 {
     try {
         TDataModule1& dm = dataModule();
@@ -137,7 +153,9 @@ void OpslaanTabellen()
         }
     } catch (const std::exception& e) {
         showErrorMessage(QStringLiteral("Fout: Opslaan tabellen\n") + message(e));
+        return false;
     }
+    return true;
 }
 
 void EindTotalen()

@@ -15,11 +15,14 @@ namespace data {
 
 // Recomputes T_CAT1 to T_CAT4 of the declarant's totals row of the
 // declaration the data module has open with one UPDATE per category (skipped while GeenWijzigingen
-// is true), then refreshes Tbl_Totalen in every case.
-void BerekenTotalen();
+// is true), then refreshes Tbl_Totalen, unless an UPDATE failed because the
+// connection is lost (TDataModule1::connectionLost): one box for the
+// failure. False when a step failed because of such a loss.
+bool BerekenTotalen();
 // Posts and refreshes whichever of Tbl_Ontv, Tbl_Totalen, Tbl_B_EindTotalen
-// and Tbl_P_EindTotalen is being edited or inserting, in that order.
-void OpslaanTabellen();
+// and Tbl_P_EindTotalen is being edited or inserting, in that order. False
+// when that failed ("Fout: Opslaan tabellen" shown).
+bool OpslaanTabellen();
 // The end-total step of closing the tables: GERESTITUEERDE of the
 // declarant's end-totals rows (B_Totalen or P_Totalen) := CALC_TOTAAL, in
 // one transaction under the declaration's lock: every such row of the

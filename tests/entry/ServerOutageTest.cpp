@@ -18,6 +18,9 @@
 #include <QAbstractItemModel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -76,15 +79,27 @@ constexpr qint64 kCat2WithTheLine = demo::Cat2Belastingplichtige1 + kAmount;
 constexpr qint64 kEndTotalWithTheLine = demo::EindTotaalBelastingplichtige1 + kAmount;
 constexpr int kDemoLines = 5;
 
-class ServerOutage : public ::testing::TestWithParam<Case>
+// A new line in the focused grid, typed but not stored (no Enter).
+void typeTheLineWithoutEnter()
+{
+    pressKey(Qt::Key_Insert);
+    typeText(kCategory);
+    pressKey(Qt::Key_Tab);
+    typeText(QStringLiteral("herstart"));
+    pressKey(Qt::Key_Tab);
+    typeText(QString::number(kAmount));
+}
+
+// A server of the test's own with the demo data, and the module on it.
+class OutageFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void startWith(Engine engine)
     {
-        server = std::make_unique<TestServer>(GetParam().engine);
+        server = std::make_unique<TestServer>(engine);
         ASSERT_TRUE(server->start()) << server->log().toStdString();
         try {
-            db = std::make_unique<TestDatabase>(GetParam().engine);
+            db = std::make_unique<TestDatabase>(engine);
             db->loadDemoData();
         } catch (const std::exception& e) {
             FAIL() << e.what();
@@ -103,35 +118,6 @@ protected:
         harness.reset();
         db.reset();
         server.reset();
-    }
-
-    bool fault()
-    {
-        switch (GetParam().fault) {
-        case Fault::Restart:
-            return server->restart();
-        case Fault::KillAndStart:
-            return server->kill() && server->restart();
-        case Fault::Down:
-            return server->stop();
-        case Fault::Paused:
-            return server->pause();
-        }
-        return false;
-    }
-
-    bool back()
-    {
-        switch (GetParam().fault) {
-        case Fault::Restart:
-        case Fault::KillAndStart:
-            return true;
-        case Fault::Down:
-            return server->restart();
-        case Fault::Paused:
-            return server->resume();
-        }
-        return false;
     }
 
     // A value of the database, over a connection of the check's own: the
@@ -175,9 +161,60 @@ protected:
         harness->clearBoxes();
     }
 
+    // The next call, the partner's, starts clean on the server that is back.
+    void expectTheNextCallWorks()
+    {
+        harness->call(2, 1, [&](ui::TFrm_Hoofd& w) {
+            EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
+            w.DBGrid_OntvRente->setFocus();
+            pressKey(Qt::Key_Insert);
+            typeLine(QStringLiteral("4"), QStringLiteral("terug"), QStringLiteral("25"));
+            pressKey(Qt::Key_Escape);
+            pressKey(Qt::Key_F12);
+        });
+        EXPECT_TRUE(harness->boxes().empty()) << boxes();
+        EXPECT_EQ(stored(QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")),
+                  demo::EindTotaalPartner1 + 25);
+    }
+
     std::unique_ptr<TestServer> server;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<ModuleHarness> harness;
+};
+
+class ServerOutage : public OutageFixture, public ::testing::WithParamInterface<Case>
+{
+protected:
+    void SetUp() override { startWith(GetParam().engine); }
+
+    bool fault()
+    {
+        switch (GetParam().fault) {
+        case Fault::Restart:
+            return server->restart();
+        case Fault::KillAndStart:
+            return server->kill() && server->restart();
+        case Fault::Down:
+            return server->stop();
+        case Fault::Paused:
+            return server->pause();
+        }
+        return false;
+    }
+
+    bool back()
+    {
+        switch (GetParam().fault) {
+        case Fault::Restart:
+        case Fault::KillAndStart:
+            return true;
+        case Fault::Down:
+            return server->restart();
+        case Fault::Paused:
+            return server->resume();
+        }
+        return false;
+    }
 };
 
 TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
@@ -191,14 +228,8 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
         ASSERT_TRUE(module.boxes().empty()) << boxes();
         w.DBGrid_OntvRente->setFocus();
         waitForEvents();
-        if (c.moment != Moment::AtCloseNothingTyped) {
-            pressKey(Qt::Key_Insert);
-            typeText(kCategory);
-            pressKey(Qt::Key_Tab);
-            typeText(QStringLiteral("herstart"));
-            pressKey(Qt::Key_Tab);
-            typeText(QString::number(kAmount));
-        }
+        if (c.moment != Moment::AtCloseNothingTyped)
+            typeTheLineWithoutEnter();
         faulted = fault();
         ASSERT_TRUE(faulted) << server->log().toStdString();
         db::DataSet* lines = data::DataModule1->Tbl_Ontv;
@@ -283,19 +314,113 @@ TEST_P(ServerOutage, TheLineIsStoredOnceOrDroppedAndTheWindowCloses)
                   kEndTotalWithTheLine);
     }
 
-    // The next call, the partner's, starts clean on the server that is back.
-    module.call(2, 1, [&](ui::TFrm_Hoofd& w) {
-        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 1) << "the partner's one line";
-        w.DBGrid_OntvRente->setFocus();
-        pressKey(Qt::Key_Insert);
-        typeLine(QStringLiteral("4"), QStringLiteral("terug"), QStringLiteral("25"));
-        pressKey(Qt::Key_Escape);
-        pressKey(Qt::Key_F12);
-    });
-    EXPECT_TRUE(module.boxes().empty()) << boxes();
-    EXPECT_EQ(stored(QStringLiteral("SELECT GERESTITUEERDE FROM P_Totalen WHERE ID = 1")),
-              demo::EindTotaalPartner1 + 25);
+    expectTheNextCallWorks();
     EXPECT_EQ(linesTyped(), nothingStored ? 0 : 1);
+}
+
+// The server ended while the window stands open, met by another command
+// than F12: leaving the entry page for the overview, the declarant switch,
+// the window manager's close (title bar, Alt+F4). Each says the loss in one
+// box, beginning with the fixed text of the step that met it; the steps
+// that could not run because of it say nothing. The window still closes
+// with F12 (saying the loss once more at that close, when the command left
+// the tables open), nothing is written, and once the server is back the
+// next call works.
+enum class Command {
+    PageChange,         // PageDown, the focus in the grid, nothing typed
+    PageChangeWithLine, // PageDown while a typed line is in edit
+    Switch,             // the partner's button, the focus in the grid
+    WindowManagerClose, // the title bar's close, the focus in the grid
+};
+
+struct CommandCase
+{
+    Engine engine;
+    bool killed; // SIGKILL; otherwise ended cleanly
+    Command command;
+    const char* name;
+    // The fixed text of the command's one box, and of the F12 close's box
+    // after it (none when the command closed the tables or the window).
+    const char* commandBox;
+    const char* closeBox;
+};
+
+std::string commandCaseName(const ::testing::TestParamInfo<CommandCase>& info)
+{
+    return engineName(info.param.engine) + "_" + info.param.name;
+}
+
+class ServerOutageOnACommand : public OutageFixture,
+                               public ::testing::WithParamInterface<CommandCase>
+{
+protected:
+    void SetUp() override { startWith(GetParam().engine); }
+};
+
+TEST_P(ServerOutageOnACommand, OneBoxThenTheWindowClosesAndTheNextCallWorks)
+{
+    const CommandCase c = GetParam();
+    ModuleHarness& module = *harness;
+    bool ended = false;
+    bool closed = false;
+    const GR_Aangever result = module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        ASSERT_TRUE(module.boxes().empty()) << boxes();
+        ASSERT_TRUE(w.SpeedButtonWisselVrouw->isEnabled());
+        w.DBGrid_OntvRente->setFocus();
+        waitForEvents();
+        if (c.command == Command::PageChangeWithLine)
+            typeTheLineWithoutEnter();
+        ended = c.killed ? server->kill() : server->stop();
+        ASSERT_TRUE(ended) << server->log().toStdString();
+        switch (c.command) {
+        case Command::PageChange:
+        case Command::PageChangeWithLine:
+            pressKey(Qt::Key_PageDown);
+            EXPECT_EQ(w.PageControl1->currentIndex(), 0)
+                << "the overview's totals could not be brought up to date";
+            break;
+        case Command::Switch:
+            QTest::mouseClick(w.SpeedButtonWisselVrouw, Qt::LeftButton);
+            waitForEvents();
+            EXPECT_EQ(data::HuidigeAangever, 1) << "the switch did not happen";
+            break;
+        case Command::WindowManagerClose:
+            w.close();
+            waitForEvents();
+            break;
+        }
+        expectOneLossBox(QString::fromUtf8(c.commandBox));
+        if (w.isVisible()) {
+            // A line that could not be stored is dropped (the cell editor,
+            // then the line), and F12 closes.
+            db::DataSet* lines = data::DataModule1->Tbl_Ontv;
+            for (int i = 0; i < 2 && lines->active() && lines->state() != db::DataSetState::Browse;
+                 ++i)
+                pressKey(Qt::Key_Escape);
+            EXPECT_TRUE(module.boxes().empty()) << boxes();
+            pressKey(Qt::Key_F12);
+        }
+        closed = !w.isVisible();
+    });
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(closed) << "the window can always be closed";
+    EXPECT_EQ(result, 1) << "the result is written";
+    EXPECT_TRUE(module.hostWindow().isVisible()) << "the host's window is back";
+    if (c.closeBox)
+        expectOneLossBox(QString::fromUtf8(c.closeBox));
+    else
+        EXPECT_TRUE(module.boxes().empty()) << boxes();
+    module.clearBoxes();
+
+    ASSERT_TRUE(server->restart()) << server->log().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("SELECT COUNT(*) FROM Ontvangen")), kDemoLines)
+        << "nothing stored";
+    EXPECT_EQ(stored(QStringLiteral("SELECT T_CAT2 FROM TotOntvangen WHERE ID = 1")),
+              demo::Cat2Belastingplichtige1);
+    EXPECT_EQ(stored(QStringLiteral("SELECT GERESTITUEERDE FROM B_Totalen WHERE ID = 1")),
+              demo::EindTotaalBelastingplichtige1)
+        << "the end total stays, as the lines are";
+    expectTheNextCallWorks();
 }
 
 // A server that stopped answering before the call: the window shows without
@@ -370,5 +495,29 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerOutage, ::testing::ValuesIn(kCases), caseName);
+
+constexpr const char* kSaveInGrid = "Fout in PostActiveControl: DBGrid_OntvRente";
+constexpr const char* kSaveTables = "Fout: Opslaan tabellen";
+constexpr const char* kRecompute = "Fout in berekening Gerestitueerde bedragen";
+constexpr const char* kCloseRefresh = "Fout: Vernieuwen regels";
+
+const CommandCase kCommandCases[] = {
+    {Engine::FirebirdServer, false, Command::PageChange, "EndedThenPageChange", kRecompute,
+     kCloseRefresh},
+    {Engine::FirebirdServer, true, Command::PageChangeWithLine, "KilledThenPageChangeWithALine",
+     kSaveTables, kCloseRefresh},
+    {Engine::FirebirdServer, false, Command::Switch, "EndedThenSwitch", kSaveInGrid, kCloseRefresh},
+    {Engine::FirebirdServer, true, Command::WindowManagerClose, "KilledThenWindowManagerClose",
+     kSaveInGrid, nullptr},
+    {Engine::MariaDB, true, Command::PageChange, "KilledThenPageChange", kRecompute, kCloseRefresh},
+    {Engine::MariaDB, false, Command::PageChangeWithLine, "EndedThenPageChangeWithALine",
+     kSaveTables, kCloseRefresh},
+    {Engine::MariaDB, true, Command::Switch, "KilledThenSwitch", kSaveInGrid, kCloseRefresh},
+    {Engine::MariaDB, false, Command::WindowManagerClose, "EndedThenWindowManagerClose",
+     kSaveInGrid, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ServerOutageOnACommand, ::testing::ValuesIn(kCommandCases),
+                         commandCaseName);
 
 } // namespace

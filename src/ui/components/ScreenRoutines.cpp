@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "data/ModuleState.h"
+#include "data/TDataModule1.h"
 #include "data/Totals.h"
 #include "db/DataSet.h"
 #include "db/DataSource.h"
@@ -88,20 +89,20 @@ void dropEmptyLine(QWidget* control)
 
 // ---- PostActiveControl
 
-void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
+bool PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
 {
     if (!control)
-        return;
+        return true;
     // Exactly these classes: a control derived from them (the sum-line edit)
     // is left alone.
     const std::type_info& cls = typeid(*control);
     auto* grid = cls == typeid(DBGrid) ? static_cast<DBGrid*>(control) : nullptr;
     auto* edit = cls == typeid(DBEdit) ? static_cast<DBEdit*>(control) : nullptr;
     if (!grid && !edit)
-        return;
+        return true;
     db::DataSet* ds = grid ? grid->dataSet() : edit->dataSet();
     if (!ds)
-        return;
+        return true;
     try {
         // What was typed but not yet handed to a field belongs to the row.
         if (grid)
@@ -114,7 +115,7 @@ void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
             // caller that this table was the one in use.
             if (ds->isEmpty()) {
                 tableName = ds->objectName();
-                return;
+                return true;
             }
             ds->edit();
         }
@@ -131,21 +132,28 @@ void PostActiveControl(QWidget* control, bool postWanted, QString& tableName)
     } catch (const std::exception& e) {
         warningBox(QStringLiteral("Fout in PostActiveControl: ") + control->objectName() +
                    QStringLiteral("\n") + messageOf(e));
+        return false;
     }
+    return true;
 }
 
-void BewaarEnBereken(QWidget* activeControl)
+bool BewaarEnBereken(QWidget* activeControl)
 {
     QString tableName;
-    PostActiveControl(activeControl, true, tableName);
+    // A save that failed because the connection is lost was said in its
+    // box; the recomputation would only meet the loss again.
+    if (!PostActiveControl(activeControl, true, tableName) && data::DataModule1 &&
+        data::DataModule1->connectionLost())
+        return false;
     // The grid was the active control: its line is saved (or the list is
     // empty and nothing needed saving), and the totals are recomputed
     // whatever changed before, as the post of that line would have made
     // sure of.
     if (tableName == QLatin1String("Tbl_Ontv")) {
         data::GeenWijzigingen = false;
-        data::BerekenTotalen();
+        return data::BerekenTotalen();
     }
+    return true;
 }
 
 // ---- PasKolommenAan

@@ -45,13 +45,16 @@ void dropEmptyLine(QWidget* control);
 // browsed row is posted unchanged. An empty list, or a new line nobody typed
 // in, gets no empty line stored; the name is still set. Failure: warning box
 // "Fout in PostActiveControl: " + control name + "\n" + message; `tableName`
-// keeps its value then.
-void PostActiveControl(QWidget* control, bool postWanted, QString& tableName);
+// keeps its value then, and false is returned.
+bool PostActiveControl(QWidget* control, bool postWanted, QString& tableName);
 
 // PostActiveControl on `activeControl`; when that named Tbl_Ontv (the entry
 // grid was active, also with an empty list) the recomputation
-// data::BerekenTotalen runs, GeenWijzigingen or not.
-void BewaarEnBereken(QWidget* activeControl);
+// data::BerekenTotalen runs, GeenWijzigingen or not. Not when the save failed
+// because the connection is lost (data::TDataModule1::connectionLost). False
+// when a step failed because of such a loss: the failure was shown, and the
+// caller's own database steps would meet it again.
+bool BewaarEnBereken(QWidget* activeControl);
 
 // What PasKolommenAan needs to know of a grid.
 struct ColumnFit

@@ -173,8 +173,13 @@ void TFrm_Hoofd::FormShow()
 
 void TFrm_Hoofd::OpenTabellen()
 {
-    m_declarationMissing =
-        !data::DataModule1->openDeclaration(data::HuidigeAangever, data::AangifteID);
+    setDeclarationMissing(
+        !data::DataModule1->openDeclaration(data::HuidigeAangever, data::AangifteID));
+}
+
+void TFrm_Hoofd::setDeclarationMissing(bool missing)
+{
+    m_declarationMissing = missing;
     ui::DBGrid::Options options = DBGrid_OntvRente->options();
     options.setFlag(ui::DBGrid::Editing, !m_declarationMissing);
     DBGrid_OntvRente->setOptions(options);
@@ -187,18 +192,18 @@ void TFrm_Hoofd::ToonAangever()
                                                            : colourOf(ui::KleurBelastingplichtige));
 }
 
-void TFrm_Hoofd::SluitTabellen()
+bool TFrm_Hoofd::SluitTabellen()
 {
     data::TDataModule1& dm = *data::DataModule1;
     // Each step reports its own failure and the next one still runs: the
     // tables are closed whatever happened before. Only a connection found
     // lost, and not to be made anew, or one that never opened, ends the
     // steps that need the database: each would meet the same failure and
-    // report it again, and wait for it.
-    const db::Connection& connection = *dm.QorIBConnection;
+    // report it again, and wait for it. A loss the command before the close
+    // met and said ends them before the first.
     ui::runGuarded([&] {
         try {
-            if (dm.Tbl_Ontv->active())
+            if (dm.Tbl_Ontv->active() && !m_lossMetInClose)
                 dm.Tbl_Ontv->refresh();
         } catch (const core::Abort&) {
             throw;
@@ -206,7 +211,7 @@ void TFrm_Hoofd::SluitTabellen()
             throw core::DatabaseError("Fout: Vernieuwen regels\n" + core::innermostMessage(e));
         }
     });
-    const bool databaseThere = connection.connected() && !connection.lost();
+    const bool databaseThere = !m_lossMetInClose && !dm.connectionLost();
     if (databaseThere)
         data::OpslaanTabellen();
     // After "Kan record niet vinden" or a failed link the current rows are
@@ -214,6 +219,7 @@ void TFrm_Hoofd::SluitTabellen()
     if (!m_declarationMissing && databaseThere)
         data::EindTotalen();
     ui::runGuarded([&] { dm.closeAllTables(); });
+    return databaseThere;
 }
 
 bool TFrm_Hoofd::saveLine()
@@ -273,20 +279,24 @@ void TFrm_Hoofd::closeEvent(QCloseEvent* event)
     // first; when it cannot be, the window stays open with the line in edit,
     // so that the user can correct it or drop it with Escape.
     bool goOn = false;
+    m_lossMetInClose = false;
     ui::runGuarded([&] {
         // A close the window did not start itself (F12, the menu) comes from
         // the window manager: the title bar's close button, Alt+F4. That is
         // a window-manager command, which saves and recomputes first.
         goOn = saveLine() && (m_closingByOwnCommand || WMSysCommand());
+        m_lossMetInClose = goOn && !m_closingByOwnCommand && m_sysCommandMetLoss;
     });
     if (!goOn) {
         event->ignore();
+        m_lossMetInClose = false;
         return;
     }
     m_inClose = true;
     FormClose();
     QDialog::closeEvent(event);
     m_inClose = false;
+    m_lossMetInClose = false;
     unbindDataControls();
 }
 
@@ -328,8 +338,16 @@ void TFrm_Hoofd::switchDeclarant(int declarant)
     if (!saveLine())
         return;
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    ui::BewaarEnBereken(ActiveControl());
-    SluitTabellen();
+    // A connection lost on the way was said in one box, and the steps after
+    // it would only meet it again: a loss while saving or recomputing keeps
+    // the declarant and its tables as they stand, one while closing them
+    // leaves the window without a declaration. F12 closes it either way.
+    if (!ui::BewaarEnBereken(ActiveControl()))
+        return;
+    if (!SluitTabellen()) {
+        setDeclarationMissing(true);
+        return;
+    }
     data::HuidigeAangever = declarant;
     OpenTabellen();
     ToonAangever();
@@ -355,9 +373,13 @@ void TFrm_Hoofd::SpeedButtonWisselVrouwClick()
 void TFrm_Hoofd::PageControl1Changing(int leaving)
 {
     ui::NoEmptyRecord(DBGrid_OntvRente);
-    data::OpslaanTabellen();
-    if (leaving == EntryPage)
-        data::BerekenTotalen();
+    // A save or recomputation that failed because the connection is lost
+    // said so in its box; the page stays (the line in edit, if any), as the
+    // totals the other page would show could not be brought up to date.
+    if (!data::OpslaanTabellen() && data::DataModule1->connectionLost())
+        throw core::Abort();
+    if (leaving == EntryPage && !data::BerekenTotalen())
+        throw core::Abort();
 }
 
 void TFrm_Hoofd::PageControl1Change()
@@ -390,18 +412,21 @@ void TFrm_Hoofd::PageControl1Change()
     }
 }
 
-void TFrm_Hoofd::choosePage(int target)
+bool TFrm_Hoofd::choosePage(int target)
 {
     if (target == PageControl1->currentIndex())
-        return;
+        return true;
     try {
         PageControl1Changing(PageControl1->currentIndex());
     } catch (const core::Abort&) {
-        return; // an untouched empty line could not be dropped: stay
+        // An untouched empty line could not be dropped, or the connection
+        // was found lost: stay.
+        return false;
     }
     m_changingPage = true;
     PageControl1->setCurrentIndex(target);
     m_changingPage = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- commands
@@ -451,13 +476,15 @@ void TFrm_Hoofd::SpeedButton3Click()
 
 bool TFrm_Hoofd::WMSysCommand()
 {
+    m_sysCommandMetLoss = false;
     if (m_inSysCommand || !data::DataModule1)
         return true;
     m_inSysCommand = true;
     bool goOn = true;
     try {
         ui::NoEmptyRecord(DBGrid_OntvRente);
-        ui::BewaarEnBereken(ActiveControl());
+        // A close that comes after would meet the same loss: it is said once.
+        m_sysCommandMetLoss = !ui::BewaarEnBereken(ActiveControl());
     } catch (const core::Abort&) {
         goOn = false;
     } catch (...) {

@@ -71,7 +71,9 @@ public:
 
     // The routines of the window.
     void OpenTabellen();
-    void SluitTabellen();
+    // Closes the tables; false when the connection is lost (found so here or
+    // in the command under way), so that the database steps were not tried.
+    bool SluitTabellen();
     void ToonAangever();
 
     // Handlers, public so that tests and the host-side driver can reach them.
@@ -175,6 +177,9 @@ private:
     // Key preview: the window sees each key before the focused control.
     bool FormKeyDown(QKeyEvent* event);
     void switchDeclarant(int declarant);
+    // No declaration open (its tables could not be opened or were closed):
+    // nothing of it is shown or editable, and a close writes nothing.
+    void setDeclarationMissing(bool missing);
     // Stores the line being edited (an untouched one is dropped); false,
     // with the failure shown, when it stays in edit.
     bool saveLine();
@@ -183,8 +188,9 @@ private:
     void closeByOwnCommand();
     // The control whose data is saved before a command.
     QWidget* ActiveControl();
-    // Selects a page the way the user does: the "changing" step first.
-    void choosePage(int target);
+    // Selects a page the way the user does: the "changing" step first. False
+    // when that step refused the change.
+    bool choosePage(int target);
     void DBEdit1Enter();
     void Memo_GerestitueerdeEnter();
 
@@ -193,6 +199,11 @@ private:
     bool m_inClose = false;
     bool m_closingByOwnCommand = false;
     bool m_inSysCommand = false;
+    // The last window-manager command met the connection lost, and said so.
+    bool m_sysCommandMetLoss = false;
+    // The window-manager command that a close runs first met the connection
+    // lost, and said so: the close's own database steps are not tried.
+    bool m_lossMetInClose = false;
     bool m_changingPage = false;
     int m_currentPage = 0;
     // The key previewed last (compared by address only) and the widget that

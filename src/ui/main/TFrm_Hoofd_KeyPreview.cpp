@@ -37,17 +37,18 @@ bool TFrm_Hoofd::FormKeyDown(QKeyEvent* event)
     case Qt::Key_Up:
         QTimer::singleShot(0, this, [this] { focusNextPrevChild(false); });
         break;
+    // A page change that was refused (a failure said in its box) takes the
+    // key: the grid would page on with the same line and meet the failure
+    // again.
     case Qt::Key_PageDown:
-        choosePage((PageControl1->currentIndex() + 1) % PageControl1->count());
-        break;
+        return !choosePage((PageControl1->currentIndex() + 1) % PageControl1->count());
     case Qt::Key_PageUp:
-        choosePage((PageControl1->currentIndex() + PageControl1->count() - 1) %
-                   PageControl1->count());
-        break;
+        return !choosePage((PageControl1->currentIndex() + PageControl1->count() - 1) %
+                           PageControl1->count());
     default:
         break;
     }
-    return false; // never swallowed
+    return false; // otherwise never swallowed
 }
 
 bool TFrm_Hoofd::eventFilter(QObject* watched, QEvent* event)
