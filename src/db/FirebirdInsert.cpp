@@ -503,14 +503,14 @@ bool FirebirdInsert::run(const QVariantList& binds, QVariant& key, StatementErro
     return true;
 }
 
-bool cancelFirebirdOperation(unsigned int* attachment)
+bool cancelFirebirdOperation(void* attachment)
 {
-    static_assert(std::is_same_v<isc_db_handle, unsigned int>);
     const Client* fb = client();
     if (!fb)
         return false;
     ISC_STATUS_ARRAY status;
-    return fb->cancelOperation(status, attachment, fb_cancel_abort) == 0;
+    return fb->cancelOperation(status, static_cast<isc_db_handle*>(attachment), fb_cancel_abort) ==
+           0;
 }
 
 } // namespace db
