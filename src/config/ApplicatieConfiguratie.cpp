@@ -54,10 +54,10 @@ std::string folderPart(const std::string& path)
 // The folder holding a file, without trailing separator.
 std::string folderOfFile(const std::string& path)
 {
-    std::string map = folderPart(path);
-    if (!map.empty() && map.back() == sep && map.size() > 1)
-        map.pop_back();
-    return map;
+    std::string folder = folderPart(path);
+    if (!folder.empty() && folder.back() == sep && folder.size() > 1)
+        folder.pop_back();
+    return folder;
 }
 
 std::string withoutOneSeparator(const std::string& path)
@@ -159,15 +159,15 @@ void TApplicatieConfiguratie::SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGeh
     const std::string& Value, const std::string& IniMapReden)
 {
     // On Linux the rules' trailing "\" is the path separator "/".
-    const std::string map = withoutOneSeparator(Value);
-    if (map == FApplIniMap)
+    const std::string folder = withoutOneSeparator(Value);
+    if (folder == FApplIniMap)
         return;
-    if (!m_services.folders.createFolders(map))
+    if (!m_services.folders.createFolders(folder))
         throw core::Exception("Kon bestemmingsmap voor het configuratiebestand niet aanmaken: " +
-                              map);
+                              folder);
     FApplIniMapReden = IniMapReden;
-    FApplIniMap = map;
-    FApplIni = (map.size() == 1 && map[0] == sep ? map : map + sep) + FConfigFileName;
+    FApplIniMap = folder;
+    FApplIni = (folder.size() == 1 && folder[0] == sep ? folder : folder + sep) + FConfigFileName;
     LeesApplIni();
 }
 
@@ -195,9 +195,9 @@ void TApplicatieConfiguratie::LeesApplIni()
 
 void TApplicatieConfiguratie::BewaarApplIniWijzigingen()
 {
-    const std::string map = folderOfFile(FApplIni);
-    if (!m_services.folders.createFolders(map))
-        throw core::Exception("Kan map voor configuratiebestand niet aanmaken: " + map);
+    const std::string folder = folderOfFile(FApplIni);
+    if (!m_services.folders.createFolders(folder))
+        throw core::Exception("Kan map voor configuratiebestand niet aanmaken: " + folder);
 
     // A password the stored form cannot hold is refused before anything is written.
     const std::string wachtwoord = FPassword.empty() ? std::string() : VerhulWachtwoord(FPassword);
@@ -284,15 +284,15 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
 
     // 1. A folder named on the command line must hold the file. The path is the value, a
     // separator and the file name, even when the value ends in a separator already.
-    if (const auto map = OpstartparameterWaarde("configsmap")) {
-        const std::string file = *map + sep + FConfigFileName;
+    if (const auto folder = OpstartparameterWaarde("configsmap")) {
+        const std::string file = *folder + sep + FConfigFileName;
         if (!folders.fileExists(file))
             throw core::Exception(
                 "Configuratiebestand bestaat niet in de map die als opstartparameter is "
                 "opgegeven: \r\n" +
                 file);
         SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
-            *map, "QorConfig gestart met opstartparameter \"-Configsmap\"");
+            *folder, "QorConfig gestart met opstartparameter \"-Configsmap\"");
         return;
     }
 
@@ -336,17 +336,17 @@ void TApplicatieConfiguratie::ZoekApplIniMap()
         const std::string withFolder =
             FBedrijfsnaam + sep + "IB" + yearText(FBelastingjaar) + sep + "Programma";
         FDriveLetters = std::make_unique<TDriveLetters>(withFolder, m_services.drives);
-        std::string resultaat;
-        std::string waarschuwing;
-        if (!FDriveLetters->DriveLettersOphalen(resultaat, waarschuwing))
-            throw core::Exception(resultaat);
+        std::string result;
+        std::string warning;
+        if (!FDriveLetters->DriveLettersOphalen(result, warning))
+            throw core::Exception(result);
         if (FDriveLetters->AantalQorSchijven() == 1) {
             // On Linux a drive's root is where its dosdevices entry points, not "L:\".
-            const std::string map =
+            const std::string folder =
                 m_services.drives.rootPath(FDriveLetters->GetQorSchijf(0)) + withFolder;
-            if (folders.fileExists(map + sep + FConfigFileName)) {
+            if (folders.fileExists(folder + sep + FConfigFileName)) {
                 SetApplIniMap_en_RedenWaaromIniUitPreciesDieMapGehaaldWordt(
-                    map, "Gevonden op enige schijf met een IB-programma-map van dit jaar.");
+                    folder, "Gevonden op enige schijf met een IB-programma-map van dit jaar.");
                 return;
             }
         }
@@ -391,9 +391,9 @@ void TApplicatieConfiguratie::SetFBNamedInstanceSetupMap(const std::string& v)
         throw core::Exception("Named instance-setupmap kan alleen ingesteld worden bij Firebird");
     if (v.empty())
         throw core::Exception("Lege nieuwe waarde niet toegestaan voor FBNamedInstanceSetupMap");
-    const std::string map = withoutOneSeparator(v);
-    checkStorable("FBNamedInstanceSetupMap", map);
-    FFBNamedInstanceSetupMap = map;
+    const std::string folder = withoutOneSeparator(v);
+    checkStorable("FBNamedInstanceSetupMap", folder);
+    FFBNamedInstanceSetupMap = folder;
     FPort = 3051;
 }
 
@@ -516,9 +516,9 @@ std::string TApplicatieConfiguratie::ApplIniNetwerkDefaultMap() const
     if (root.empty())
         return {};
     const std::string year = yearText(FBelastingjaar);
-    std::string map = root + "Qor" + sep + "IB" + year + sep + "Programma";
-    if (m_services.folders.fileExists(map + sep + FProgrammaNaam + year + exeSuffix))
-        return map;
+    std::string folder = root + "Qor" + sep + "IB" + year + sep + "Programma";
+    if (m_services.folders.fileExists(folder + sep + FProgrammaNaam + year + exeSuffix))
+        return folder;
     return {};
 }
 

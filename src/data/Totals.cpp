@@ -31,8 +31,8 @@ void runTotalsStatements(TDataModule1& dm, const QString& totalsTableName, std::
     for (int category = 1; category <= 4; ++category) {
         db::Query& q = *dm.Qry_Totalen;
         q.clearSql();
-        for (const QString& regel : totalsStatement(totalsTableName, category))
-            q.addSql(regel);
+        for (const QString& line : totalsStatement(totalsTableName, category))
+            q.addSql(line);
         q.setParam(QStringLiteral("IDD"), QVariant(qint64(declarationId)));
         q.setParam(QStringLiteral("IDNR"), QString::number(declarant));
         q.execute();
@@ -46,7 +46,7 @@ void runTotalsStatements(TDataModule1& dm, const QString& totalsTableName, std::
 // is lost.
 bool computeTotals(bool* lossMet = nullptr)
 {
-    bool gelukt = true;
+    bool succeeded = true;
     const auto failedByLoss = [lossMet] {
         const bool lost = DataModule1 && DataModule1->connectionLost();
         if (lost && lossMet)
@@ -57,15 +57,15 @@ bool computeTotals(bool* lossMet = nullptr)
         TDataModule1& dm = dataModule();
         if (!GeenWijzigingen) {
             // The three lists of the statement, in category order.
-            const QStringList doelen{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
-                                     QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
-            showProgress(0, int(doelen.size()));
+            const QStringList targets{QStringLiteral("T_CAT1"), QStringLiteral("T_CAT2"),
+                                      QStringLiteral("T_CAT3"), QStringLiteral("T_CAT4")};
+            showProgress(0, int(targets.size()));
             runTotalsStatements(dm, TotalenTabelNaam, HuidigeAangever, dm.declarationId(),
                                 [](int category) { showProgress(category); });
             dm.setLinesChangedSinceCalculation(false);
         }
     } catch (const std::exception& e) {
-        gelukt = false;
+        succeeded = false;
         showErrorMessage(QStringLiteral("Fout in berekening Gerestitueerde bedragen\n") +
                          message(e));
         // The refresh would meet the same loss and say it a second time.
@@ -91,19 +91,19 @@ bool computeTotals(bool* lossMet = nullptr)
         failedByLoss();
     }
     showProgress(0);
-    return gelukt;
+    return succeeded;
 }
 
 } // namespace
 
 qint64 sumOfCategories(qint64 cat1, qint64 cat2, qint64 cat3, qint64 cat4)
 {
-    qint64 som = cat1;
-    for (const qint64 bedrag : {cat2, cat3, cat4})
-        if (__builtin_add_overflow(som, bedrag, &som))
+    qint64 sum = cat1;
+    for (const qint64 amount : {cat2, cat3, cat4})
+        if (__builtin_add_overflow(sum, amount, &sum))
             throw core::RangeError("Het totaal van de categorieën past niet in een getal van 64 "
                                    "bits");
-    return som;
+    return sum;
 }
 
 QStringList totalsStatement(const QString& totalsTableName, int category)
@@ -116,12 +116,12 @@ QStringList totalsStatement(const QString& totalsTableName, int category)
                               "\"");
     if (category < 1 || category > 4)
         throw core::RangeError("Categorie buiten 1 tot 4");
-    const QString doel = QStringLiteral("T_CAT%1").arg(category);
-    const QString conditie = QStringLiteral("CAT = '%1'").arg(category);
-    return {QStringLiteral("UPDATE") + totalsTableName + QStringLiteral("SET ") + doel +
+    const QString target = QStringLiteral("T_CAT%1").arg(category);
+    const QString condition = QStringLiteral("CAT = '%1'").arg(category);
+    return {QStringLiteral("UPDATE") + totalsTableName + QStringLiteral("SET ") + target +
                 QStringLiteral(" = (SELECT SUM(") + QStringLiteral("BEDRAG") +
                 QStringLiteral(") FROM Ontvangen"),
-            QStringLiteral("WHERE ") + conditie +
+            QStringLiteral("WHERE ") + condition +
                 QStringLiteral(" AND ID = :IDD AND AANGEVER = :IDNR ) WHERE ID = :IDD")};
 }
 
@@ -167,23 +167,23 @@ void EindTotalen()
         if (dm.linesChangedSinceCalculation() && !GeenWijzigingen && !computeTotals())
             throw core::Exception(
                 "De totalen zijn niet herberekend; het eindtotaal is niet bijgewerkt");
-        db::Table* eind = HuidigeAangever == 1   ? dm.Tbl_B_EindTotalen
-                          : HuidigeAangever == 2 ? dm.Tbl_P_EindTotalen
-                                                 : nullptr;
-        if (!eind)
+        db::Table* endTotals = HuidigeAangever == 1   ? dm.Tbl_B_EindTotalen
+                               : HuidigeAangever == 2 ? dm.Tbl_P_EindTotalen
+                                                      : nullptr;
+        if (!endTotals)
             return;
-        db::Field* doel = HuidigeAangever == 1 ? dm.Tbl_B_EindTotalenGERESTITUEERDE
-                                               : dm.Tbl_P_EindTotalenGERESTITUEERDE;
+        db::Field* target = HuidigeAangever == 1 ? dm.Tbl_B_EindTotalenGERESTITUEERDE
+                                                 : dm.Tbl_P_EindTotalenGERESTITUEERDE;
         // Without an open totals row there is no total to copy: a closed
         // table must not write 0 over the stored end total.
         if (!dm.Tbl_Totalen->active())
             throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
-        if (!eind->active())
-            throw core::DatabaseError(eind->objectName().toStdString() +
+        if (!endTotals->active())
+            throw core::DatabaseError(endTotals->objectName().toStdString() +
                                       ": de eindtotalen van de aangifte zijn niet geopend");
-        const QString tabel = eind->tableName();
-        if (!db::Connection::isPlainIdentifier(tabel))
-            throw core::DatabaseError("Onverwachte eindtotalentabel: " + tabel.toStdString());
+        const QString table = endTotals->tableName();
+        if (!db::Connection::isPlainIdentifier(table))
+            throw core::DatabaseError("Onverwachte eindtotalentabel: " + table.toStdString());
         // What the table showed since the declaration was opened may be old:
         // another workstation may have made the row meanwhile. So the row is
         // not edited through the table but written by statements, in one
@@ -191,7 +191,7 @@ void EindTotalen()
         // the declaration gets the total (also rows stored twice before), and
         // a row is made only when the declaration has none, also when
         // another workstation closes at the same moment.
-        underDeclarationLock(*eind, dm.declarationId(), [&] {
+        underDeclarationLock(*endTotals, dm.declarationId(), [&] {
             // The totals row as it is stored now: another host may have
             // recomputed it since it was read, and an unsaved row is no
             // totals row.
@@ -200,24 +200,24 @@ void EindTotalen()
                 throw core::DatabaseError("Tbl_Totalen: er is geen totalenregel");
             // Summed here again, so that a sum beyond 64 bits stops the copy
             // instead of writing an empty CALC_TOTAAL as 0.
-            const qint64 totaal = sumOfCategories(
+            const qint64 total = sumOfCategories(
                 dm.Tbl_TotalenT_CAT1->asLargeInt(), dm.Tbl_TotalenT_CAT2->asLargeInt(),
                 dm.Tbl_TotalenT_CAT3->asLargeInt(), dm.Tbl_TotalenT_CAT4->asLargeInt());
             db::Query& q = *dm.Qry_Totalen;
-            const QString kolom = doel->fieldName();
+            const QString column = target->fieldName();
             q.setSql(
-                {QStringLiteral("UPDATE %1 SET %2 = :TOTAAL WHERE ID = :IDD").arg(tabel, kolom)});
-            q.setParam(QStringLiteral("TOTAAL"), QVariant(totaal));
+                {QStringLiteral("UPDATE %1 SET %2 = :TOTAAL WHERE ID = :IDD").arg(table, column)});
+            q.setParam(QStringLiteral("TOTAAL"), QVariant(total));
             q.setParam(QStringLiteral("IDD"), QVariant(qint64(dm.declarationId())));
             if (q.execute() > 0)
                 return;
             q.setSql({QStringLiteral("INSERT INTO %1 (ID, %2) VALUES (:IDD, :TOTAAL)")
-                          .arg(tabel, kolom)});
-            q.setParam(QStringLiteral("TOTAAL"), QVariant(totaal));
+                          .arg(table, column)});
+            q.setParam(QStringLiteral("TOTAAL"), QVariant(total));
             q.setParam(QStringLiteral("IDD"), QVariant(qint64(dm.declarationId())));
             q.execute();
         });
-        eind->refresh();
+        endTotals->refresh();
     } catch (const std::exception& e) {
         showErrorMessage(QStringLiteral("Fout: EindTotalen\n") + message(e));
     }

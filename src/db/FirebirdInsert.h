@@ -49,10 +49,12 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// Cancels what the attachment `attachment` (an isc_db_handle*, whose type
-// differs between the client's platforms) is waiting for, as
-// fb_cancel_operation with fb_cancel_abort does, from any thread; false when
-// the client library is not loaded or refused it.
+// Cancels what the attachment is waiting for, as fb_cancel_operation with
+// fb_cancel_abort does, from any thread; false when the client library is
+// not loaded or refused it. `attachment` points to the attachment's
+// isc_db_handle, whose type differs by platform (an unsigned int on 64-bit
+// Linux, a pointer on 32-bit Windows), so this header need not include the
+// client's.
 bool cancelFirebirdOperation(void* attachment);
 
 } // namespace db

@@ -19,7 +19,7 @@
 namespace ui {
 namespace {
 
-const QString kBedrag = QStringLiteral("BEDRAG");
+const QString AmountField = QStringLiteral("BEDRAG");
 
 QFont msSansSerif(int pixelHeight, bool bold)
 {
@@ -29,11 +29,11 @@ QFont msSansSerif(int pixelHeight, bool bold)
 // An exact quotient made whole by moving away from zero. The widths are
 // computed in integers so that, say, 14 * 50 / 100 is exactly 7, which a
 // floating-point product could land just above.
-int divideAwayFromZero(long long teller, long long noemer)
+int divideAwayFromZero(long long numerator, long long denominator)
 {
-    long long quotient = teller / noemer;
-    if (teller % noemer != 0)
-        quotient += (teller < 0) != (noemer < 0) ? -1 : 1;
+    long long quotient = numerator / denominator;
+    if (numerator % denominator != 0)
+        quotient += (numerator < 0) != (denominator < 0) ? -1 : 1;
     return int(quotient);
 }
 
@@ -58,15 +58,15 @@ ui::DBGrid* EntryGrid::createGrid(QWidget* parent)
                      ui::DBGrid::CancelOnExit);
     grid->setFont(msSansSerif(13, true));
     grid->setTitleColor(KleurAchtergrond);
-    ui::DBGridColumn cat{QStringLiteral("CAT"), QStringLiteral("CAT"),
-                         Qt::AlignLeft | Qt::AlignVCenter, msSansSerif(12, true),
-                         QColor(Qt::white)};
-    ui::DBGridColumn omschrijving{QStringLiteral("OMSCHRIJVING"), QStringLiteral("OMSCHRIJVING"),
-                                  Qt::AlignLeft | Qt::AlignVCenter, msSansSerif(11, true),
-                                  QColor(Qt::white)};
-    ui::DBGridColumn bedrag{kBedrag, kBedrag, Qt::AlignRight | Qt::AlignVCenter,
-                            msSansSerif(11, true), QColor(Qt::white)};
-    grid->setColumns({cat, omschrijving, bedrag});
+    ui::DBGridColumn categoryColumn{QStringLiteral("CAT"), QStringLiteral("CAT"),
+                                    Qt::AlignLeft | Qt::AlignVCenter, msSansSerif(12, true),
+                                    QColor(Qt::white)};
+    ui::DBGridColumn descriptionColumn{
+        QStringLiteral("OMSCHRIJVING"), QStringLiteral("OMSCHRIJVING"),
+        Qt::AlignLeft | Qt::AlignVCenter, msSansSerif(11, true), QColor(Qt::white)};
+    ui::DBGridColumn amountColumn{AmountField, AmountField, Qt::AlignRight | Qt::AlignVCenter,
+                                  msSansSerif(11, true), QColor(Qt::white)};
+    grid->setColumns({categoryColumn, descriptionColumn, amountColumn});
     grid->setColumnWidth(1, 522);
     grid->setColumnWidth(2, 64);
     grid->confirmDelete = [] { return ui::confirmBox(QStringLiteral("Regel verwijderen?")); };
@@ -138,17 +138,17 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
 
 void EntryGrid::DBGrid_OntvRenteEnter()
 {
-    db::DataSet* tblOntv = m_grid->dataSet();
-    if (tblOntv && tblOntv->active())
-        tblOntv->last();
+    db::DataSet* lines = m_grid->dataSet();
+    if (lines && lines->active())
+        lines->last();
 }
 
 void EntryGrid::DBGrid_OntvRenteExit()
 {
     m_grid->viewport()->repaint();
-    db::DataSet* tblOntv = m_grid->dataSet();
-    if (tblOntv && tblOntv->active())
-        tblOntv->refresh();
+    db::DataSet* lines = m_grid->dataSet();
+    if (lines && lines->active())
+        lines->refresh();
 }
 
 void EntryGrid::setMessageSetter(MessageSetter setter)
@@ -171,9 +171,9 @@ bool EntryGrid::isListEmpty() const
     return ds && ds->active() && ds->state() == db::DataSetState::Browse && ds->recordCount() == 0;
 }
 
-void EntryGrid::setReason(const QString& reden)
+void EntryGrid::setReason(const QString& reason)
 {
-    m_reason = reden;
+    m_reason = reason;
     showMessage();
 }
 
@@ -211,11 +211,11 @@ void EntryGrid::DBGrid_OntvRenteKeyDown(int key, Qt::KeyboardModifiers modifiers
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     if (m_grid->selectedIndex() + 1 == m_grid->columnCount()) {
-        db::DataSet* tblOntv = m_grid->dataSet();
-        if (tblOntv && tblOntv->active()) {
+        db::DataSet* lines = m_grid->dataSet();
+        if (lines && lines->active()) {
             // The cell's text belongs to the line that the append posts.
             m_grid->updateData();
-            tblOntv->append();
+            lines->append();
         }
     } else {
         m_grid->setSelectedIndex(m_grid->selectedIndex() + 1);
@@ -227,14 +227,14 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
     const int column = m_grid->selectedIndex();
     if (m_setPanelText)
         m_setPanelText(1, columnName(column));
-    const QString reden = refusedKeyReason(column, key);
+    const QString reason = refusedKeyReason(column, key);
     if (column == 0 && !(key == QChar(8) || key == QLatin1Char('1') || key == QLatin1Char('2') ||
                          key == QLatin1Char('4')))
         key = QChar(0);
     // Amounts are whole euros: a comma or full stop is taken into the cell,
     // so that the amount field refuses "12,50" instead of it becoming 1250.
-    const bool scheiding = key == QLatin1Char(',') || key == QLatin1Char('.');
-    if (column == 0 || (column == 2 && !scheiding))
+    const bool separator = key == QLatin1Char(',') || key == QLatin1Char('.');
+    if (column == 0 || (column == 2 && !separator))
         ui::FilterCijferToets(key);
     // Negative amounts count (they are summed and shown red), but a minus
     // sign stands only where the number starts.
@@ -251,8 +251,8 @@ void EntryGrid::DBGrid_OntvRenteKeyPress(QChar& key)
             return;
         }
     }
-    if (!reden.isEmpty())
-        setReason(reden);
+    if (!reason.isEmpty())
+        setReason(reason);
 }
 
 void EntryGrid::DBGrid_OntvRentePaste(QString& text)
@@ -287,16 +287,16 @@ void EntryGrid::DBGrid_OntvRenteDrawColumnCell(const ui::DBGridCell& cell,
             m_memo->setPlainText(text);
     }
 
-    const QVariant bedrag = cell.value ? cell.value(kBedrag) : QVariant();
-    if (!bedrag.isNull() && bedrag.toLongLong() < 0 &&
-        cell.fieldName.compare(kBedrag, Qt::CaseInsensitive) == 0)
+    const QVariant amount = cell.value ? cell.value(AmountField) : QVariant();
+    if (!amount.isNull() && amount.toLongLong() < 0 &&
+        cell.fieldName.compare(AmountField, Qt::CaseInsensitive) == 0)
         colors.text = QColor(255, 0, 0);
 
     const bool editing = isEditing(m_grid->dataSet());
-    const QColor huidigeRegel = editing ? QColor(192, 192, 192) : KleurHuidigeRegel;
-    const QColor huidigeCel = editing ? QColor(128, 128, 128) : KleurHuidigeCel;
+    const QColor currentRowColour = editing ? QColor(192, 192, 192) : KleurHuidigeRegel;
+    const QColor currentCellColour = editing ? QColor(128, 128, 128) : KleurHuidigeCel;
     if (cell.currentRow) {
-        colors.background = cell.focusedCell ? huidigeCel : huidigeRegel;
+        colors.background = cell.focusedCell ? currentCellColour : currentRowColour;
         // White on the blues; on silver white reads at about 1.8:1, black
         // at about 10:1.
         colors.text = editing ? QColor(0, 0, 0) : QColor(255, 255, 255);
@@ -353,17 +353,17 @@ QStringList EntryGrid::memoLines(int column)
 
 QString EntryGrid::refusedKeyReason(int column, QChar key)
 {
-    const QString kies = QStringLiteral("kies 1, 2 of 4");
+    const QString choose = QStringLiteral("kies 1, 2 of 4");
     if (key == QChar(8))
         return {};
     if (column == 0) {
         if (key == QLatin1Char('1') || key == QLatin1Char('2') || key == QLatin1Char('4'))
             return {};
         if (key == QLatin1Char('3'))
-            return QStringLiteral("Categorie 3 is vervallen; ") + kies;
+            return QStringLiteral("Categorie 3 is vervallen; ") + choose;
         if (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
-            return QStringLiteral("Categorie %1 bestaat niet; ").arg(key) + kies;
-        return QStringLiteral("Categorie: ") + kies;
+            return QStringLiteral("Categorie %1 bestaat niet; ").arg(key) + choose;
+        return QStringLiteral("Categorie: ") + choose;
     }
     if (column == 2) {
         QChar filtered = key;
@@ -380,14 +380,14 @@ QString EntryGrid::refusedAmountReason(const QString& text)
     const QString t = text.trimmed();
     if (t.contains(QLatin1Char(',')) || t.contains(QLatin1Char('.')))
         return QStringLiteral("Alleen hele euro's, zonder komma of punt");
-    bool cijfers = !t.isEmpty();
-    for (qsizetype i = 0; i < t.size() && cijfers; ++i) {
+    bool digitsOnly = !t.isEmpty();
+    for (qsizetype i = 0; i < t.size() && digitsOnly; ++i) {
         const QChar c = t.at(i);
-        cijfers = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                  (i == 0 && t.size() > 1 && (c == QLatin1Char('-') || c == QLatin1Char('+')));
+        digitsOnly = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                     (i == 0 && t.size() > 1 && (c == QLatin1Char('-') || c == QLatin1Char('+')));
     }
     // Only digits, yet refused: beyond what 64 bits hold.
-    if (cijfers)
+    if (digitsOnly)
         return QStringLiteral("Bedrag te groot");
     return QStringLiteral("Geen geldig bedrag; typ hele euro's, zoals 1250 of -250");
 }

@@ -110,7 +110,7 @@ private:
     QPointer<QPlainTextEdit> m_memo;
     PanelTextSetter m_setPanelText;
 
-    void setReason(const QString& reden);
+    void setReason(const QString& reason);
     void showMessage();
     bool isListEmpty() const;
     // Whether a minus typed now stands where the amount starts: at its

@@ -83,25 +83,25 @@ void TFrm_Hoofd::FormCreate()
     // route the module installed when it loaded (ui::installWindowWiring).
     // What a routine could not do (no calculator, no help file) is said in
     // the status bar of the page shown.
-    ui::setMessageReceiver([venster = QPointer<TFrm_Hoofd>(this)](const QString& text) {
-        if (!venster)
+    ui::setMessageReceiver([form = QPointer<TFrm_Hoofd>(this)](const QString& text) {
+        if (!form)
             return;
-        ui::TAdvStatusBar* bar = venster->PageControl1->currentIndex() == EntryPage
-                                     ? venster->StatusBar_Ontv
-                                     : venster->StatusBar_Overzicht;
-        if (auto* melding = bar->findChild<ui::StatusMessage*>())
-            melding->showTemporarily(text);
+        ui::TAdvStatusBar* bar = form->PageControl1->currentIndex() == EntryPage
+                                     ? form->StatusBar_Ontv
+                                     : form->StatusBar_Overzicht;
+        if (auto* message = bar->findChild<ui::StatusMessage*>())
+            message->showTemporarily(text);
     });
     // Setting the application's icon tells every window about it, and the
     // windows of all earlier calls stay until unload: it is set again only
     // when another icon stands there.
-    static qint64 gezetIcoon = 0;
-    const QIcon icoon = ui::applicationIcon();
-    if (gezetIcoon == 0 || QApplication::windowIcon().cacheKey() != gezetIcoon) {
-        QApplication::setWindowIcon(icoon);
-        gezetIcoon = QApplication::windowIcon().cacheKey();
+    static qint64 iconKeySet = 0;
+    const QIcon icon = ui::applicationIcon();
+    if (iconKeySet == 0 || QApplication::windowIcon().cacheKey() != iconKeySet) {
+        QApplication::setWindowIcon(icon);
+        iconKeySet = QApplication::windowIcon().cacheKey();
     }
-    setWindowIcon(icoon);
+    setWindowIcon(icon);
     ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
     setMenuStyle();
 }
@@ -160,10 +160,10 @@ void TFrm_Hoofd::FormShow()
     m_changingPage = false;
     OpenTabellen();
     ToonAangever();
-    db::Table* belastingplichtige = tableOf(&data::TDataModule1::Tbl_Belastingplichtige);
+    db::Table* taxpayer = tableOf(&data::TDataModule1::Tbl_Belastingplichtige);
     const bool partner =
-        !m_declarationMissing && belastingplichtige && belastingplichtige->active() &&
-        belastingplichtige->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
+        !m_declarationMissing && taxpayer && taxpayer->active() &&
+        taxpayer->fieldByName(QStringLiteral("FISCAAL_PARTNER"))->asString().trimmed() ==
             QLatin1String("J");
     SpeedButtonWisselVrouw->setEnabled(partner);
     DBGrid_OntvRente->setFocus();
@@ -224,14 +224,14 @@ bool TFrm_Hoofd::SluitTabellen()
 
 bool TFrm_Hoofd::saveLine()
 {
-    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
-    if (!ontv || !ontv->active())
+    db::Table* lines = tableOf(&data::TDataModule1::Tbl_Ontv);
+    if (!lines || !lines->active())
         return true;
     try {
         ui::dropEmptyLine(DBGrid_OntvRente);
         // What the cell editor holds is written first; a modified line is
         // posted, an untouched one dropped.
-        ontv->checkBrowseMode();
+        lines->checkBrowseMode();
     } catch (const core::Abort&) {
         return false;
     } catch (const std::exception& e) {
@@ -239,7 +239,7 @@ bool TFrm_Hoofd::saveLine()
                      QString::fromStdString(core::innermostMessage(e)));
         return false;
     }
-    return !ontv->editing();
+    return !lines->editing();
 }
 
 void TFrm_Hoofd::reject()
@@ -389,21 +389,21 @@ void TFrm_Hoofd::PageControl1Change()
         if (PageControl1->currentIndex() == EntryPage) {
             setWindowTitle(QStringLiteral("Gerestitueerde bedragen"));
             DBGrid_OntvRente->setFocus();
-            if (db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv); ontv && ontv->active())
-                ontv->last();
+            if (db::Table* lines = tableOf(&data::TDataModule1::Tbl_Ontv); lines && lines->active())
+                lines->last();
         } else {
             setWindowTitle(QStringLiteral("Overzicht Gerestitueerde bedragen"));
             PageControl1->setFocus();
             // A totals row whose sum does not fit 64 bits has no total (the
             // recomputation said so): it is not shown as 0.
-            db::Table* totalen = tableOf(&data::TDataModule1::Tbl_Totalen);
-            const bool somTeGroot = totalen && totalen->active() && !totalen->isEmpty() &&
-                                    data::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
+            db::Table* totals = tableOf(&data::TDataModule1::Tbl_Totalen);
+            const bool sumTooLarge = totals && totals->active() && !totals->isEmpty() &&
+                                     data::DataModule1->Tbl_TotalenCALC_TOTAAL->isNull();
             for (QLineEdit* edit :
                  {static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit2),
                   static_cast<QLineEdit*>(DBEdit6), static_cast<QLineEdit*>(DBLineEdit1),
                   static_cast<QLineEdit*>(DBEdit5)})
-                if (edit->text().isEmpty() && !(edit == DBEdit5 && somTeGroot))
+                if (edit->text().isEmpty() && !(edit == DBEdit5 && sumTooLarge))
                     edit->setText(QStringLiteral("0"));
         }
     } catch (const std::exception& e) {
@@ -433,11 +433,11 @@ bool TFrm_Hoofd::choosePage(int target)
 
 void TFrm_Hoofd::Nieuw1Click()
 {
-    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
-    if (PageControl1->currentIndex() != EntryPage || !ontv || !ontv->active() || ontv->editing() ||
-        m_declarationMissing)
+    db::Table* lines = tableOf(&data::TDataModule1::Tbl_Ontv);
+    if (PageControl1->currentIndex() != EntryPage || !lines || !lines->active() ||
+        lines->editing() || m_declarationMissing)
         return;
-    ontv->append();
+    lines->append();
 }
 
 void TFrm_Hoofd::Afsluiten1Click()
@@ -458,15 +458,15 @@ void TFrm_Hoofd::SpeedButton1Click()
 
 void TFrm_Hoofd::SpeedButton2Click()
 {
-    db::Table* ontv = tableOf(&data::TDataModule1::Tbl_Ontv);
-    if (PageControl1->currentIndex() != EntryPage || !ontv || !ontv->active() ||
-        ontv->recordCount() == 0 || m_declarationMissing)
+    db::Table* lines = tableOf(&data::TDataModule1::Tbl_Ontv);
+    if (PageControl1->currentIndex() != EntryPage || !lines || !lines->active() ||
+        lines->recordCount() == 0 || m_declarationMissing)
         return;
     // What was typed in the cell belongs to the line being deleted: left in
     // the editor it would land on the line that becomes current.
     DBGrid_OntvRente->cancelEditor();
-    ontv->remove();
-    ontv->refresh();
+    lines->remove();
+    lines->refresh();
 }
 
 void TFrm_Hoofd::SpeedButton3Click()

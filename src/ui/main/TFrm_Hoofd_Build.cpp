@@ -57,9 +57,9 @@ namespace ui {
 
 namespace build {
 
-QColor colourOf(std::uint32_t waarde)
+QColor colourOf(std::uint32_t value)
 {
-    return ui::colourFromValue(waarde);
+    return ui::colourFromValue(value);
 }
 
 void setBackground(QWidget* widget, const QColor& colour)
@@ -186,10 +186,10 @@ void TFrm_Hoofd::buildWindow()
     buildToolBar();
     layout->addWidget(ToolBar);
 
-    auto* paginas = new PageTabWidget(this);
-    m_tabBar = new ui::FixedWidthTabBar(paginas);
-    paginas->setTabBar(m_tabBar);
-    PageControl1 = paginas;
+    auto* pages = new PageTabWidget(this);
+    m_tabBar = new ui::FixedWidthTabBar(pages);
+    pages->setTabBar(m_tabBar);
+    PageControl1 = pages;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::South);
     // Not a tab stop, but it holds the focus on the overview page.
@@ -234,31 +234,31 @@ void TFrm_Hoofd::buildToolBar()
     ToolBar = new GradientToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setFixedHeight(43);
-    struct Knop
+    struct ButtonSpec
     {
         QToolButton** button;
         const char* name;
-        ui::ToolBarPicture plaatje;
+        ui::ToolBarPicture picture;
         int left;
     };
-    const Knop knoppen[] = {
+    const ButtonSpec buttonSpecs[] = {
         {&SpeedButton1, "SpeedButton1", ui::ToolBarPicture::Euro, 0},
         {&SpeedButton2, "SpeedButton2", ui::ToolBarPicture::Bin, 40},
         {&SpeedButton3, "SpeedButton3", ui::ToolBarPicture::Calculator, 80},
         {&SpeedButtonWisselMan, "SpeedButtonWisselMan", ui::ToolBarPicture::Man, 120},
         {&SpeedButtonWisselVrouw, "SpeedButtonWisselVrouw", ui::ToolBarPicture::Woman, 160},
     };
-    for (const Knop& knop : knoppen) {
+    for (const ButtonSpec& spec : buttonSpecs) {
         auto* button = new QToolButton(ToolBar);
-        button->setObjectName(QString::fromLatin1(knop.name));
+        button->setObjectName(QString::fromLatin1(spec.name));
         // The edge lines lie outside the toolbar's client area, where the
         // buttons' places count from: 39 high, they fill it.
-        button->setGeometry(GradientToolBar::Edge + knop.left, GradientToolBar::Edge, 40, 39);
+        button->setGeometry(GradientToolBar::Edge + spec.left, GradientToolBar::Edge, 40, 39);
         button->setFocusPolicy(Qt::NoFocus);
-        const QPixmap picture = ui::toolBarPicture(knop.plaatje);
+        const QPixmap picture = ui::toolBarPicture(spec.picture);
         button->setIcon(QIcon(picture));
         button->setIconSize(picture.size());
-        *knop.button = button;
+        *spec.button = button;
     }
     // What each picture stands for, in words.
     SpeedButton1->setToolTip(QStringLiteral("Eurocalculator"));
@@ -304,9 +304,9 @@ void TFrm_Hoofd::buildEntryPage()
         this);
     // Why a key or value was refused, or what to do with an empty list,
     // where the idle progress bar stands.
-    auto* melding = new ui::StatusMessage(StatusBar_Ontv, ProgressBar_Ontvangen);
-    melding->setObjectName(QStringLiteral("Melding_Ontv"));
-    m_entryGrid->setMessageSetter([melding](const QString& text) { melding->setMessage(text); });
+    auto* message = new ui::StatusMessage(StatusBar_Ontv, ProgressBar_Ontvangen);
+    message->setObjectName(QStringLiteral("Melding_Ontv"));
+    m_entryGrid->setMessageSetter([message](const QString& text) { message->setMessage(text); });
 
     PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
 }
@@ -336,40 +336,40 @@ void TFrm_Hoofd::buildOverviewPage()
     setBackground(Panel_Overzicht, colourOf(ui::KleurAchtergrond));
     layout->addWidget(Panel_Overzicht, 1);
 
-    struct Rij
+    struct Row
     {
         int top;
         QLabel** label;
-        const char* labelNaam;
+        const char* labelName;
         const char* caption;
         int labelWidth;
         QColor colour;
     };
-    const QColor geel = colourOf(ui::ColourYellow);
-    const Rij rijen[] = {
+    const QColor yellow = colourOf(ui::ColourYellow);
+    const Row rows[] = {
         {16, &Label4, "Label4", "Alimentatie, uitgaven monumentenpand   ", 283, Qt::white},
         {46, &Label5, "Label5", "Premies arbeidongeschiktheid   ", 224, Qt::white},
         {76, &Label1, "Label1", "WAZ premies   ", 106, Qt::white},
         {106, &Label8, "Label8", "Negatieve UIV   ", 114, Qt::white},
-        {136, &Label6, "Label6", "Totaal gerestitueerde   ", 169, geel},
+        {136, &Label6, "Label6", "Totaal gerestitueerde   ", 169, yellow},
     };
-    for (const Rij& rij : rijen) {
-        auto* label = new QLabel(QString::fromLatin1(rij.caption), Panel_Overzicht);
-        label->setObjectName(QString::fromLatin1(rij.labelNaam));
+    for (const Row& row : rows) {
+        auto* label = new QLabel(QString::fromLatin1(row.caption), Panel_Overzicht);
+        label->setObjectName(QString::fromLatin1(row.labelName));
         label->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
-        // Sized to the caption, as designed (rij.labelWidth with the designed
+        // Sized to the caption, as designed (row.labelWidth with the designed
         // face); another face needs another width.
-        label->setGeometry(16, rij.top, std::max(rij.labelWidth, label->sizeHint().width()), 16);
-        setTextColour(label, rij.colour);
-        *rij.label = label;
+        label->setGeometry(16, row.top, std::max(row.labelWidth, label->sizeHint().width()), 16);
+        setTextColour(label, row.colour);
+        *row.label = label;
     }
 
-    const QFont waardeFont = ui::designedFont(QStringLiteral("Courier New"), 15, true);
-    auto maakWaarde = [&](QLineEdit* edit, const char* name, int top, int left, int width,
-                          const QColor& colour, bool readOnly) {
+    const QFont valueFont = ui::designedFont(QStringLiteral("Courier New"), 15, true);
+    auto makeValue = [&](QLineEdit* edit, const char* name, int top, int left, int width,
+                         const QColor& colour, bool readOnly) {
         edit->setObjectName(QString::fromLatin1(name));
         edit->setGeometry(left, top, width, 21);
-        edit->setFont(waardeFont);
+        edit->setFont(valueFont);
         edit->setFrame(false);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setReadOnly(readOnly);
@@ -377,30 +377,29 @@ void TFrm_Hoofd::buildOverviewPage()
         setTextColour(edit, colour);
     };
     DBEdit1 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit1, "DBEdit1", 16, 642, 90, Qt::white, true);
+    makeValue(DBEdit1, "DBEdit1", 16, 642, 90, Qt::white, true);
     DBEdit2 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit2, "DBEdit2", 46, 642, 90, Qt::white, true);
+    makeValue(DBEdit2, "DBEdit2", 46, 642, 90, Qt::white, true);
     DBEdit6 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit6, "DBEdit6", 76, 642, 90, Qt::white, true);
+    makeValue(DBEdit6, "DBEdit6", 76, 642, 90, Qt::white, true);
     DBLineEdit1 = new ui::TDBLineEdit(Panel_Overzicht);
-    maakWaarde(DBLineEdit1, "DBLineEdit1", 106, 611, 121, Qt::white, false);
+    makeValue(DBLineEdit1, "DBLineEdit1", 106, 611, 121, Qt::white, false);
     DBLineEdit1->setLineAfstand(5);
     DBLineEdit1->setSign(QStringLiteral("+"));
     DBLineEdit1->setSignSize(14);
     DBLineEdit1->setSignHeight(22);
-    DBLineEdit1->setLineColor(geel);
+    DBLineEdit1->setLineColor(yellow);
     DBLineEdit1->setLineDikte(0);
     DBEdit5 = new ui::DBEdit(Panel_Overzicht);
-    maakWaarde(DBEdit5, "DBEdit5", 136, 642, 90, geel, true);
-    for (QLineEdit* waarde :
+    makeValue(DBEdit5, "DBEdit5", 136, 642, 90, yellow, true);
+    for (QLineEdit* value :
          std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5})
-        ui::NegativeRed::follow(waarde);
+        ui::NegativeRed::follow(value);
     // The read-only totals keep their "0" and are no tab stops: Tab on the
     // page goes to the one total that takes typing.
-    for (QLineEdit* waarde :
-         std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBEdit5}) {
-        ui::ZeroForEmpty::follow(waarde);
-        waarde->setFocusPolicy(Qt::ClickFocus);
+    for (QLineEdit* value : std::initializer_list<QLineEdit*>{DBEdit1, DBEdit2, DBEdit6, DBEdit5}) {
+        ui::ZeroForEmpty::follow(value);
+        value->setFocusPolicy(Qt::ClickFocus);
     }
     // The amounts, the sum line and its sign keep their distance to the
     // right edge when the window is made wider or narrower.
@@ -441,14 +440,14 @@ void TFrm_Hoofd::bindData()
     if (!data::DataModule1)
         return;
     DBGrid_OntvRente->setDataSource(data::DataModule1->DtSrc_OntvRente);
-    const std::pair<ui::DBEdit*, const char*> velden[] = {{DBEdit1, "T_CAT1"},
+    const std::pair<ui::DBEdit*, const char*> fields[] = {{DBEdit1, "T_CAT1"},
                                                           {DBEdit2, "T_CAT2"},
                                                           {DBEdit6, "T_CAT3"},
                                                           {DBLineEdit1, "T_CAT4"},
                                                           {DBEdit5, "CALC_TOTAAL"}};
-    for (const auto& [edit, veld] : velden) {
+    for (const auto& [edit, field] : fields) {
         edit->setDataSource(data::DataModule1->DtSrc_Totalen);
-        edit->setDataField(QString::fromLatin1(veld));
+        edit->setDataField(QString::fromLatin1(field));
     }
     // What the data module says of its lines, totals and failures, shown by
     // this window's controls while it is bound.
@@ -475,12 +474,12 @@ void TFrm_Hoofd::unbindDataControls()
 namespace {
 
 // The declaration's row as the drawn status panels read it.
-QString readBelastingplichtigeField(const QString& veldNaam)
+QString readBelastingplichtigeField(const QString& fieldName)
 {
     db::Table* table = data::DataModule1 ? data::DataModule1->Tbl_Belastingplichtige : nullptr;
     if (!table || !table->active() || table->isEmpty())
         return {};
-    return table->fieldByName(veldNaam)->asString().trimmed();
+    return table->fieldByName(fieldName)->asString().trimmed();
 }
 
 } // namespace
@@ -555,9 +554,9 @@ void TFrm_Hoofd::releaseScreenResources()
 
 namespace {
 
-template <typename... T> void clearPointers(T*&... verwijzingen)
+template <typename... T> void clearPointers(T*&... pointers)
 {
-    ((verwijzingen = nullptr), ...);
+    ((pointers = nullptr), ...);
 }
 
 } // namespace

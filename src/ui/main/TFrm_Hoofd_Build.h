@@ -11,7 +11,7 @@ class QWidget;
 namespace ui::build {
 
 // A stored colour number as a QColor (ui::colourFromValue).
-QColor colourOf(std::uint32_t waarde);
+QColor colourOf(std::uint32_t value);
 // The widget's background (window and base) in `colour`, filled.
 void setBackground(QWidget* widget, const QColor& colour);
 // The widget's text (window text and text) in `colour`.
