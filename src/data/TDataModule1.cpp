@@ -17,14 +17,14 @@ namespace data {
 
 namespace {
 
-constexpr std::uint16_t kAangifteJaar = 2017;
-const char* const kBedragFormaat = "#,0";
+constexpr std::uint16_t DeclarationYear = 2017;
+const char* const AmountFormat = "#,0";
 
 TDataModule1::ConnectionConfigurer& configurer()
 {
     static TDataModule1::ConnectionConfigurer c = [](config::ConnectionTarget& target,
-                                                     std::uint16_t jaar) {
-        config::ConfigureerConnectie(target, jaar);
+                                                     std::uint16_t year) {
+        config::ConfigureerConnectie(target, year);
     };
     return c;
 }
@@ -85,7 +85,7 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     Tbl_OntvOMSCHRIJVING =
         field(Tbl_Ontv, "Tbl_OntvOMSCHRIJVING", "OMSCHRIJVING", FieldType::String, 50);
     Tbl_OntvBEDRAG =
-        field(Tbl_Ontv, "Tbl_OntvBEDRAG", "BEDRAG", FieldType::Integer, 0, kBedragFormaat);
+        field(Tbl_Ontv, "Tbl_OntvBEDRAG", "BEDRAG", FieldType::Integer, 0, AmountFormat);
     Tbl_OntvAANGEVER = field(Tbl_Ontv, "Tbl_OntvAANGEVER", "AANGEVER", FieldType::String, 1);
 
     // Table Belplichtige: the host's declaration rows, read only.
@@ -107,37 +107,35 @@ TDataModule1::TDataModule1(QObject* parent) : QObject(parent)
     Tbl_TotalenNR = field(Tbl_Totalen, "Tbl_TotalenNR", "NR", FieldType::Integer);
     Tbl_TotalenID = field(Tbl_Totalen, "Tbl_TotalenID", "ID", FieldType::Integer);
     Tbl_TotalenT_CAT1 =
-        field(Tbl_Totalen, "Tbl_TotalenT_CAT1", "T_CAT1", FieldType::Integer, 0, kBedragFormaat);
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT1", "T_CAT1", FieldType::Integer, 0, AmountFormat);
     Tbl_TotalenT_CAT2 =
-        field(Tbl_Totalen, "Tbl_TotalenT_CAT2", "T_CAT2", FieldType::Integer, 0, kBedragFormaat);
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT2", "T_CAT2", FieldType::Integer, 0, AmountFormat);
     Tbl_TotalenT_CAT3 =
-        field(Tbl_Totalen, "Tbl_TotalenT_CAT3", "T_CAT3", FieldType::Integer, 0, kBedragFormaat);
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT3", "T_CAT3", FieldType::Integer, 0, AmountFormat);
     Tbl_TotalenT_CAT4 =
-        field(Tbl_Totalen, "Tbl_TotalenT_CAT4", "T_CAT4", FieldType::Integer, 0, kBedragFormaat);
+        field(Tbl_Totalen, "Tbl_TotalenT_CAT4", "T_CAT4", FieldType::Integer, 0, AmountFormat);
     Tbl_TotalenONTVANGEN = field(Tbl_Totalen, "Tbl_TotalenONTVANGEN", "ONTVANGEN",
-                                 FieldType::Integer, 0, kBedragFormaat);
+                                 FieldType::Integer, 0, AmountFormat);
     Tbl_TotalenAANGEVER =
         field(Tbl_Totalen, "Tbl_TotalenAANGEVER", "AANGEVER", FieldType::String, 1);
     Tbl_TotalenCALC_TOTAAL =
         new db::Field(Tbl_Totalen, QStringLiteral("CALC_TOTAAL"), FieldType::Integer, 0,
                       db::FieldKind::Calculated, QStringLiteral("Tbl_TotalenCALC_TOTAAL"));
-    Tbl_TotalenCALC_TOTAAL->setDisplayFormat(QString::fromLatin1(kBedragFormaat));
+    Tbl_TotalenCALC_TOTAAL->setDisplayFormat(QString::fromLatin1(AmountFormat));
 
     // B_Totalen / P_Totalen: the host's end totals; the module writes one column.
     Tbl_B_EindTotalen->setTableName(QStringLiteral("B_Totalen"));
     Tbl_B_EindTotalenNR = field(Tbl_B_EindTotalen, "Tbl_B_EindTotalenNR", "NR", FieldType::Integer);
     Tbl_B_EindTotalenNR->setReadOnly(true);
     Tbl_B_EindTotalenID = field(Tbl_B_EindTotalen, "Tbl_B_EindTotalenID", "ID", FieldType::Integer);
-    Tbl_B_EindTotalenGERESTITUEERDE =
-        field(Tbl_B_EindTotalen, "Tbl_B_EindTotalenGERESTITUEERDE", "GERESTITUEERDE",
-              FieldType::Integer, 0, kBedragFormaat);
+    Tbl_B_EindTotalenGERESTITUEERDE = field(Tbl_B_EindTotalen, "Tbl_B_EindTotalenGERESTITUEERDE",
+                                            "GERESTITUEERDE", FieldType::Integer, 0, AmountFormat);
     Tbl_P_EindTotalen->setTableName(QStringLiteral("P_Totalen"));
     Tbl_P_EindTotalenNR = field(Tbl_P_EindTotalen, "Tbl_P_EindTotalenNR", "NR", FieldType::Integer);
     Tbl_P_EindTotalenNR->setReadOnly(true);
     Tbl_P_EindTotalenID = field(Tbl_P_EindTotalen, "Tbl_P_EindTotalenID", "ID", FieldType::Integer);
-    Tbl_P_EindTotalenGERESTITUEERDE =
-        field(Tbl_P_EindTotalen, "Tbl_P_EindTotalenGERESTITUEERDE", "GERESTITUEERDE",
-              FieldType::Integer, 0, kBedragFormaat);
+    Tbl_P_EindTotalenGERESTITUEERDE = field(Tbl_P_EindTotalen, "Tbl_P_EindTotalenGERESTITUEERDE",
+                                            "GERESTITUEERDE", FieldType::Integer, 0, AmountFormat);
 
     // Data sources and links, as designed.
     DtSrc_OntvRente->setDataSet(Tbl_Ontv);
@@ -380,7 +378,7 @@ void TDataModule1::guarded(const std::function<void()>& handler)
 
 void TDataModule1::DataModuleCreate()
 {
-    InitDatabaseComponenten(kAangifteJaar);
+    InitDatabaseComponenten(DeclarationYear);
 }
 
 void TDataModule1::InitDatabaseComponenten(std::uint16_t jaar)

@@ -257,14 +257,14 @@ QVariant Field::convert(const QVariant& v) const
         // length): trimmed on the right.
         const QString s = rightTrimmed(v.toString());
         // Characters as the column counts them: a surrogate pair is one.
-        const qsizetype tekens = s.size() - std::count_if(s.begin(), s.end(), [](QChar c) {
-                                     return c.isLowSurrogate();
-                                 });
-        if (m_size > 0 && tekens > m_size)
+        const qsizetype characters = s.size() - std::count_if(s.begin(), s.end(), [](QChar c) {
+                                         return c.isLowSurrogate();
+                                     });
+        if (m_size > 0 && characters > m_size)
             throw core::RangeError(
                 QStringLiteral("Text of %1 characters is too long for field '%2' "
                                "(at most %3)")
-                    .arg(tekens)
+                    .arg(characters)
                     .arg(m_fieldName)
                     .arg(m_size)
                     .toStdString());

@@ -11,10 +11,10 @@ namespace platform::posix {
 
 namespace {
 
-const std::string header = "Windows Registry Editor Version 5.00";
+const std::string FileHeader = "Windows Registry Editor Version 5.00";
 
 // Windows keeps no key deeper than this; a deeper section is a damaged file.
-constexpr std::ptrdiff_t maxKeyDepth = 512;
+constexpr std::ptrdiff_t MaxKeyDepth = 512;
 
 std::string trim(const std::string& s)
 {
@@ -169,7 +169,7 @@ void RegistryFile::parse(const std::string& input)
             line += part;
             break;
         }
-        if (line.empty() || line[0] == ';' || line == header || line == "REGEDIT4")
+        if (line.empty() || line[0] == ';' || line == FileHeader || line == "REGEDIT4")
             continue;
         if (line[0] == '[') {
             if (line.back() != ']')
@@ -192,8 +192,8 @@ void RegistryFile::parse(const std::string& input)
             }
             inForeignSection = false;
             name = normaliseKeyPath(name);
-            if (std::count(name.begin(), name.end(), '\\') >= maxKeyDepth)
-                bad(firstLine, "sleutel dieper dan " + std::to_string(maxKeyDepth) + " niveaus");
+            if (std::count(name.begin(), name.end(), '\\') >= MaxKeyDepth)
+                bad(firstLine, "sleutel dieper dan " + std::to_string(MaxKeyDepth) + " niveaus");
             current = &ensure(name);
             continue;
         }
@@ -251,7 +251,7 @@ void RegistryFile::parse(const std::string& input)
 
 std::string RegistryFile::serialise() const
 {
-    std::string out = header + "\r\n";
+    std::string out = FileHeader + "\r\n";
     for (const Key& key : m_keys) {
         out += "\r\n[";
         out += rootName(m_root);
@@ -322,8 +322,8 @@ RegistryFile::Key& RegistryFile::ensure(const std::string& path)
     if (Key* key = find(p))
         return *key;
     // A key the reader would refuse is not made: it would leave a file that cannot be read.
-    if (std::count(p.begin(), p.end(), '\\') >= maxKeyDepth)
-        throw RegistryError("Sleutel dieper dan " + std::to_string(maxKeyDepth) + " niveaus");
+    if (std::count(p.begin(), p.end(), '\\') >= MaxKeyDepth)
+        throw RegistryError("Sleutel dieper dan " + std::to_string(MaxKeyDepth) + " niveaus");
     // Parents first, as an export lists them.
     const std::size_t cut = p.rfind('\\');
     if (cut != std::string::npos)

@@ -19,6 +19,6 @@ inline constexpr std::uint32_t ColourRed = 255;               // marking colour 
 
 // A stored colour number as a QColor. Only the low three bytes count; the
 // high byte (system colours) is not used by this module.
-QColor colourFromValue(std::uint32_t waarde);
+QColor colourFromValue(std::uint32_t value);
 
 } // namespace ui

@@ -8,13 +8,13 @@ namespace ui {
 bool hasFontFamily(const QString& family)
 {
     // Fonts are only built on the GUI thread, so a plain cache will do.
-    static QHash<QString, bool> bekend;
-    const auto it = bekend.constFind(family);
-    if (it != bekend.constEnd())
+    static QHash<QString, bool> known;
+    const auto it = known.constFind(family);
+    if (it != known.constEnd())
         return *it;
-    const bool aanwezig = QFontDatabase::families().contains(family, Qt::CaseInsensitive);
-    bekend.insert(family, aanwezig);
-    return aanwezig;
+    const bool present = QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+    known.insert(family, present);
+    return present;
 }
 
 QFont designedFont(const QString& designFamily, int pixelHeight, bool bold)

@@ -26,14 +26,14 @@ bool RightAnchored::eventFilter(QObject* watched, QEvent* event)
 
 void RightAnchored::place()
 {
-    const int verschil = m_window->width() - m_startWidth;
-    for (const Anchor& anker : m_anchors) {
-        if (!anker.control)
+    const int shift = m_window->width() - m_startWidth;
+    for (const Anchor& anchor : m_anchors) {
+        if (!anchor.control)
             continue;
-        anker.control->move(anker.left + verschil, anker.control->y());
+        anchor.control->move(anchor.left + shift, anchor.control->y());
         // What a control draws on its parent outside itself (the sum line
         // and its sign) goes with it.
-        if (QWidget* parent = anker.control->parentWidget())
+        if (QWidget* parent = anchor.control->parentWidget())
             parent->update();
     }
 }

@@ -149,8 +149,8 @@ void StatusMessage::setVisibleText()
 {
     // What does not fit is shortened (a path in its folder, so that the
     // file's name stays whole); the tooltip keeps the message whole.
-    const int ruimte = std::max(0, contentsRect().width() - 2 * indent());
-    setText(elidedStatusText(currentMessage(), fontMetrics(), ruimte));
+    const int available = std::max(0, contentsRect().width() - 2 * indent());
+    setText(elidedStatusText(currentMessage(), fontMetrics(), available));
 }
 
 } // namespace ui

@@ -140,36 +140,36 @@ void StatusBar_OverzichtDrawPanel(TAdvStatusBar& statusBar, int panel, const QRe
 
 ToolBarStyle toolBarStyleFor(std::int32_t code)
 {
-    const QColor wit = colourFromValue(ColourWhite);
-    const QColor rood = colourFromValue(KleurBelastingplichtige);
-    const QColor groen = colourFromValue(KleurPartner);
-    const QColor geel = colourFromValue(ColourYellow);
-    const QColor blauw = colourFromValue(KleurAchtergrond);
+    const QColor white = colourFromValue(ColourWhite);
+    const QColor red = colourFromValue(KleurBelastingplichtige);
+    const QColor green = colourFromValue(KleurPartner);
+    const QColor yellow = colourFromValue(ColourYellow);
+    const QColor blue = colourFromValue(KleurAchtergrond);
     switch (code) {
     case 1:
-        return {wit, rood, QStringLiteral("BELASTINGPLICHTIGE"), wit};
+        return {white, red, QStringLiteral("BELASTINGPLICHTIGE"), white};
     case 2:
-        return {wit, groen, QStringLiteral("PARTNER"), wit};
+        return {white, green, QStringLiteral("PARTNER"), white};
     case 10:
-        return {wit, geel, QStringLiteral("Belastingplichtige & Partner"), blauw};
+        return {white, yellow, QStringLiteral("Belastingplichtige & Partner"), blue};
     case 11:
-        return {wit, rood, QStringLiteral("Belastingplichtige"), wit};
+        return {white, red, QStringLiteral("Belastingplichtige"), white};
     case 12:
-        return {wit, groen, QStringLiteral("Partner"), wit};
+        return {white, green, QStringLiteral("Partner"), white};
     default:
-        return {wit, geel, QStringLiteral("BELASTINGPLICHTIGE & PARTNER"), blauw};
+        return {white, yellow, QStringLiteral("BELASTINGPLICHTIGE & PARTNER"), blue};
     }
 }
 
 void KleurToolBar(GradientToolBar& toolBar, std::int32_t code, bool captionWanted)
 {
     toolBar.setDrawingStyle(GradientToolBar::DrawingStyle::Gradient);
-    const ToolBarStyle stijl = toolBarStyleFor(code);
-    toolBar.setGradientStartColor(stijl.gradientStart);
-    toolBar.setGradientEndColor(stijl.gradientEnd);
-    toolBar.setColor(stijl.gradientEnd);
+    const ToolBarStyle style = toolBarStyleFor(code);
+    toolBar.setGradientStartColor(style.gradientStart);
+    toolBar.setGradientEndColor(style.gradientEnd);
+    toolBar.setColor(style.gradientEnd);
     if (captionWanted)
-        ToolBarTekst(toolBar, stijl.caption, stijl.captionColour);
+        ToolBarTekst(toolBar, style.caption, style.captionColour);
     else
         toolBar.clearCaption();
 }

@@ -33,10 +33,10 @@ struct OwnHandling : QWidget
 // of its own, or a plain panel.
 bool followsParentColour(const QWidget& newParent)
 {
-    const QMetaObject* klasse = newParent.metaObject();
-    const QMetaObject* basis = klasse->superClass();
-    return basis == &QDialog::staticMetaObject || basis == &QMainWindow::staticMetaObject ||
-           klasse == &QFrame::staticMetaObject;
+    const QMetaObject* metaClass = newParent.metaObject();
+    const QMetaObject* base = metaClass->superClass();
+    return base == &QDialog::staticMetaObject || base == &QMainWindow::staticMetaObject ||
+           metaClass == &QFrame::staticMetaObject;
 }
 
 } // namespace

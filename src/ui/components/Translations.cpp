@@ -33,15 +33,15 @@ bool loadQtTranslations()
 {
     // Kept for the library's lifetime; when it unloads, the translator
     // takes itself out of the application again.
-    static QTranslator vertaler;
-    static bool geladen = false;
-    if (geladen)
+    static QTranslator translator;
+    static bool loaded = false;
+    if (loaded)
         return true;
     if (!QCoreApplication::instance() ||
-        !vertaler.load(QStringLiteral("qtbase_nl"), qtTranslationsFolder()))
+        !translator.load(QStringLiteral("qtbase_nl"), qtTranslationsFolder()))
         return false;
-    geladen = QCoreApplication::installTranslator(&vertaler);
-    return geladen;
+    loaded = QCoreApplication::installTranslator(&translator);
+    return loaded;
 }
 
 } // namespace ui

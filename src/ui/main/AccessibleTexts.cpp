@@ -73,14 +73,14 @@ void setAccessibleTexts(TFrm_Hoofd& w)
     }
 
     // The grid's columns by their Dutch names (their titles are the fields').
-    const QString kolommen[] = {QStringLiteral("Categorie"), QStringLiteral("Omschrijving"),
-                                QStringLiteral("Bedrag")};
-    for (int i = 0; i < int(std::size(kolommen)); ++i)
-        w.DBGrid_OntvRente->setColumnAccessibleName(i, kolommen[i]);
+    const QString columns[] = {QStringLiteral("Categorie"), QStringLiteral("Omschrijving"),
+                               QStringLiteral("Bedrag")};
+    for (int i = 0; i < int(std::size(columns)); ++i)
+        w.DBGrid_OntvRente->setColumnAccessibleName(i, columns[i]);
     for (TAdvStatusBar* bar : {w.StatusBar_Ontv, w.StatusBar_Overzicht})
         if (bar)
-            for (StatusMessage* melding : bar->findChildren<StatusMessage*>())
-                melding->setAccessibleName(QStringLiteral("Melding"));
+            for (StatusMessage* message : bar->findChildren<StatusMessage*>())
+                message->setAccessibleName(QStringLiteral("Melding"));
 }
 
 } // namespace ui
