@@ -15,6 +15,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,8 +47,10 @@ QString shown(const QVariant& value)
     QDebug(&text).nospace() << value;
     // Each call's creation loads the window's icon anew, as it always did:
     // the same picture under another key.
+    // And an object is named by what it is, not where it lives.
     static const QRegularExpression cacheKey(QStringLiteral("cacheKey=0x[0-9a-f]+"));
-    return text.replace(cacheKey, QStringLiteral("cacheKey"));
+    static const QRegularExpression address(QStringLiteral("0x[0-9a-f]+"));
+    return text.replace(cacheKey, QStringLiteral("cacheKey")).replace(address, QStringLiteral("@"));
 }
 
 QString nameOf(const QObject* object)
@@ -240,6 +244,48 @@ TEST_P(WindowReuse, EachCallStartsAsANewWindowWhateverTheCallBeforeLeft)
 
     // The fourth call, on the first call's declaration, starts as the first.
     module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        expectSameState(fresh, stateOf(w));
+        pressKey(Qt::Key_F12);
+    });
+    EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
+}
+
+// A call whose window the stored multiplier scaled hands no controls on: the
+// call after it, unscaled, starts as a new window with controls of its own.
+TEST_P(WindowReuse, AScaledWindowHandsNoControlsOn)
+{
+    ModuleHarness module(*db);
+    const QString registry = qEnvironmentVariable("QOR_REGISTRY");
+    ASSERT_FALSE(registry.isEmpty());
+    QDir().mkpath(registry);
+    QFile file(registry + QStringLiteral("/HKEY_CURRENT_USER.reg"));
+    auto storeMultiplier = [&](int multiplier) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n"
+                                  "[HKEY_CURRENT_USER\\Software\\Qor\\T2017\\NewWindowInfo]\r\n"
+                                  "\"FormScaleMultiplier\"=dword:%1\r\n")
+                       .arg(multiplier, 8, 16, QLatin1Char('0'))
+                       .toLatin1());
+        file.close();
+    };
+    QStringList fresh;
+    QPointer<ui::DBGrid> first;
+    QPointer<ui::DBGrid> scaled;
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        fresh = stateOf(w);
+        first = w.DBGrid_OntvRente;
+        pressKey(Qt::Key_F12);
+    });
+    storeMultiplier(150);
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        scaled = w.DBGrid_OntvRente;
+        EXPECT_EQ(scaled.data(), first.data()) << "unscaled controls handed on";
+        EXPECT_GT(w.DBGrid_OntvRente->font().pixelSize(), 13) << "scaled";
+        pressKey(Qt::Key_F12);
+    });
+    storeMultiplier(100);
+    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+        EXPECT_TRUE(scaled.isNull()) << "the scaled controls went";
         expectSameState(fresh, stateOf(w));
         pressKey(Qt::Key_F12);
     });

@@ -169,6 +169,7 @@ QString controlsEnvironment()
 std::vector<StatusPanel> panelsOf(const TAdvStatusBar& bar)
 {
     std::vector<StatusPanel> panels;
+    panels.reserve(std::size_t(bar.panelCount()));
     for (int panel = 0; panel < bar.panelCount(); ++panel)
         panels.push_back({bar.panelWidth(panel), bar.panelText(panel), bar.panelStyle(panel)});
     return panels;
@@ -341,6 +342,7 @@ void TFrm_Hoofd::recordDesign()
             !widget->objectName().startsWith(QLatin1String("qt_")))
             d.places.push_back({widget, widget->geometry(), widget->isHidden()});
     d.gridOptions = DBGrid_OntvRente->options();
+    d.columnWidths.reserve(std::size_t(DBGrid_OntvRente->columnCount()));
     for (int column = 0; column < DBGrid_OntvRente->columnCount(); ++column)
         d.columnWidths.push_back(DBGrid_OntvRente->columnWidth(column));
     d.entryPanels = panelsOf(*StatusBar_Ontv);
