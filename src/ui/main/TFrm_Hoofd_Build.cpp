@@ -21,6 +21,7 @@
 #include "ui/components/StatusMessage.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
+#include "ui/components/Translations.h"
 #include "ui/components/ZeroForEmpty.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -195,6 +196,10 @@ TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(ControlsOnly{}, parent)
 
 TFrm_Hoofd::TFrm_Hoofd(ControlsOnly, QWidget* parent) : QDialog(parent)
 {
+    // Qt's own texts in its controls (the tab bar's scroll buttons) are
+    // taken when a control is made: Dutch from the first window on, as in
+    // the windows that follow it.
+    ui::loadQtTranslations();
     setObjectName(QStringLiteral("Frm_Hoofd"));
     buildWindow();
     recordDesign();
@@ -203,10 +208,12 @@ TFrm_Hoofd::TFrm_Hoofd(ControlsOnly, QWidget* parent) : QDialog(parent)
 TFrm_Hoofd::TFrm_Hoofd(TakeOver, TFrm_Hoofd& closed) : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("Frm_Hoofd"));
-    // The closed window's handlers of the grid go before another set takes
-    // their place.
+    // The closed window's handlers of the grid and of the drawn panels go
+    // before another set takes their place: they reach the closed window.
     delete closed.m_entryGrid;
     closed.m_entryGrid = nullptr;
+    closed.StatusBar_Ontv->setDrawPanelHandler({});
+    closed.StatusBar_Overzicht->setDrawPanelHandler({});
     m_design = std::move(closed.m_design);
     m_tabBar = std::exchange(closed.m_tabBar, nullptr);
     auto take = [](auto*& mine, auto*& theirs) { mine = std::exchange(theirs, nullptr); };
