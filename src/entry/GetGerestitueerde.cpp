@@ -17,7 +17,8 @@
 namespace {
 
 // What a call leaves for the host's event loop: the closed window, whose
-// controls are given back, and the next call's window, built ahead.
+// controls the next call's window takes over (or which goes, when they
+// cannot be taken over, and new ones are built).
 QPointer<ui::TFrm_Hoofd> g_closedWindow;
 bool g_afterCallPending = false;
 
@@ -26,10 +27,9 @@ void afterCall()
     if (!g_afterCallPending)
         return;
     g_afterCallPending = false;
-    if (ui::TFrm_Hoofd* closed = g_closedWindow.data())
-        closed->releaseScreenResources();
+    ui::TFrm_Hoofd* closed = g_closedWindow.data();
     g_closedWindow.clear();
-    if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::buildSpare())
+    if (ui::TFrm_Hoofd* reserve = ui::TFrm_Hoofd::buildSpare(closed))
         entry::adoptWindow(reserve);
 }
 
@@ -90,11 +90,11 @@ void runCall(std::int32_t declarant, std::int32_t declaration, std::uintptr_t ho
     if (result)
         *result = data::HuidigeAangever;
 
-    // The host's window stands again. Giving back the closed window's
-    // controls and building the next call's wait for the host's
-    // event loop, so that the call returns first; the next call then costs
-    // only its own part. Timed on the window, so unloading, which deletes
-    // it, drops what has not run.
+    // The host's window stands again. Handing the closed window's controls
+    // to the next call's window waits for the host's event loop, so that
+    // the call returns first; the next call then costs only its own part.
+    // Timed on the window, so unloading, which deletes it, drops what has
+    // not run.
     g_closedWindow = window;
     g_afterCallPending = true;
     QTimer::singleShot(0, window, [] { ui::runGuarded(afterCall); });

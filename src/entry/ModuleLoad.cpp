@@ -8,6 +8,7 @@
 #include "db/Engine.h"
 #include "ui/components/Translations.h"
 #include "ui/main/TFrm_Hoofd.h"
+#include "ui/main/WindowMinimumSize.h"
 #include "ui/main/WindowWiring.h"
 
 #include <QApplication>
@@ -119,7 +120,9 @@ bool ensureLoaded()
 
 void adoptWindow(QDialog* window)
 {
-    // A window built ahead is adopted when built and again when its call takes it.
+    // A window built ahead is adopted when built and again when its call
+    // takes it; the closed windows that went leave no place behind.
+    std::erase_if(g_windows, [](const QPointer<QDialog>& kept) { return kept.isNull(); });
     for (const QPointer<QDialog>& kept : g_windows)
         if (kept == window)
             return;
@@ -136,6 +139,7 @@ void unload()
     }
     config::VrijgevenApplicatieConfiguratie();
     data::TotalenTabelNaam.clear();
+    ui::forgetMinimumWindowSize();
 #if !defined(_WIN32)
     delete g_ownApplication;
 #endif

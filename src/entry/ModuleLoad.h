@@ -23,8 +23,9 @@ bool ensureLoaded();
 // configuration objects; the application object when the module made it
 // (on Windows it stays, see ModuleLoad.cpp).
 void unload();
-// Keeps a window of a call until the library unloads (a closed window is
-// hidden, not destroyed).
+// Keeps a window of a call until the library unloads or the next call's
+// window takes over its controls (a closed window is hidden, not destroyed,
+// until then).
 void adoptWindow(QDialog* window);
 
 } // namespace entry

@@ -291,14 +291,19 @@ TEST_P(Call, UnloadingDestroysTheWindowsAndTheDataModuleButNotTheHostsApplicatio
     std::vector<QPointer<ui::TFrm_Hoofd>> held;
     {
         ModuleHarness module(*db);
-        module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
-            window = &w;
-            pressKey(Qt::Key_F12);
-        });
+        module.call(
+            1, 1,
+            [&](ui::TFrm_Hoofd& w) {
+                window = &w;
+                pressKey(Qt::Key_F12);
+            },
+            {120, 80}, false);
         EXPECT_FALSE(window.isNull()) << "a closed window is hidden, not destroyed";
         EXPECT_NE(data::DataModule1, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window.isNull()) << "the next call's window took over its controls";
         held = heldWindows();
-        EXPECT_EQ(held.size(), 2u) << "the call's window and the next call's";
+        EXPECT_EQ(held.size(), 1u) << "the next call's window";
     } // the harness unloads the module here
     EXPECT_TRUE(window.isNull());
     for (const QPointer<ui::TFrm_Hoofd>& w : held)
@@ -324,7 +329,8 @@ TEST_P(Call, TwoCallsInARowGiveFreshWindowsAndKeepTheChangeFlag)
         2, 1,
         [&](ui::TFrm_Hoofd& w) {
             EXPECT_NE(&w, first.data()) << "each call shows a new window";
-            EXPECT_FALSE(first.isNull()) << "the earlier window stays until unload";
+            EXPECT_TRUE(first.isNull()) << "the earlier window went with the call";
+            EXPECT_EQ(heldWindows().size(), 1u);
             EXPECT_EQ(w.pos(), QPoint(30, 40));
             EXPECT_EQ(data::HuidigeAangever, 2);
             pressKey(Qt::Key_F12);
@@ -354,46 +360,60 @@ TEST_P(Call, ConnectionThatCannotOpenIsReportedAndTheWindowStillCloses)
         EXPECT_FALSE(text.contains(QStringLiteral("masterkey"))) << text.toStdString();
 }
 
-// The window of a call stays, hidden, until the library unloads; the next
-// call's tables are the same data module's, and must no longer reach it.
-// Its controls are gone with the call: nothing of it can follow them.
+// A closed window stays, hidden, until the host's event loop hands its
+// controls to the next call's window; the next call's tables are the same
+// data module's, and no control waiting for that call may follow them.
 TEST_P(Call, AnEarlierWindowNoLongerFollowsTheTables)
 {
     ModuleHarness module(*db);
     QPointer<ui::TFrm_Hoofd> first;
     QPointer<ui::DBGrid> firstGrid;
-    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
-        first = &w;
-        firstGrid = w.DBGrid_OntvRente;
-        EXPECT_NE(w.DBGrid_OntvRente->dataSource(), nullptr);
-        pressKey(Qt::Key_F12);
-    });
+    module.call(
+        1, 1,
+        [&](ui::TFrm_Hoofd& w) {
+            first = &w;
+            firstGrid = w.DBGrid_OntvRente;
+            EXPECT_NE(w.DBGrid_OntvRente->dataSource(), nullptr);
+            pressKey(Qt::Key_F12);
+        },
+        {120, 80}, false);
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->isVisible());
-    EXPECT_FALSE(firstGrid) << "the closed window's grid is given back";
-    EXPECT_EQ(first->DBGrid_OntvRente, nullptr);
-    EXPECT_TRUE(first->children().isEmpty());
+    ASSERT_TRUE(firstGrid);
+    EXPECT_EQ(firstGrid->dataSource(), nullptr) << "the closed window's grid is unbound";
+    for (const ui::DBEdit* edit : first->findChildren<ui::DBEdit*>())
+        EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first.isNull()) << "the closed window went";
 
-    module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
-        EXPECT_NE(&w, first.data());
-        w.DBGrid_OntvRente->setFocus();
-        pressKey(Qt::Key_Insert);
-        typeLine(QStringLiteral("1"), QStringLiteral("later"), QStringLiteral("7"));
-        pressKey(Qt::Key_Escape);
-        EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 3);
-        pressKey(Qt::Key_F12);
-    });
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(first->children().isEmpty());
+    QPointer<ui::DBGrid> secondGrid;
+    module.call(
+        1, 1,
+        [&](ui::TFrm_Hoofd& w) {
+            EXPECT_NE(&w, first.data());
+            secondGrid = w.DBGrid_OntvRente;
+            w.DBGrid_OntvRente->setFocus();
+            pressKey(Qt::Key_Insert);
+            typeLine(QStringLiteral("1"), QStringLiteral("later"), QStringLiteral("7"));
+            pressKey(Qt::Key_Escape);
+            EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 3);
+            pressKey(Qt::Key_F12);
+        },
+        {120, 80}, false);
+    ASSERT_TRUE(secondGrid);
+    EXPECT_EQ(secondGrid->dataSource(), nullptr);
+    EXPECT_EQ(secondGrid->model()->rowCount(), 0) << "it shows none of the lines any more";
+    QCoreApplication::processEvents();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE ID = 1 AND AANGEVER = '1' "
                                    "AND BEDRAG = 7")),
               1);
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
-// A closed window stays until unload, but without its native window and
-// backing store: held by every earlier call's window, they cost about 2 MB a
-// call, and showing a modal window visits every native window.
+// A closed window goes with its native window and backing store once the
+// host's loop ran: held, they cost about 2 MB a call, and showing a modal
+// window visits every native window. The window waiting for the next call
+// has none.
 TEST_P(Call, AClosedWindowGivesUpItsNativeWindow)
 {
     ModuleHarness module(*db);
@@ -409,28 +429,36 @@ TEST_P(Call, AClosedWindowGivesUpItsNativeWindow)
         if (i == 0)
             nativeAfterFirst = QGuiApplication::allWindows().size();
     }
-    for (const QPointer<ui::TFrm_Hoofd>& w : closed) {
-        ASSERT_TRUE(w) << "the window itself stays";
-        EXPECT_EQ(w->windowHandle(), nullptr);
-        EXPECT_EQ(w->backingStore(), nullptr);
-    }
+    for (const QPointer<ui::TFrm_Hoofd>& w : closed)
+        EXPECT_TRUE(w.isNull());
+    const std::vector<QPointer<ui::TFrm_Hoofd>> held = heldWindows();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held.front()->windowHandle(), nullptr);
+    EXPECT_EQ(held.front()->backingStore(), nullptr);
     EXPECT_EQ(QGuiApplication::allWindows().size(), nativeAfterFirst);
 }
 
-// Every call's window stays until unload, but empty: from the second call
-// on a call leaves only the window itself behind (the one built ahead for
-// the next call takes the place of the one the call took).
+// One set of controls serves every call: a call leaves no widget behind
+// (the window built ahead for the next call takes over the controls of the
+// one the call showed, which goes).
 TEST_P(Call, ACallLeavesNoWidgetsBehind)
 {
     ModuleHarness module(*db);
     std::vector<qsizetype> widgets;
+    std::vector<QPointer<ui::DBGrid>> grids;
     for (int i = 0; i < 4; ++i) {
-        module.call(1, 1, [&](ui::TFrm_Hoofd&) { pressKey(Qt::Key_F12); });
+        module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
+            grids.emplace_back(w.DBGrid_OntvRente);
+            pressKey(Qt::Key_F12);
+        });
         widgets.push_back(QApplication::allWidgets().size());
     }
-    EXPECT_EQ(widgets[2] - widgets[1], 1);
-    EXPECT_EQ(widgets[3] - widgets[2], 1);
-    EXPECT_EQ(heldWindows().size(), 5u) << "the four windows and the one built ahead";
+    EXPECT_EQ(widgets[1], widgets[0]);
+    EXPECT_EQ(widgets[2], widgets[1]);
+    EXPECT_EQ(widgets[3], widgets[2]);
+    EXPECT_EQ(heldWindows().size(), 1u) << "the one built ahead";
+    for (const QPointer<ui::DBGrid>& grid : grids)
+        EXPECT_EQ(grid.data(), grids.front().data()) << "the same grid in every call";
 }
 
 // What a call leaves for the host's event loop (the closed window's controls
@@ -453,12 +481,12 @@ TEST_P(Call, ACallBeforeTheHostsLoopRanDoesWhatTheLastOneLeft)
     EXPECT_EQ(heldWindows().size(), 1u) << "nothing built ahead yet";
     module.call(1, 1, [&](ui::TFrm_Hoofd& w) {
         EXPECT_NE(&w, first.data());
-        EXPECT_TRUE(first->children().isEmpty());
-        EXPECT_EQ(first->windowHandle(), nullptr);
+        EXPECT_TRUE(first.isNull()) << "its controls were handed on first";
+        EXPECT_EQ(heldWindows().size(), 1u);
         EXPECT_EQ(w.DBGrid_OntvRente->model()->rowCount(), 2);
         pressKey(Qt::Key_F12);
     });
-    EXPECT_EQ(heldWindows().size(), 3u) << "both windows and the one built ahead";
+    EXPECT_EQ(heldWindows().size(), 1u) << "the one built ahead";
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 
@@ -480,7 +508,8 @@ TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
         }
     ASSERT_TRUE(ahead);
     EXPECT_FALSE(ahead->isVisible());
-    EXPECT_EQ(ui::Frm_Hoofd.data(), first.data());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(ui::Frm_Hoofd.data(), nullptr) << "no window of a call until the next call";
     EXPECT_EQ(ahead->DBGrid_OntvRente->dataSource(), nullptr);
     for (const ui::DBEdit* edit : ahead->findChildren<ui::DBEdit*>())
         EXPECT_EQ(edit->dataSource(), nullptr) << edit->objectName().toStdString();
@@ -507,7 +536,7 @@ TEST_P(Call, TheNextCallsWindowIsBuiltAheadAndJoinsOnlyItsOwnCall)
         if (w != first && w != ahead) {
             EXPECT_EQ(w->DBGrid_OntvRente->model()->rowCount(), 0);
         }
-    EXPECT_EQ(heldWindows().size(), 3u);
+    EXPECT_EQ(heldWindows().size(), 1u);
     EXPECT_TRUE(module.boxes().empty()) << module.boxTexts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -38,7 +38,9 @@ public:
 
     DrawingStyle drawingStyle() const { return m_style; }
     void setDrawingStyle(DrawingStyle style);
+    QColor gradientStartColor() const { return m_start; }
     void setGradientStartColor(const QColor& colour);
+    QColor gradientEndColor() const { return m_end; }
     void setGradientEndColor(const QColor& colour);
     // The toolbar's own colour, shown when it is not drawn as a gradient.
     QColor color() const { return m_colour; }

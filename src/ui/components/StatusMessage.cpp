@@ -112,6 +112,14 @@ void StatusMessage::showTemporarily(const QString& text)
     refresh();
 }
 
+void StatusMessage::clearAll()
+{
+    m_timer.stop();
+    m_temporary.clear();
+    m_text.clear();
+    refresh();
+}
+
 void StatusMessage::refresh()
 {
     const QString text = currentMessage();

@@ -32,6 +32,8 @@ public:
     // Shows `text` for as long as it holds; an empty text hides the message.
     void setMessage(const QString& text);
     void clearMessage() { setMessage(QString()); }
+    // No message at all, a passing one included.
+    void clearAll();
     // Shows `text` for TemporaryMs over what setMessage() gave, which then returns.
     void showTemporarily(const QString& text);
     // What the message says; empty while it is hidden.

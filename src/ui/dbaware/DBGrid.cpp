@@ -416,6 +416,28 @@ void DBGrid::cancelEditor()
     hideEditor();
 }
 
+void DBGrid::startAfresh(Options options, const std::vector<int>& widths)
+{
+    setDataSource(nullptr);
+    cancelEditor();
+    // A new grid has no editor until its first cell is edited.
+    delete m_editor;
+    m_editor = nullptr;
+    m_editorColumn = 0;
+    m_editorModified = false;
+    m_focusInside = false;
+    m_keyFromEditor = nullptr;
+    m_paintFailurePending = false;
+    m_selectedIndex = 0;
+    setOptions(options);
+    for (int column = 0; column < int(widths.size()); ++column)
+        setColumnWidth(column, widths[std::size_t(column)]);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    m_synced = CursorPlace{};
+    syncCursor();
+}
+
 void DBGrid::moveToColumn(int column)
 {
     if (column == m_selectedIndex) {

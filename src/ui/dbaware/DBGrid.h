@@ -124,6 +124,11 @@ public:
     // Ends the cell editor and drops what was typed in it, as the first
     // Escape does; the row itself stays as it is.
     void cancelEditor();
+    // Unbound, it is put back as a new grid stands before its first cell was
+    // edited: no cell editor, the cursor in the first column, both scroll
+    // bars at their start, `options` and the columns' `widths`. A later
+    // window takes the grid over this way.
+    void startAfresh(Options options, const std::vector<int>& widths);
 
     // Handlers, in the manner of the window library's events. Each runs
     // before the grid's own handling; KeyPress may change the character or

@@ -102,7 +102,10 @@ void TFrm_Hoofd::FormCreate()
         iconKeySet = QApplication::windowIcon().cacheKey();
     }
     setWindowIcon(icon);
-    ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot));
+    // Contents scaled by a stored multiplier are not put back as built: a
+    // later call builds its controls anew.
+    m_scaled = true;
+    m_scaled = ui::HerstelVensterPositie(this, std::string(ui::RegistryRoot)) != ui::ScaleBase;
     setMenuStyle();
 }
 

@@ -15,6 +15,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -55,19 +56,17 @@ public:
     // one, else a new one. Either way it is new to this call: never shown,
     // bound to the data module and created (FormCreate) only now.
     static TFrm_Hoofd* create();
-    // Builds the controls of the next call's window while nobody waits for
-    // it (at the end of a call, the host's window shown again), so that
-    // opening the next call costs only its own part: binding, FormCreate,
-    // FormShow. The window stays hidden, unbound and without handlers until
-    // create() takes it. Returns it when one was built (the caller owns it
-    // like every window), nothing when one was waiting already.
-    static TFrm_Hoofd* buildSpare();
-    // After the window has closed: the object stays until unload, like every
-    // call's window, but its native window and backing store go (each held
-    // megabytes, and every modal window that shows visits every native
-    // window, so each call grew dearer with the calls before it), and so do
-    // its controls: the component pointers are empty afterwards.
-    void releaseScreenResources();
+    // Builds the next call's window while nobody waits for it (at the end
+    // of a call, the host's window shown again), so that opening the next
+    // call costs only its own part: binding, FormCreate, FormShow. It takes
+    // over the controls of `closed`, the window of the call before, put back
+    // as they were built, when that window can give them (not shown, not
+    // scaled, built for the same style, fonts and screen); else it builds new
+    // ones. `closed` goes either way, native window, backing store and all.
+    // The window stays hidden, unbound and without handlers until create()
+    // takes it. Returns it when one was built (the caller owns it like every
+    // window), nothing when one was waiting already.
+    static TFrm_Hoofd* buildSpare(TFrm_Hoofd* closed = nullptr);
 
     // The routines of the window.
     void OpenTabellen();
@@ -157,13 +156,29 @@ protected:
 private:
     ui::FixedWidthTabBar* m_tabBar = nullptr;
     void unbindDataControls();
-    void releaseControls();
     struct ControlsOnly
     {
     };
     // Only the controls; complete() binds them, connects the handlers and
     // runs FormCreate.
     TFrm_Hoofd(ControlsOnly, QWidget* parent = nullptr);
+    struct TakeOver
+    {
+    };
+    // The controls of `closed` in a window of their own, as buildSpare says.
+    TFrm_Hoofd(TakeOver, TFrm_Hoofd& closed);
+    // What the controls were when built: what a window taking them over puts
+    // back, and what they were built for.
+    struct Design;
+    std::unique_ptr<Design> m_design;
+    // FormCreate scaled the contents (a stored multiplier other than 100).
+    bool m_scaled = false;
+    bool canLendControls() const;
+    void setUpWindow();
+    void attachEntryGrid();
+    void anchorTotals();
+    void recordDesign();
+    void startControlsAfresh();
     void complete();
     void bindData();
     // The menu's colours as the window's creation sets them.

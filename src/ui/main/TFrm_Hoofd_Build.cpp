@@ -21,6 +21,7 @@
 #include "ui/components/StatusMessage.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
+#include "ui/components/Translations.h"
 #include "ui/components/ZeroForEmpty.h"
 #include "ui/dbaware/DBEdit.h"
 #include "ui/dbaware/DBGrid.h"
@@ -44,6 +45,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QRect>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -52,6 +56,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -103,9 +108,86 @@ public:
 // as designed (776 wide in a page control of 784).
 constexpr int PageMargin = 2;
 
+// The tabs' width until the window's first resize gives them theirs.
+constexpr int BuiltTabWidth = 200;
+
 } // namespace
 
 // ---------------------------------------------------------------- the window
+
+namespace {
+
+struct StatusPanel
+{
+    int width = 0;
+    QString text;
+    TAdvStatusBar::PanelStyle style = TAdvStatusBar::PanelStyle::Text;
+};
+
+} // namespace
+
+struct TFrm_Hoofd::Design
+{
+    // What the controls' sizes and looks follow: another style, font,
+    // palette or screen would build them otherwise.
+    QString environment;
+    struct Place
+    {
+        QPointer<QWidget> widget;
+        QRect geometry;
+        bool hidden = false;
+    };
+    std::vector<Place> places;
+    ui::DBGrid::Options gridOptions;
+    std::vector<int> columnWidths;
+    std::vector<StatusPanel> entryPanels;
+    std::vector<StatusPanel> overviewPanels;
+    GradientToolBar::DrawingStyle toolBarStyle = GradientToolBar::DrawingStyle::Normal;
+    QColor toolBarStart;
+    QColor toolBarEnd;
+    QColor toolBarColour;
+    QSize minimumSize;
+};
+
+namespace {
+
+QString controlsEnvironment()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPalette palette = QApplication::palette();
+    QStringList parts{QApplication::style()->name(), QApplication::font().key(),
+                      qApp->styleSheet()};
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Highlight, QPalette::WindowText})
+        parts << palette.color(role).name();
+    parts << palette.color(QPalette::Disabled, QPalette::WindowText).name();
+    if (screen)
+        parts << QString::number(screen->logicalDotsPerInch())
+              << QString::number(screen->devicePixelRatio())
+              << QString::number(screen->geometry().width());
+    return parts.join(QLatin1Char('|'));
+}
+
+std::vector<StatusPanel> panelsOf(const TAdvStatusBar& bar)
+{
+    std::vector<StatusPanel> panels;
+    panels.reserve(std::size_t(bar.panelCount()));
+    for (int panel = 0; panel < bar.panelCount(); ++panel)
+        panels.push_back({bar.panelWidth(panel), bar.panelText(panel), bar.panelStyle(panel)});
+    return panels;
+}
+
+void restorePanels(TAdvStatusBar& bar, const std::vector<StatusPanel>& panels)
+{
+    for (int panel = 0; panel < int(panels.size()) && panel < bar.panelCount(); ++panel) {
+        const StatusPanel& p = panels[std::size_t(panel)];
+        bar.setPanelWidth(panel, p.width);
+        bar.setPanelText(panel, p.text);
+        bar.setSpokenText(panel, QString());
+        bar.setPanelStyle(panel, p.style);
+    }
+}
+
+} // namespace
 
 TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(ControlsOnly{}, parent)
 {
@@ -114,8 +196,77 @@ TFrm_Hoofd::TFrm_Hoofd(QWidget* parent) : TFrm_Hoofd(ControlsOnly{}, parent)
 
 TFrm_Hoofd::TFrm_Hoofd(ControlsOnly, QWidget* parent) : QDialog(parent)
 {
+    // Qt's own texts in its controls (the tab bar's scroll buttons) are
+    // taken when a control is made: Dutch from the first window on, as in
+    // the windows that follow it.
+    ui::loadQtTranslations();
     setObjectName(QStringLiteral("Frm_Hoofd"));
     buildWindow();
+    recordDesign();
+}
+
+TFrm_Hoofd::TFrm_Hoofd(TakeOver, TFrm_Hoofd& closed) : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("Frm_Hoofd"));
+    // The closed window's handlers of the grid and of the drawn panels go
+    // before another set takes their place: they reach the closed window.
+    delete closed.m_entryGrid;
+    closed.m_entryGrid = nullptr;
+    closed.StatusBar_Ontv->setDrawPanelHandler({});
+    closed.StatusBar_Overzicht->setDrawPanelHandler({});
+    m_design = std::move(closed.m_design);
+    m_tabBar = std::exchange(closed.m_tabBar, nullptr);
+    auto take = [](auto*& mine, auto*& theirs) { mine = std::exchange(theirs, nullptr); };
+    take(PageControl1, closed.PageControl1);
+    take(TabSheet_OntvRente, closed.TabSheet_OntvRente);
+    take(DBGrid_OntvRente, closed.DBGrid_OntvRente);
+    take(MainMenu1, closed.MainMenu1);
+    take(Aangifte1, closed.Aangifte1);
+    take(Nieuw1, closed.Nieuw1);
+    take(Afsluiten1, closed.Afsluiten1);
+    take(Help1, closed.Help1);
+    take(TbSht_Overzicht, closed.TbSht_Overzicht);
+    take(Panel_Overzicht, closed.Panel_Overzicht);
+    take(StatusBar_Ontv, closed.StatusBar_Ontv);
+    take(StatusBar_Overzicht, closed.StatusBar_Overzicht);
+    take(DBEdit1, closed.DBEdit1);
+    take(DBEdit2, closed.DBEdit2);
+    take(Label4, closed.Label4);
+    take(Label5, closed.Label5);
+    take(Label6, closed.Label6);
+    take(DBEdit5, closed.DBEdit5);
+    take(ProgressBar1, closed.ProgressBar1);
+    take(Label1, closed.Label1);
+    take(Label8, closed.Label8);
+    take(DBEdit6, closed.DBEdit6);
+    take(ToolBar, closed.ToolBar);
+    take(XPMenu1, closed.XPMenu1);
+    take(Panel_Header, closed.Panel_Header);
+    take(SpeedButton1, closed.SpeedButton1);
+    take(SpeedButton2, closed.SpeedButton2);
+    take(SpeedButton3, closed.SpeedButton3);
+    take(ProgressBar_Ontvangen, closed.ProgressBar_Ontvangen);
+    take(DBLineEdit1, closed.DBLineEdit1);
+    take(SpeedButtonWisselMan, closed.SpeedButtonWisselMan);
+    take(SpeedButtonWisselVrouw, closed.SpeedButtonWisselVrouw);
+    take(Memo_Gerestitueerde, closed.Memo_Gerestitueerde);
+
+    // The window itself is new, as every call's window is: its frame, its
+    // place, its focus and its state start from nothing. The controls come
+    // over in the order they were built, so that the focus chain is the one
+    // a new window has.
+    setUpWindow();
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    MainMenu1->setParent(this);
+    layout->setMenuBar(MainMenu1);
+    XPMenu1->setParent(this);
+    ToolBar->setParent(this);
+    layout->addWidget(ToolBar);
+    PageControl1->setParent(this);
+    layout->addWidget(PageControl1, 1);
+    addAction(Nieuw1);
+    attachEntryGrid();
+    setTabOrder(PageControl1, ToolBar);
 }
 
 void TFrm_Hoofd::complete()
@@ -151,11 +302,33 @@ TFrm_Hoofd* TFrm_Hoofd::create()
     return window;
 }
 
-TFrm_Hoofd* TFrm_Hoofd::buildSpare()
+bool TFrm_Hoofd::canLendControls() const
 {
-    if (g_reserve)
+    return m_design && !isVisible() && !m_scaled && !m_inClose &&
+           m_design->environment == controlsEnvironment();
+}
+
+TFrm_Hoofd* TFrm_Hoofd::buildSpare(TFrm_Hoofd* closed)
+{
+    if (closed && closed->isVisible())
+        closed = nullptr; // still in use: not given back
+    if (g_reserve) {
+        delete closed;
         return nullptr;
-    g_reserve = new TFrm_Hoofd(ControlsOnly{});
+    }
+    if (closed && closed->canLendControls()) {
+        // Without its native window first: the controls leave a window
+        // that no longer shows anything.
+        closed->destroy();
+        g_reserve = new TFrm_Hoofd(TakeOver{}, *closed);
+        // Its connections, filters and handlers go with it before the
+        // controls are put back, so that none of them sees that.
+        delete closed;
+        g_reserve->startControlsAfresh();
+    } else {
+        delete closed;
+        g_reserve = new TFrm_Hoofd(ControlsOnly{});
+    }
     // The menu's look, which its creation gives it again at no cost, and
     // what the first showing would do for every control, done now too.
     g_reserve->setMenuStyle();
@@ -164,9 +337,96 @@ TFrm_Hoofd* TFrm_Hoofd::buildSpare()
     return g_reserve.data();
 }
 
+void TFrm_Hoofd::recordDesign()
+{
+    m_design = std::make_unique<Design>();
+    Design& d = *m_design;
+    d.environment = controlsEnvironment();
+    // The window's own controls; the parts Qt's controls are made of (scroll
+    // bars and their containers, viewports) follow their control.
+    for (QWidget* widget : findChildren<QWidget*>())
+        if (!widget->objectName().isEmpty() &&
+            !widget->objectName().startsWith(QLatin1String("qt_")))
+            d.places.push_back({widget, widget->geometry(), widget->isHidden()});
+    d.gridOptions = DBGrid_OntvRente->options();
+    d.columnWidths.reserve(std::size_t(DBGrid_OntvRente->columnCount()));
+    for (int column = 0; column < DBGrid_OntvRente->columnCount(); ++column)
+        d.columnWidths.push_back(DBGrid_OntvRente->columnWidth(column));
+    d.entryPanels = panelsOf(*StatusBar_Ontv);
+    d.overviewPanels = panelsOf(*StatusBar_Overzicht);
+    d.toolBarStyle = ToolBar->drawingStyle();
+    d.toolBarStart = ToolBar->gradientStartColor();
+    d.toolBarEnd = ToolBar->gradientEndColor();
+    d.toolBarColour = ToolBar->color();
+    d.minimumSize = minimumSize();
+}
+
+void TFrm_Hoofd::startControlsAfresh()
+{
+    const Design& d = *m_design;
+    // A menu left open, the mouse's last place and a button held down.
+    for (QMenu* menu : MainMenu1->findChildren<QMenu*>())
+        menu->hide();
+    MainMenu1->setActiveAction(nullptr);
+    for (QWidget* widget : findChildren<QWidget*>())
+        if (widget->testAttribute(Qt::WA_UnderMouse)) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(widget, &leave);
+            widget->setAttribute(Qt::WA_UnderMouse, false);
+        }
+    for (QToolButton* button :
+         {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButtonWisselMan, SpeedButtonWisselVrouw}) {
+        button->setDown(false);
+        button->setEnabled(true);
+    }
+    for (QAction* action : {Nieuw1, Afsluiten1, Help1})
+        action->setEnabled(true);
+
+    // The toolbar and the header without a declarant's colours.
+    ToolBar->setDrawingStyle(d.toolBarStyle);
+    ToolBar->setGradientStartColor(d.toolBarStart);
+    ToolBar->setGradientEndColor(d.toolBarEnd);
+    ToolBar->setColor(d.toolBarColour);
+    ToolBar->clearCaption();
+    setBackground(Panel_Header, colourOf(ui::ColourRed));
+
+    // The entry page shown, as built.
+    PageControl1->setCurrentIndex(0);
+    m_tabBar->setTabWidth(BuiltTabWidth);
+    DBGrid_OntvRente->startAfresh(d.gridOptions, d.columnWidths);
+    Memo_Gerestitueerde->setPlainText(QString());
+    Memo_Gerestitueerde->horizontalScrollBar()->setValue(0);
+    Memo_Gerestitueerde->verticalScrollBar()->setValue(0);
+    for (StatusMessage* message : findChildren<StatusMessage*>())
+        message->clearAll();
+    restorePanels(*StatusBar_Ontv, d.entryPanels);
+    restorePanels(*StatusBar_Overzicht, d.overviewPanels);
+    for (QProgressBar* bar : {ProgressBar_Ontvangen, ProgressBar1}) {
+        bar->setRange(0, 100);
+        bar->reset();
+    }
+
+    // The totals empty, with nothing typed, to undo or selected.
+    for (ui::DBEdit* edit :
+         {DBEdit1, DBEdit2, DBEdit6, static_cast<ui::DBEdit*>(DBLineEdit1), DBEdit5}) {
+        edit->reset();
+        edit->setText(QString());
+    }
+
+    // Every control where and as visible as it was built; the amounts at
+    // their own places before they are anchored to the new window's edge.
+    for (const Design::Place& place : d.places)
+        if (place.widget) {
+            place.widget->setGeometry(place.geometry);
+            place.widget->setHidden(place.hidden);
+        }
+    anchorTotals();
+    setMinimumSize(d.minimumSize);
+}
+
 // ---------------------------------------------------------------- controls
 
-void TFrm_Hoofd::buildWindow()
+void TFrm_Hoofd::setUpWindow()
 {
     // A sizeable dialog with the system menu, close and context help; no
     // minimise or maximise button.
@@ -180,6 +440,12 @@ void TFrm_Hoofd::buildWindow()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+}
+
+void TFrm_Hoofd::buildWindow()
+{
+    setUpWindow();
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
 
     buildMenu();
     layout->setMenuBar(MainMenu1);
@@ -197,7 +463,7 @@ void TFrm_Hoofd::buildWindow()
     PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
     PageControl1->setFont(ui::designedFont(QStringLiteral("MS Sans Serif"), 13, true));
     m_tabBar->setStyleSheet(TabStyle);
-    m_tabBar->setTabWidth(200);
+    m_tabBar->setTabWidth(BuiltTabWidth);
     layout->addWidget(PageControl1, 1);
 
     buildEntryPage();
@@ -297,16 +563,11 @@ void TFrm_Hoofd::buildEntryPage()
     ProgressBar_Ontvangen->setRange(0, 100);
     ProgressBar_Ontvangen->setTextVisible(false);
 
-    // Panel 1 takes the column name while typing; a drawn panel does not show it.
-    m_entryGrid = new ui::EntryGrid(
-        DBGrid_OntvRente, Memo_Gerestitueerde,
-        [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
-        this);
     // Why a key or value was refused, or what to do with an empty list,
     // where the idle progress bar stands.
-    auto* message = new ui::StatusMessage(StatusBar_Ontv, ProgressBar_Ontvangen);
-    message->setObjectName(QStringLiteral("Melding_Ontv"));
-    m_entryGrid->setMessageSetter([message](const QString& text) { message->setMessage(text); });
+    (new ui::StatusMessage(StatusBar_Ontv, ProgressBar_Ontvangen))
+        ->setObjectName(QStringLiteral("Melding_Ontv"));
+    attachEntryGrid();
 
     PageControl1->addTab(TabSheet_OntvRente, QStringLiteral("Gerestitueerde"));
 }
@@ -401,9 +662,7 @@ void TFrm_Hoofd::buildOverviewPage()
         ui::ZeroForEmpty::follow(value);
         value->setFocusPolicy(Qt::ClickFocus);
     }
-    // The amounts, the sum line and its sign keep their distance to the
-    // right edge when the window is made wider or narrower.
-    new ui::RightAnchored(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
+    anchorTotals();
     // Tab order of the panel: 1, 2, 5, 6, line edit.
     setTabOrder(DBEdit1, DBEdit2);
     setTabOrder(DBEdit2, DBEdit5);
@@ -431,6 +690,28 @@ void TFrm_Hoofd::buildOverviewPage()
     };
 
     PageControl1->addTab(TbSht_Overzicht, QStringLiteral("Overzicht"));
+}
+
+void TFrm_Hoofd::attachEntryGrid()
+{
+    // Panel 1 takes the column name while typing; a drawn panel does not show it.
+    m_entryGrid = new ui::EntryGrid(
+        DBGrid_OntvRente, Memo_Gerestitueerde,
+        [this](int panel, const QString& text) { StatusBar_Ontv->setPanelText(panel, text); },
+        this);
+    auto* message = StatusBar_Ontv->findChild<ui::StatusMessage*>(QStringLiteral("Melding_Ontv"));
+    m_entryGrid->setMessageSetter(
+        [message = QPointer<ui::StatusMessage>(message)](const QString& text) {
+            if (message)
+                message->setMessage(text);
+        });
+}
+
+void TFrm_Hoofd::anchorTotals()
+{
+    // The amounts, the sum line and its sign keep their distance to the
+    // right edge when the window is made wider or narrower.
+    new ui::RightAnchored(this, {DBEdit1, DBEdit2, DBEdit6, DBLineEdit1, DBEdit5});
 }
 
 // ---------------------------------------------------------------- binding and wiring
@@ -539,44 +820,6 @@ void TFrm_Hoofd::setMenuStyle()
     XPMenu1->CheckedColor = QColor(255, 128, 0);
     XPMenu1->Color = QColor(255, 255, 255);
     XPMenu1->apply(MainMenu1);
-}
-
-// ---------------------------------------------------------------- giving back
-
-void TFrm_Hoofd::releaseScreenResources()
-{
-    if (isVisible())
-        return;
-    if (windowHandle())
-        destroy();
-    releaseControls();
-}
-
-namespace {
-
-template <typename... T> void clearPointers(T*&... pointers)
-{
-    ((pointers = nullptr), ...);
-}
-
-} // namespace
-
-void TFrm_Hoofd::releaseControls()
-{
-    // A closed window is never shown again: its controls (held until unload
-    // otherwise) go now, and only the window object itself stays, empty.
-    qApp->removeEventFilter(this);
-    delete m_entryGrid;
-    m_entryGrid = nullptr;
-    m_tabBar = nullptr;
-    clearPointers(PageControl1, TabSheet_OntvRente, DBGrid_OntvRente, MainMenu1, Aangifte1, Nieuw1,
-                  Afsluiten1, Help1, TbSht_Overzicht, Panel_Overzicht, StatusBar_Ontv,
-                  StatusBar_Overzicht, DBEdit1, DBEdit2, Label4, Label5, Label6, DBEdit5,
-                  ProgressBar1, Label1, Label8, DBEdit6, ToolBar, XPMenu1, Panel_Header,
-                  SpeedButton1, SpeedButton2, SpeedButton3, ProgressBar_Ontvangen, DBLineEdit1,
-                  SpeedButtonWisselMan, SpeedButtonWisselVrouw, Memo_Gerestitueerde);
-    while (!children().isEmpty())
-        delete children().last();
 }
 
 } // namespace ui

@@ -15,12 +15,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -65,7 +68,72 @@ int gridWidthOf(const ui::DBGrid& grid)
 
 } // namespace
 
+namespace {
+
+// What the measuring reads: the style and every font it measures in, the
+// places and sizes it takes over, the screen's width. The captions are
+// fixed, so the same inputs give the same size.
+QString measuredInputs(const TFrm_Hoofd& w)
+{
+    QStringList parts{w.style()->name(),
+                      w.ToolBar->font().key(),
+                      w.StatusBar_Ontv->font().key(),
+                      w.PageControl1->font().key(),
+                      w.DBGrid_OntvRente->font().key(),
+                      w.MainMenu1->font().key(),
+                      w.PageControl1->tabText(0),
+                      w.PageControl1->tabText(1),
+                      QString::number(ui::SchermFactor()),
+                      QString::number(w.logicalDpiX()),
+                      QString::number(w.logicalDpiY())};
+    for (const ui::DBGridColumn& column : w.DBGrid_OntvRente->columns())
+        parts << column.titleFont.key() << column.title << column.fieldName;
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{
+             w.Label4, w.Label5, w.Label1, w.Label8, w.Label6, w.DBLineEdit1, w.Memo_Gerestitueerde,
+             w.ToolBar, w.StatusBar_Ontv, w.StatusBar_Overzicht, w.Panel_Header})
+        parts << QString::number(widget->geometry().right()) << QString::number(widget->width())
+              << QString::number(widget->height()) << QString::number(widget->geometry().bottom());
+    parts << QString::number(w.DBGrid_OntvRente->verticalHeader()->defaultSectionSize())
+          << QString::number(w.DBGrid_OntvRente->horizontalHeader()->sizeHint().height());
+    return parts.join(QLatin1Char('|'));
+}
+
+struct MeasuredSize
+{
+    QString inputs;
+    QSize size;
+};
+
+MeasuredSize& lastMeasured()
+{
+    static MeasuredSize measured;
+    return measured;
+}
+
+QSize measureMinimumWindowSize(const TFrm_Hoofd& w);
+
+} // namespace
+
 QSize minimumWindowSize(const TFrm_Hoofd& w)
+{
+    // Measured once per load and font: about a hundred text widths, the
+    // same for every window built for the same fonts and screen.
+    QString inputs = measuredInputs(w);
+    MeasuredSize& measured = lastMeasured();
+    if (measured.size.isValid() && measured.inputs == inputs)
+        return measured.size;
+    measured = {std::move(inputs), measureMinimumWindowSize(w)};
+    return measured.size;
+}
+
+void forgetMinimumWindowSize()
+{
+    lastMeasured() = {};
+}
+
+namespace {
+
+QSize measureMinimumWindowSize(const TFrm_Hoofd& w)
 {
     // The toolbar: its five buttons, then the caption of either declarant
     // ending one character before the right edge, as ToolBarTekst writes it.
@@ -122,5 +190,7 @@ QSize minimumWindowSize(const TFrm_Hoofd& w)
                        tabs->sizeHint().height() + PageBorder + std::max(entryPage, overviewPage);
     return {width, height};
 }
+
+} // namespace
 
 } // namespace ui

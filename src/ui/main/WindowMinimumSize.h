@@ -11,6 +11,10 @@ namespace ui {
 class TFrm_Hoofd;
 
 // Measured in the window's own fonts; the window sets it as its minimum.
+// Measured again only when what it measures changed (the style, a font, the
+// screen): the same answer is kept otherwise.
 QSize minimumWindowSize(const TFrm_Hoofd& window);
+// The next window is measured afresh (at unload).
+void forgetMinimumWindowSize();
 
 } // namespace ui

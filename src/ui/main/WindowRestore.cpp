@@ -38,14 +38,14 @@ void setWindowRect(QWidget& form, const WindowRect& windowRect)
                 std::max(0, windowRect.Height - extraHeight));
 }
 
-void HerstelVensterPositie(QWidget* Form, const std::string& Root)
+int HerstelVensterPositie(QWidget* Form, const std::string& Root)
 {
-    HerstelVensterPositie(Form, Root, platform::defaultRegistry(), currentScreenLayout(),
-                          primaryDpi());
+    return HerstelVensterPositie(Form, Root, platform::defaultRegistry(), currentScreenLayout(),
+                                 primaryDpi());
 }
 
-void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
-                           const ScreenLayout& screenLayout, double dpi)
+int HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
+                          const ScreenLayout& screenLayout, double dpi)
 {
     QWidget& form = required(Form, "HerstelVensterPositie");
     // Everything is worked out before the window changes, so a failure
@@ -56,6 +56,7 @@ void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Reg
                                    StartHeight});
     scaleFormBy(form, placement.multiplier, ScaleBase);
     setWindowRect(form, placement.windowRect);
+    return placement.multiplier;
 }
 
 void SchaalFormulier(QWidget* Form, const std::string& Root)

@@ -31,10 +31,11 @@ namespace ui {
 // A failure to read Left or Top other than a missing key or value throws
 // core::Exception with the registry routine's text, and the window is left
 // as it was; an overflow of the monitor arithmetic throws core::RangeError.
-// Throws core::AssertionFailed for a null window.
-void HerstelVensterPositie(QWidget* Form, const std::string& Root);
-void HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
-                           const ScreenLayout& screenLayout, double dpi);
+// Throws core::AssertionFailed for a null window. Returns the multiplier the
+// contents were scaled by (ScaleBase: not scaled).
+int HerstelVensterPositie(QWidget* Form, const std::string& Root);
+int HerstelVensterPositie(QWidget* Form, const std::string& Root, platform::Registry& registry,
+                          const ScreenLayout& screenLayout, double dpi);
 
 // Scales the window and its contents (scaleFormBy) by the stored
 // "FormScaleMultiplier" in percent; a multiplier below 10, or one that cannot
