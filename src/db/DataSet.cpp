@@ -99,6 +99,80 @@ QVariant normalized(const Field* f, const QVariant& v)
     }
 }
 
+// As text.toLongLong(ok), with the common case (a few ASCII digits, no
+// sign, no spaces) read without the general conversion's copy.
+qint64 wholeNumber(QStringView text, bool* ok)
+{
+    if (!text.isEmpty() && text.size() <= 18) {
+        qint64 n = 0;
+        qsizetype i = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            n = n * 10 + (c - u'0');
+        }
+        if (i == text.size()) {
+            *ok = true;
+            return n;
+        }
+    }
+    return text.toLongLong(ok);
+}
+
+// The text of a string field's value as normalized() keeps it, when the
+// driver gave a text that is not null; false otherwise.
+bool trimmedText(const Field* f, const QVariant& v, QStringView& text)
+{
+    if (f->type() != FieldType::String || v.typeId() != QMetaType::QString || v.isNull())
+        return false;
+    const QString& s = *static_cast<const QString*>(v.constData());
+    if (s.isNull())
+        return false;
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text = QStringView(s).left(end);
+    return true;
+}
+
+// Puts normalized(f, v) into the row being packed. The values a driver
+// gives most (whole numbers, texts, doubles, nulls) go in as that QVariant
+// would, without making it; the rest go through normalized().
+void putNormalized(PackedRows& packed, const Field* f, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) {
+        packed.addInvalid();
+        return;
+    }
+    const int type = v.typeId();
+    switch (f->type()) {
+    case FieldType::Integer:
+        if (type == QMetaType::LongLong || type == QMetaType::Int) {
+            packed.addLongLong(v.toLongLong());
+            return;
+        }
+        break;
+    case FieldType::Float:
+        if (type == QMetaType::Double) {
+            packed.addDouble(v.toDouble());
+            return;
+        }
+        break;
+    case FieldType::String:
+        // As rightTrimmed: a text that is not null stays so, and only its
+        // trailing spaces go; a null one is left to normalized().
+        if (QStringView text; trimmedText(f, v, text)) {
+            packed.addText(text);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    packed.add(normalized(f, v));
+}
+
 // Restores the state the dataset had before a temporary one.
 class StateGuard
 {
@@ -409,25 +483,39 @@ bool DataSet::readPacked(const FetchRequest& request, const std::vector<int>& co
         if (f->isCalculated())
             return false;
     qsizetype keySize = -1;
-    QVariantList both;
+    const int count = fieldCount();
     const bool read = fetchEach(
         request,
         [&] {
             rows.clear();
             packed.clear();
         },
-        [&](QVariantList& values, QVariantList& key) {
-            for (int i = 0; i < fieldCount(); ++i)
-                values[i] = normalized(m_fields.at(i), values.at(i));
-            if (m_filtered && !matchesFilter(values, conditionFields))
-                return;
+        [&](const QVariant* values, const QVariant* key, qsizetype keyCount) {
+            if (m_filtered) {
+                // A value its field cannot hold fails the read whether or not
+                // its row shows, and before the filter looks at the row.
+                for (int i = 0; i < count; ++i)
+                    if (values[i].typeId() == QMetaType::Double)
+                        normalized(m_fields.at(i), values[i]);
+                for (std::size_t c = 0; c < m_conditions.size(); ++c) {
+                    const Field* f = m_fields.at(conditionFields[c]);
+                    const QVariant& v = values[conditionFields[c]];
+                    QStringView text;
+                    if (trimmedText(f, v, text)
+                            ? !matchesText(m_conditions[c], text)
+                            : !matchesCondition(m_conditions[c], normalized(f, v)))
+                        return;
+                }
+            }
             if (keySize < 0)
-                keySize = key.size();
-            if (key.size() != keySize)
+                keySize = keyCount;
+            if (keyCount != keySize)
                 dbError(QStringLiteral("%1: a row's key differs in size").arg(objectName()));
-            both.clear();
-            both << key << values;
-            packed.append(both.constData(), both.size());
+            packed.startRow(keyCount + count);
+            for (qsizetype j = 0; j < keyCount; ++j)
+                packed.add(key[j]);
+            for (int i = 0; i < count; ++i)
+                putNormalized(packed, m_fields.at(i), values[i]);
         });
     if (!read)
         return false;
@@ -912,31 +1000,34 @@ void DataSet::setFiltered(bool on)
 bool DataSet::matchesFilter(const QVariantList& values,
                             const std::vector<int>& conditionFields) const
 {
-    for (std::size_t i = 0; i < m_conditions.size(); ++i) {
-        const Condition& c = m_conditions[i];
-        const QVariant v = values.value(conditionFields[i]);
-        if (v.isNull())
+    for (std::size_t i = 0; i < m_conditions.size(); ++i)
+        if (!matchesCondition(m_conditions[i], values.value(conditionFields[i])))
             return false;
-        if (isNumeric(c.value)) {
-            const QString text = rightTrimmed(v.toString());
-            // Whole numbers compare exactly: as doubles, 64-bit amounts that
-            // differ only in their last digits would count as equal.
-            bool whole = false;
-            const qint64 n = text.toLongLong(&whole);
-            if (whole && c.value.typeId() == QMetaType::LongLong) {
-                if (n != c.value.toLongLong())
-                    return false;
-                continue;
-            }
-            bool ok = false;
-            const double x = text.toDouble(&ok);
-            if (!ok || x != c.value.toDouble())
-                return false;
-        } else if (rightTrimmed(v.toString()) != rightTrimmed(c.value.toString())) {
-            return false;
-        }
-    }
     return true;
+}
+
+bool DataSet::matchesCondition(const Condition& c, const QVariant& v) const
+{
+    if (v.isNull())
+        return false;
+    return matchesText(c, rightTrimmed(v.toString()));
+}
+
+// `text`: the value as text, without trailing spaces.
+bool DataSet::matchesText(const Condition& c, QStringView text)
+{
+    if (isNumeric(c.value)) {
+        // Whole numbers compare exactly: as doubles, 64-bit amounts that
+        // differ only in their last digits would count as equal.
+        bool whole = false;
+        const qint64 n = wholeNumber(text, &whole);
+        if (whole && c.value.typeId() == QMetaType::LongLong)
+            return n == c.value.toLongLong();
+        bool ok = false;
+        const double x = text.toDouble(&ok);
+        return ok && x == c.value.toDouble();
+    }
+    return text == rightTrimmed(c.value.toString());
 }
 
 // ---- master-detail

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 
 #include <exception>
@@ -260,11 +261,13 @@ protected:
     virtual void prepareOpen() = 0; // check settings, make default fields
     virtual std::vector<Row> fetchRows(const FetchRequest& request) = 0;
     // The same read, each row handed to `sink` as it comes (values one per
-    // field, calculated ones null, and the key) instead of gathered; the
-    // sink keeps what it needs of the lists. A read that starts again (a
-    // lost connection) calls `restart` first, as the first does. False when
-    // the dataset reads through fetchRows only.
-    using RowSink = std::function<void(QVariantList& values, QVariantList& key)>;
+    // field, calculated ones null, and the `keyCount` values of the key, as
+    // the driver gives them) instead of gathered; the sink keeps what it
+    // needs of them before it returns. A read that starts again (a lost
+    // connection) calls `restart` first, as the first does. False when the
+    // dataset reads through fetchRows only.
+    using RowSink =
+        std::function<void(const QVariant* values, const QVariant* key, qsizetype keyCount)>;
     virtual bool fetchEach(const FetchRequest& /*request*/,
                            const std::function<void()>& /*restart*/, const RowSink& /*sink*/)
     {
@@ -286,6 +289,12 @@ protected:
     void clearFields();
 
 private:
+    // One condition of the filter: the field's value equals `value`.
+    struct Condition
+    {
+        QString field;
+        QVariant value;
+    };
     void run(DataSetEvent event);
     void setState(DataSetState state);
     void checkActive() const;
@@ -295,6 +304,8 @@ private:
     void calculate(Row& row);
     // `conditionFields` holds the field index of each filter condition.
     bool matchesFilter(const QVariantList& values, const std::vector<int>& conditionFields) const;
+    bool matchesCondition(const Condition& condition, const QVariant& value) const;
+    static bool matchesText(const Condition& condition, QStringView text);
     // A row's value and key whether it is held packed or not, and the row
     // made a plain one (to be changed, or handed to a write).
     QVariant valueAt(const Row& row, int fieldIndex) const;
@@ -338,11 +349,6 @@ private:
 
     QString m_filter;
     bool m_filtered = false;
-    struct Condition
-    {
-        QString field;
-        QVariant value;
-    };
     std::vector<Condition> m_conditions;
 
     DataSource* m_masterSource = nullptr;

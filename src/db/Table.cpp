@@ -154,10 +154,13 @@ QString Table::selectStatement(const FetchRequest& request, QVariantList& binds)
 std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
 {
     std::vector<Row> rows;
+    const int dataCount = fieldCount();
     fetchEach(
         request, [&] { rows.clear(); },
-        [&](QVariantList& values, QVariantList& key) {
-            rows.push_back({values, key});
+        [&](const QVariant* values, const QVariant* key, qsizetype keyCount) {
+            Row& row = rows.emplace_back();
+            row.values = QVariantList(values, values + dataCount);
+            row.key = QVariantList(key, key + keyCount);
         });
     return rows;
 }
@@ -171,28 +174,33 @@ bool Table::fetchEach(const FetchRequest& request, const std::function<void()>& 
     const int dataCount = fieldCount();
     // Columns come in the order of selectList(): the data fields (calculated
     // fields take no column), then the hidden key columns.
-    QList<int> columnOfField(dataCount, -1);
+    std::vector<int> columnOfField(std::size_t(dataCount), -1);
     int column = 0;
     for (int i = 0; i < dataCount; ++i)
         if (!field(i)->isCalculated())
-            columnOfField[i] = column++;
-    QList<int> keyColumns;
+            columnOfField[std::size_t(i)] = column++;
+    // A key column that is a field's is taken from that field's value, not
+    // asked of the driver again (-1 - the field's index); a hidden one is
+    // read from its own column.
+    std::vector<int> keyColumns;
     for (const QString& k : std::as_const(m_keyFields)) {
         const Field* f = findField(k);
         if (f && !f->isCalculated())
-            keyColumns << columnOfField.at(f->index());
+            keyColumns.push_back(-1 - f->index());
         else
-            keyColumns << column + int(m_hiddenKeys.indexOf(k));
+            keyColumns.push_back(column + int(m_hiddenKeys.indexOf(k)));
     }
-    // One pair of lists for every row: the sink takes what it keeps.
-    QVariantList values(dataCount);
-    QVariantList key(keyColumns.size());
+    // One set of values for every row: the sink takes what it keeps.
+    std::vector<QVariant> values(static_cast<std::size_t>(dataCount));
+    std::vector<QVariant> key(keyColumns.size());
     conn->selectEach(sql, binds, restart, [&](const QSqlQuery& query) {
-        for (int i = 0; i < dataCount; ++i)
-            values[i] = columnOfField.at(i) >= 0 ? query.value(columnOfField.at(i)) : QVariant();
-        for (int j = 0; j < keyColumns.size(); ++j)
-            key[j] = query.value(keyColumns.at(j));
-        sink(values, key);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (columnOfField[i] >= 0)
+                values[i] = query.value(columnOfField[i]);
+        for (std::size_t j = 0; j < key.size(); ++j)
+            key[j] = keyColumns[j] < 0 ? values[std::size_t(-1 - keyColumns[j])]
+                                       : query.value(keyColumns[j]);
+        sink(values.data(), key.data(), qsizetype(key.size()));
     });
     return true;
 }
