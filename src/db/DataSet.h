@@ -239,7 +239,10 @@ protected:
         // A row as read and not changed since is held packed (its number
         // in the dataset's packed rows, values and key empty) until it is
         // changed: DataSet::valueAt reads it either way.
-        qsizetype packed = -1;
+        // A row of a held read not yet taken from it (DataSet::fetchHeld)
+        // has -2 - its number in that read; it is packed when first asked
+        // for.
+        mutable qsizetype packed = -1;
     };
 
     // What a table or query does underneath.
@@ -272,6 +275,28 @@ protected:
                            const std::function<void()>& /*restart*/, const RowSink& /*sink*/)
     {
         return false;
+    }
+    // A read whose rows stay where the connection's client library stored
+    // them (Connection::selectHeld) and are taken one by one when asked
+    // for: `read` hands row `index` of the read (0 the first the statement
+    // gave) to its sink as fetchEach does; false when the result is gone.
+    class HeldRows
+    {
+    public:
+        virtual ~HeldRows() = default;
+        virtual qsizetype keyCount() const = 0;
+        virtual bool read(qsizetype index, const RowSink& sink) = 0;
+    };
+    // The read held so, each row handed to `sink` as it comes with the
+    // values of `fields` only (the rest null, no key); null, with nothing
+    // run, where the dataset cannot hold it: then fetchEach reads it. A
+    // held read may hold only values that normalizing cannot refuse.
+    virtual std::unique_ptr<HeldRows> fetchHeld(const FetchRequest& /*request*/,
+                                                const std::vector<int>& /*fields*/,
+                                                const std::function<void()>& /*restart*/,
+                                                const RowSink& /*sink*/)
+    {
+        return nullptr;
     }
     virtual QStringList indexColumns(const QString& indexName) = 0;
     virtual bool canModify() const = 0;
@@ -314,6 +339,16 @@ private:
     Row& unpacked(std::size_t row);
     bool readPacked(const FetchRequest& request, const std::vector<int>& conditionFields,
                     std::vector<Row>& rows, PackedRows& packed);
+    bool readHeld(const FetchRequest& request, const std::vector<int>& conditionFields,
+                  std::vector<Row>& rows, std::unique_ptr<HeldRows>& held);
+    // Whether a row's values pass the filter (values of the condition
+    // fields as the driver gave them).
+    bool shownByFilter(const QVariant* values, const std::vector<int>& conditionFields) const;
+    // Packs a held row that was not yet taken from its read.
+    void takeHeld(const Row& row) const;
+    void setHeld(std::unique_ptr<HeldRows> held);
+    // Takes every held row not yet taken, and lets the read go.
+    void releaseHeld();
     QStringList detailFieldNames() const;
     QVariantList masterValues() const;
     void masterChanged();
@@ -330,8 +365,12 @@ private:
     std::vector<Row> m_rows;
     // The packed rows of the last read, each row holding its key's values
     // and then one value per field.
-    PackedRows m_packed;
+    mutable PackedRows m_packed;
     qsizetype m_packedKeySize = 0;
+    // The held read the rows not yet taken are in, and its tie to the
+    // connection's closing.
+    std::unique_ptr<HeldRows> m_held;
+    QMetaObject::Connection m_heldClosing;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;

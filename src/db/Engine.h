@@ -166,6 +166,11 @@ public:
     // kept runs in the transaction its driver starts for it at each run,
     // never in one of ours (see transactionPerStatement).
     virtual bool keepsStatementsGivingRows() const = 0;
+    // True when the client library keeps a read's rows in the client once
+    // read (a stored result), so that the statement may stand, its rows
+    // taken later, while other statements run on the connection; until the
+    // connection closes, and no longer.
+    virtual bool storesResults() const = 0;
     // True when the native error code of a statement on an open connection
     // says the connection is gone: the server ended, restarted or stopped
     // answering, or the network between them broke. The connection then

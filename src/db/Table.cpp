@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 
 namespace db {
 namespace {
@@ -165,44 +167,131 @@ std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
     return rows;
 }
 
+// Where each value of a row comes from in the statement of selectList():
+// the data fields (calculated fields take no column), then the hidden key
+// columns. A key column that is a field's is taken from that field's value,
+// not asked of the driver again.
+struct Table::Columns
+{
+    std::vector<int> ofField; // -1: a calculated field
+    std::vector<int> ofKey;   // a column, or -1 - the field it is taken from
+    std::vector<QVariant> values;
+    std::vector<QVariant> key;
+
+    // The values of `fields` (all when null) of the row `query` is on.
+    void read(const QSqlQuery& query, const std::vector<int>* fields)
+    {
+        if (fields) {
+            for (const int i : *fields)
+                if (ofField[std::size_t(i)] >= 0)
+                    values[std::size_t(i)] = query.value(ofField[std::size_t(i)]);
+            return;
+        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (ofField[i] >= 0)
+                values[i] = query.value(ofField[i]);
+        for (std::size_t j = 0; j < key.size(); ++j)
+            key[j] = ofKey[j] < 0 ? values[std::size_t(-1 - ofKey[j])] : query.value(ofKey[j]);
+    }
+};
+
+Table::Columns Table::columnsOfRead() const
+{
+    Columns c;
+    const int dataCount = fieldCount();
+    c.ofField.assign(std::size_t(dataCount), -1);
+    int column = 0;
+    for (int i = 0; i < dataCount; ++i)
+        if (!field(i)->isCalculated())
+            c.ofField[std::size_t(i)] = column++;
+    for (const QString& k : std::as_const(m_keyFields)) {
+        const Field* f = findField(k);
+        if (f && !f->isCalculated())
+            c.ofKey.push_back(-1 - f->index());
+        else
+            c.ofKey.push_back(column + int(m_hiddenKeys.indexOf(k)));
+    }
+    c.values.resize(std::size_t(dataCount));
+    c.key.resize(c.ofKey.size());
+    return c;
+}
+
 bool Table::fetchEach(const FetchRequest& request, const std::function<void()>& restart,
                       const RowSink& sink)
 {
     Connection* conn = requireConnection();
     QVariantList binds;
     const QString sql = selectStatement(request, binds);
-    const int dataCount = fieldCount();
-    // Columns come in the order of selectList(): the data fields (calculated
-    // fields take no column), then the hidden key columns.
-    std::vector<int> columnOfField(std::size_t(dataCount), -1);
-    int column = 0;
-    for (int i = 0; i < dataCount; ++i)
-        if (!field(i)->isCalculated())
-            columnOfField[std::size_t(i)] = column++;
-    // A key column that is a field's is taken from that field's value, not
-    // asked of the driver again (-1 - the field's index); a hidden one is
-    // read from its own column.
-    std::vector<int> keyColumns;
-    for (const QString& k : std::as_const(m_keyFields)) {
-        const Field* f = findField(k);
-        if (f && !f->isCalculated())
-            keyColumns.push_back(-1 - f->index());
-        else
-            keyColumns.push_back(column + int(m_hiddenKeys.indexOf(k)));
-    }
     // One set of values for every row: the sink takes what it keeps.
-    std::vector<QVariant> values(static_cast<std::size_t>(dataCount));
-    std::vector<QVariant> key(keyColumns.size());
+    Columns c = columnsOfRead();
     conn->selectEach(sql, binds, restart, [&](const QSqlQuery& query) {
-        for (std::size_t i = 0; i < values.size(); ++i)
-            if (columnOfField[i] >= 0)
-                values[i] = query.value(columnOfField[i]);
-        for (std::size_t j = 0; j < key.size(); ++j)
-            key[j] = keyColumns[j] < 0 ? values[std::size_t(-1 - keyColumns[j])]
-                                       : query.value(keyColumns[j]);
-        sink(values.data(), key.data(), qsizetype(key.size()));
+        c.read(query, nullptr);
+        sink(c.values.data(), c.key.data(), qsizetype(c.key.size()));
     });
     return true;
+}
+
+// A read held in its query's stored result.
+class Table::HeldQuery final : public DataSet::HeldRows
+{
+public:
+    HeldQuery(std::unique_ptr<QSqlQuery> query, std::function<void(const QSqlQuery&)> read,
+              std::function<void(const DataSet::RowSink&)> hand, qsizetype keyCount)
+        : m_query(std::move(query)), m_read(std::move(read)), m_hand(std::move(hand)),
+          m_keyCount(keyCount)
+    {
+    }
+    qsizetype keyCount() const override { return m_keyCount; }
+    bool read(qsizetype index, const DataSet::RowSink& sink) override
+    {
+        if (!m_query || index > INT_MAX || !m_query->seek(int(index)))
+            return false;
+        m_read(*m_query);
+        m_hand(sink);
+        return true;
+    }
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    std::function<void(const QSqlQuery&)> m_read;
+    std::function<void(const DataSet::RowSink&)> m_hand;
+    qsizetype m_keyCount;
+};
+
+std::unique_ptr<DataSet::HeldRows> Table::fetchHeld(const FetchRequest& request,
+                                                    const std::vector<int>& wanted,
+                                                    const std::function<void()>& restart,
+                                                    const RowSink& sink)
+{
+    Connection* conn = requireConnection();
+    if (!conn->holdsResults())
+        return nullptr;
+    // Normalizing refuses only a double for an integer field: such a
+    // value must fail the read itself, so an integer field is held only
+    // over a column of whole numbers.
+    for (const Field* f : fields()) {
+        if (f->isCalculated() || f->type() != FieldType::Integer)
+            continue;
+        const auto column =
+            std::find_if(m_columns.begin(), m_columns.end(), [&](const ColumnInfo& c) {
+                return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
+            });
+        if (column == m_columns.end() || column->type != FieldType::Integer)
+            return nullptr;
+    }
+    QVariantList binds;
+    const QString sql = selectStatement(request, binds);
+    auto c = std::make_shared<Columns>(columnsOfRead());
+    std::unique_ptr<QSqlQuery> query =
+        conn->selectHeld(sql, binds, restart, [&](const QSqlQuery& q) {
+            c->read(q, &wanted);
+            sink(c->values.data(), nullptr, 0);
+        });
+    const auto keyCount = qsizetype(c->key.size());
+    return std::make_unique<HeldQuery>(
+        std::move(query), [c](const QSqlQuery& q) { c->read(q, nullptr); },
+        [c](const RowSink& s) { s(c->values.data(), c->key.data(), qsizetype(c->key.size())); },
+        keyCount);
 }
 
 // The filter compares a number with a text column by reading the text as a

@@ -32,6 +32,9 @@ protected:
     std::vector<Row> fetchRows(const FetchRequest& request) override;
     bool fetchEach(const FetchRequest& request, const std::function<void()>& restart,
                    const RowSink& sink) override;
+    std::unique_ptr<HeldRows> fetchHeld(const FetchRequest& request, const std::vector<int>& wanted,
+                                        const std::function<void()>& restart,
+                                        const RowSink& sink) override;
     QStringList indexColumns(const QString& indexName) override;
     bool canModify() const override { return !m_keyFields.isEmpty(); }
     void insertRow(Row& row) override;
@@ -40,6 +43,9 @@ protected:
     void afterClose() override;
 
 private:
+    struct Columns;
+    class HeldQuery;
+    Columns columnsOfRead() const;
     QString selectList() const;
     // The SELECT of a read, its values added to `binds`.
     QString selectStatement(const FetchRequest& request, QVariantList& binds) const;
