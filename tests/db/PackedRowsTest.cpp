@@ -261,6 +261,41 @@ TEST_P(PackedRowsTest, RowsAskedForInAnyOrderAfterChangesAndRefreshStayAsTheEage
         EXPECT_EQ(t->fieldByName(QStringLiteral("OMSCHRIJVING"))->value(r).toString(), texts.at(r));
 }
 
+// Rows not yet asked for (held where the client library stored them, on
+// an engine that stores results) read as they were read, whatever ran on
+// the connection since, and when the connection closed and opened again
+// before they were asked for; the table then reads and writes anew.
+TEST_P(PackedRowsTest, RowsNotYetAskedForReadAsReadAfterOtherStatementsAndAReconnect)
+{
+    const qint64 id = addDeclaration();
+    for (int i = 0; i < 40; ++i)
+        addLine(id, QString::number(1 + i % 4), 10 * i, QString::number(1 + i % 2),
+                QStringLiteral("regel %1").arg(i));
+    auto afterStatements = lines(false);
+    auto afterReconnect = lines(false);
+    auto asRead = lines(true);
+    conn->execute(QStringLiteral("UPDATE Ontvangen SET OMSCHRIJVING = ?, BEDRAG = BEDRAG + 1"),
+                  {QStringLiteral("later")});
+    auto later = lines(false);
+    EXPECT_EQ(later->fieldByName(QStringLiteral("OMSCHRIJVING"))->value(39).toString(),
+              QStringLiteral("later"));
+    later->close();
+    expectAsEager(*afterStatements, *asRead);
+
+    conn->close();
+    conn->open();
+    expectAsEager(*afterReconnect, *asRead);
+    afterReconnect->refresh();
+    ASSERT_EQ(afterReconnect->recordCount(), 40);
+    EXPECT_EQ(afterReconnect->fieldByName(QStringLiteral("BEDRAG"))->value(39).toLongLong(), 391);
+    afterReconnect->setCurrentRow(39);
+    afterReconnect->edit();
+    afterReconnect->fieldByName(QStringLiteral("OMSCHRIJVING"))->setValue(QStringLiteral("laatst"));
+    afterReconnect->post();
+    auto stored = lines(true);
+    expectAsEager(*afterReconnect, *stored);
+}
+
 // A value its field cannot hold (a double beyond 64 bits for an integer
 // field) fails the read as the eager read fails it: in a row the filter
 // shows and in one it leaves out, and before the filter looks at the row.
