@@ -576,7 +576,7 @@ std::unique_ptr<QSqlQuery> Connection::selectHeld(const QString& sql, const QVar
         }
         bindAll(query, binds);
         bool ok = query.exec();
-        while (ok && !refused && query.next()) {
+        while (ok && row && !refused && query.next()) {
             try {
                 row(query);
             } catch (...) {

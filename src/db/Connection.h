@@ -130,7 +130,8 @@ public:
     // again later (QSqlQuery::seek) while other statements run; only where
     // holdsResults(). Before the connection closes (close, or made anew
     // after a loss) it signals aboutToClose: whoever holds such a query
-    // takes what it needs of it then and lets it go.
+    // takes what it needs of it then and lets it go. Without `row` the rows
+    // are not read through (the query's size() counts them).
     std::unique_ptr<QSqlQuery> selectHeld(const QString& sql, const QVariantList& binds,
                                           const std::function<void()>& restart,
                                           const std::function<void(const QSqlQuery&)>& row);

@@ -577,9 +577,10 @@ bool DataSet::readHeld(const FetchRequest& request, const std::vector<int>& cond
         });
     if (!held)
         return false;
-    rows.resize(shown.size());
+    const qsizetype all = held->allShown();
+    rows.resize(all >= 0 ? std::size_t(all) : shown.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].packed = -2 - shown[i];
+        rows[i].packed = -2 - (all >= 0 ? qsizetype(i) : shown[i]);
     m_packedKeySize = held->keyCount();
     return true;
 }

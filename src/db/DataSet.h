@@ -285,12 +285,16 @@ protected:
     public:
         virtual ~HeldRows() = default;
         virtual qsizetype keyCount() const = 0;
+        // The number of rows of the read when the statement itself kept
+        // exactly the rows the filter shows (the sink then saw none), or -1.
+        virtual qsizetype allShown() const = 0;
         virtual bool read(qsizetype index, const RowSink& sink) = 0;
     };
     // The read held so, each row handed to `sink` as it comes with the
-    // values of `fields` only (the rest null, no key); null, with nothing
-    // run, where the dataset cannot hold it: then fetchEach reads it. A
-    // held read may hold only values that normalizing cannot refuse.
+    // values of `fields` only (the rest null, no key), or to none where the
+    // statement keeps exactly what the filter shows (allShown); null, with
+    // nothing run, where the dataset cannot hold it: then fetchEach reads
+    // it. A held read may hold only values that normalizing cannot refuse.
     virtual std::unique_ptr<HeldRows> fetchHeld(const FetchRequest& /*request*/,
                                                 const std::vector<int>& /*fields*/,
                                                 const std::function<void()>& /*restart*/,

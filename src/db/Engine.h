@@ -189,6 +189,10 @@ public:
     // lost connection is made anew where the client library's own attach
     // would wait far longer than the connect timeout for one that stopped.
     virtual bool serverAnswers(const std::function<QString(const QString&)>& param) const = 0;
+    // A condition that `column` holds exactly the text of the one "?"
+    // value, byte for byte (where "=" follows a collation that takes
+    // other characters for the same); empty where the engine has none.
+    virtual QString sameTextSql(const QString& column) const = 0;
     // The insert of a row that gives no column.
     virtual QString emptyInsert(const QString& table) const = 0;
 

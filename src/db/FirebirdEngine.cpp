@@ -205,6 +205,7 @@ public:
             param(QStringLiteral("Server")), param(QStringLiteral("Port")).toInt(),
             secondsOr(param(QStringLiteral("LoginTimeout")), DefaultConnectTimeout));
     }
+    QString sameTextSql(const QString&) const override { return {}; }
     QString emptyInsert(const QString& table) const override
     {
         return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);

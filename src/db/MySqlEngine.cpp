@@ -170,6 +170,10 @@ public:
     {
         return true;
     }
+    QString sameTextSql(const QString& column) const override
+    {
+        return QStringLiteral("BINARY %1 = ?").arg(column);
+    }
     QString emptyInsert(const QString& table) const override
     {
         return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "db/Connection.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -106,8 +107,9 @@ QString Table::selectList() const
     return names.join(QStringLiteral(", "));
 }
 
-QString Table::selectStatement(const FetchRequest& request, QVariantList& binds) const
+QString Table::selectStatement(const FetchRequest& request, QVariantList& binds, bool* exact) const
 {
+    bool allExact = true;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
     if (!request.detailFields.isEmpty()) {
         QStringList conditions;
@@ -122,14 +124,15 @@ QString Table::selectStatement(const FetchRequest& request, QVariantList& binds)
     }
     QStringList narrowing;
     for (int i = 0; i < request.filterFields.size(); ++i) {
-        QVariant bind;
-        const QString condition =
-            narrowingCondition(request.filterFields.at(i), request.filterValues.value(i), bind);
-        if (!condition.isEmpty()) {
+        bool same = false;
+        const QString condition = narrowingCondition(request.filterFields.at(i),
+                                                     request.filterValues.value(i), binds, same);
+        if (!condition.isEmpty())
             narrowing << condition;
-            binds << bind;
-        }
+        allExact = allExact && same;
     }
+    if (exact)
+        *exact = allExact;
     if (!narrowing.isEmpty())
         sql +=
             (request.detailFields.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
@@ -236,12 +239,13 @@ class Table::HeldQuery final : public DataSet::HeldRows
 {
 public:
     HeldQuery(std::unique_ptr<QSqlQuery> query, std::function<void(const QSqlQuery&)> read,
-              std::function<void(const DataSet::RowSink&)> hand, qsizetype keyCount)
+              std::function<void(const DataSet::RowSink&)> hand, qsizetype keyCount, qsizetype all)
         : m_query(std::move(query)), m_read(std::move(read)), m_hand(std::move(hand)),
-          m_keyCount(keyCount)
+          m_keyCount(keyCount), m_all(all)
     {
     }
     qsizetype keyCount() const override { return m_keyCount; }
+    qsizetype allShown() const override { return m_all; }
     bool read(qsizetype index, const DataSet::RowSink& sink) override
     {
         if (!m_query || index > INT_MAX || !m_query->seek(int(index)))
@@ -256,6 +260,7 @@ private:
     std::function<void(const QSqlQuery&)> m_read;
     std::function<void(const DataSet::RowSink&)> m_hand;
     qsizetype m_keyCount;
+    qsizetype m_all;
 };
 
 std::unique_ptr<DataSet::HeldRows> Table::fetchHeld(const FetchRequest& request,
@@ -280,28 +285,39 @@ std::unique_ptr<DataSet::HeldRows> Table::fetchHeld(const FetchRequest& request,
             return nullptr;
     }
     QVariantList binds;
-    const QString sql = selectStatement(request, binds);
+    bool exact = false;
+    const QString sql = selectStatement(request, binds, &exact);
+    // Where the statement keeps what the filter shows, its rows are only
+    // counted.
+    exact = exact && conn->database().driver()->hasFeature(QSqlDriver::QuerySize);
     auto c = std::make_shared<Columns>(columnsOfRead());
     std::unique_ptr<QSqlQuery> query =
-        conn->selectHeld(sql, binds, restart, [&](const QSqlQuery& q) {
-            c->read(q, &wanted);
-            sink(c->values.data(), nullptr, 0);
-        });
+        conn->selectHeld(sql, binds, restart,
+                         exact ? std::function<void(const QSqlQuery&)>()
+                               : std::function<void(const QSqlQuery&)>([&](const QSqlQuery& q) {
+                                     c->read(q, &wanted);
+                                     sink(c->values.data(), nullptr, 0);
+                                 }));
     const auto keyCount = qsizetype(c->key.size());
+    const qsizetype all = exact ? qsizetype(std::max(query->size(), 0)) : -1;
     return std::make_unique<HeldQuery>(
         std::move(query), [c](const QSqlQuery& q) { c->read(q, nullptr); },
         [c](const RowSink& s) { s(c->values.data(), c->key.data(), qsizetype(c->key.size())); },
-        keyCount);
+        keyCount, all);
 }
 
 // The filter compares a number with a text column by reading the text as a
 // number, so "1", "01" and "+1" all match 1: no SQL comparison says that in
 // general. In a column of one character only the digit itself reads as a
 // one-digit number, and an integer column compares by value in SQL too.
-// Every other condition is left to the filter alone.
+// Every other condition is left to the filter alone. The match is the
+// filter's own for an integer field over an integer column, and for a text
+// field over a one-character column where the engine can compare the text
+// byte for byte (a collation's "=" may take another digit for the same).
 QString Table::narrowingCondition(const QString& fieldName, const QVariant& value,
-                                  QVariant& bind) const
+                                  QVariantList& binds, bool& exact) const
 {
+    exact = false;
     const Field* f = findField(fieldName);
     if (!f || f->isCalculated() || value.typeId() != QMetaType::LongLong)
         return {};
@@ -311,15 +327,24 @@ QString Table::narrowingCondition(const QString& fieldName, const QVariant& valu
     if (column == m_columns.end() || !Connection::isPlainIdentifier(column->name))
         return {};
     const qint64 number = value.toLongLong();
+    const QString condition = column->name + QStringLiteral(" = ?");
     if (column->type == FieldType::Integer) {
-        bind = number;
-    } else if (column->type == FieldType::String && column->length == 1 && number >= 0 &&
-               number <= 9) {
-        bind = QString::number(number);
-    } else {
-        return {};
+        binds << number;
+        exact = f->type() == FieldType::Integer;
+        return condition;
     }
-    return column->name + QStringLiteral(" = ?");
+    if (column->type != FieldType::String || column->length != 1 || number < 0 || number > 9)
+        return {};
+    const QString digit = QString::number(number);
+    binds << digit;
+    const QString same = f->type() == FieldType::String
+                             ? requireConnection()->engine()->sameTextSql(column->name)
+                             : QString();
+    if (same.isEmpty())
+        return condition;
+    binds << digit;
+    exact = true;
+    return condition + QStringLiteral(" AND ") + same;
 }
 
 QStringList Table::indexColumns(const QString& indexName)
