@@ -327,7 +327,7 @@ QString Table::narrowingCondition(const QString& fieldName, const QVariant& valu
     if (column == m_columns.end() || !Connection::isPlainIdentifier(column->name))
         return {};
     const qint64 number = value.toLongLong();
-    const QString condition = column->name + QStringLiteral(" = ?");
+    QString condition = column->name + QStringLiteral(" = ?");
     if (column->type == FieldType::Integer) {
         binds << number;
         exact = f->type() == FieldType::Integer;
