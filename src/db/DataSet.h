@@ -2,8 +2,10 @@
 // current row, an edit buffer for one pending row, and the states and events
 // that data-aware controls and the program's handlers follow. A table's rows
 // without calculated fields are held packed as read (PackedRows) and each
-// value made a QVariant when a control or field asks for it; a row becomes a
-// list of values when it is changed.
+// value made a QVariant when a control or field asks for it; where the
+// connection's client library stores a read's result (Connection::
+// holdsResults), a row stays in that result until it is first asked for,
+// and is packed then. A row becomes a list of values when it is changed.
 //
 // Every change is written to the database when it is posted (or deleted) and
 // committed at once; the dataset keeps no transaction open between calls.
