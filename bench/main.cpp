@@ -319,6 +319,29 @@ void measureLongList(const BenchDatabase& db, ModuleSession& session, int repeat
                  .arg(oursRows)
                  .arg(plainRows);
     g_results.push_back(std::move(r));
+    if (!one)
+        return;
+    // The F12 close of that long list on its own: from the painted window
+    // until the call returned (ours: the close's refresh reads every line
+    // again, then the totals and the end total) against the plain window's
+    // F12 until its connection is closed (the model's select reads every
+    // line again, then the same totals and end total).
+    log(QStringLiteral("  one-decl close"));
+    Result c{QStringLiteral("one-decl close"), db.engine(), db.longListLines(), {}, {}, 1.5, {}};
+    inTurn(
+        repeat,
+        [&] {
+            const OursTimes o = callOurs(session, 1, BenchDatabase::kLongList, false, true);
+            addPainted(c.ours, o.returnedMs - o.paintedMs, o.heapKiB);
+        },
+        [&] {
+            double returned = 0;
+            const PlainTimes p =
+                callPlain(db, session, 1, BenchDatabase::kLongList, false, true, &returned);
+            addPainted(c.baseline, returned - p.paintedMs, 0.0);
+        });
+    c.note = QStringLiteral("F12 on the painted window until returned (every line read again)");
+    g_results.push_back(std::move(c));
 }
 
 // The partner's empty list of a declaration whose belastingplichtige has

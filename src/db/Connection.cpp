@@ -239,6 +239,9 @@ void Connection::close()
 
 void Connection::closeDatabase()
 {
+    // Held results go first, while their statements can still be read.
+    if (QSqlDatabase::contains(m_connectionName))
+        emit aboutToClose();
     // Prepared statements belong to the attachment: freed before it ends.
     m_preparedInserts.clear();
     m_insertsViaQt.clear();
@@ -542,6 +545,54 @@ void Connection::selectEach(const QString& sql, const QVariantList& binds,
     });
     if (refused)
         std::rethrow_exception(refused);
+}
+
+bool Connection::holdsResults() const
+{
+    return m_engine && m_engine->storesResults() && !libraryReconnects();
+}
+
+std::unique_ptr<QSqlQuery> Connection::selectHeld(const QString& sql, const QVariantList& binds,
+                                                  const std::function<void()>& restart,
+                                                  const std::function<void(const QSqlQuery&)>& row)
+{
+    ensureOpen();
+    if (!holdsResults())
+        fail(QStringLiteral("Deze verbinding houdt geen resultaten vast"), {});
+    if (selectHook())
+        selectHook()(sql);
+    std::exception_ptr refused;
+    std::unique_ptr<QSqlQuery> held;
+    runRecovering(true, kStatementFailed, [&](StatementError& error) {
+        restart();
+        // Its own query, never a kept one: a kept statement runs again
+        // for the next read while this one's rows are still wanted.
+        held = std::make_unique<QSqlQuery>(database());
+        QSqlQuery& query = *held;
+        if (!prepareStatement(query, sql)) {
+            setError(error, query.lastError(), false);
+            held.reset();
+            return false;
+        }
+        bindAll(query, binds);
+        bool ok = query.exec();
+        while (ok && row && !refused && query.next()) {
+            try {
+                row(query);
+            } catch (...) {
+                refused = std::current_exception();
+            }
+        }
+        ok = ok && (!query.lastError().isValid() || query.lastError().type() == QSqlError::NoError);
+        if (!ok) {
+            setError(error, query.lastError(), true);
+            held.reset();
+        }
+        return ok;
+    });
+    if (refused)
+        std::rethrow_exception(refused);
+    return held;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& binds)

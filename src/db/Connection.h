@@ -121,6 +121,20 @@ public:
                     const std::function<void()>& restart,
                     const std::function<void(const QSqlQuery&)>& row,
                     QStringList* columns = nullptr);
+    // Whether selectHeld holds its result: where the engine stores results
+    // in the client and the client library never makes the connection
+    // anew by itself (which would leave a held statement unusable).
+    bool holdsResults() const;
+    // Runs a SELECT as selectEach does, but on a query of its own that is
+    // returned with the result it stored, so that its rows can be taken
+    // again later (QSqlQuery::seek) while other statements run; only where
+    // holdsResults(). Before the connection closes (close, or made anew
+    // after a loss) it signals aboutToClose: whoever holds such a query
+    // takes what it needs of it then and lets it go. Without `row` the rows
+    // are not read through (the query's size() counts them).
+    std::unique_ptr<QSqlQuery> selectHeld(const QString& sql, const QVariantList& binds,
+                                          const std::function<void()>& restart,
+                                          const std::function<void(const QSqlQuery&)>& row);
     // Runs another statement; returns the rows it changed.
     int execute(const QString& sql, const QVariantList& binds);
     // Runs an INSERT (without a RETURNING clause) and returns the key the
@@ -176,6 +190,9 @@ public:
 
 signals:
     void connectedChanged(bool connected);
+    // The Qt connection is about to close: a query of selectHeld must be
+    // let go now.
+    void aboutToClose();
 
 private:
     // Whether the client library is asked to reconnect by itself: only

@@ -99,6 +99,80 @@ QVariant normalized(const Field* f, const QVariant& v)
     }
 }
 
+// As text.toLongLong(ok), with the common case (a few ASCII digits, no
+// sign, no spaces) read without the general conversion's copy.
+qint64 wholeNumber(QStringView text, bool* ok)
+{
+    if (!text.isEmpty() && text.size() <= 18) {
+        qint64 n = 0;
+        qsizetype i = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            n = n * 10 + (c - u'0');
+        }
+        if (i == text.size()) {
+            *ok = true;
+            return n;
+        }
+    }
+    return text.toLongLong(ok);
+}
+
+// The text of a string field's value as normalized() keeps it, when the
+// driver gave a text that is not null; false otherwise.
+bool trimmedText(const Field* f, const QVariant& v, QStringView& text)
+{
+    if (f->type() != FieldType::String || v.typeId() != QMetaType::QString || v.isNull())
+        return false;
+    const QString& s = *static_cast<const QString*>(v.constData());
+    if (s.isNull())
+        return false;
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text = QStringView(s).left(end);
+    return true;
+}
+
+// Puts normalized(f, v) into the row being packed. The values a driver
+// gives most (whole numbers, texts, doubles, nulls) go in as that QVariant
+// would, without making it; the rest go through normalized().
+void putNormalized(PackedRows& packed, const Field* f, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) {
+        packed.addInvalid();
+        return;
+    }
+    const int type = v.typeId();
+    switch (f->type()) {
+    case FieldType::Integer:
+        if (type == QMetaType::LongLong || type == QMetaType::Int) {
+            packed.addLongLong(v.toLongLong());
+            return;
+        }
+        break;
+    case FieldType::Float:
+        if (type == QMetaType::Double) {
+            packed.addDouble(v.toDouble());
+            return;
+        }
+        break;
+    case FieldType::String:
+        // As rightTrimmed: a text that is not null stays so, and only its
+        // trailing spaces go; a null one is left to normalized().
+        if (QStringView text; trimmedText(f, v, text)) {
+            packed.addText(text);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    packed.add(normalized(f, v));
+}
+
 // Restores the state the dataset had before a temporary one.
 class StateGuard
 {
@@ -170,6 +244,7 @@ void DataSet::removeField(Field* field)
     // first, so that the column goes from it too.
     for (std::size_t r = 0; r < m_rows.size(); ++r)
         unpacked(r);
+    setHeld(nullptr);
     m_fields.removeAt(i);
     for (Row& r : m_rows)
         if (i < r.values.size())
@@ -276,6 +351,7 @@ void DataSet::close()
     run(DataSetEvent::BeforeClose);
     m_rows.clear();
     m_packed.clear();
+    setHeld(nullptr);
     m_original = {};
     m_modified = false;
     const int previous = m_current;
@@ -334,6 +410,7 @@ void DataSet::reload(bool keepPosition)
 
     std::vector<Row> rows;
     PackedRows packed;
+    std::unique_ptr<HeldRows> held;
     bool readAsPacked = false;
     // The filter's fields are looked up once for all rows of the read.
     std::vector<int> conditionFields;
@@ -367,13 +444,15 @@ void DataSet::reload(bool keepPosition)
                 request.filterValues << c.value;
             }
         }
-        readAsPacked = readPacked(request, conditionFields, rows, packed);
+        readAsPacked = readHeld(request, conditionFields, rows, held) ||
+                       readPacked(request, conditionFields, rows, packed);
         if (!readAsPacked)
             rows = fetchRows(request);
     }
     if (readAsPacked) {
         m_rows = std::move(rows);
         m_packed = std::move(packed);
+        setHeld(std::move(held));
     } else {
         std::vector<Row> kept;
         kept.reserve(rows.size());
@@ -387,13 +466,27 @@ void DataSet::reload(bool keepPosition)
         }
         m_rows = std::move(kept);
         m_packed.clear();
+        setHeld(nullptr);
     }
     m_original = {};
     m_modified = false;
 
     int found = -1;
-    if (keepPosition && !key.isEmpty())
-        found = findRowByKey(key);
+    if (keepPosition && !key.isEmpty()) {
+        // A key is one row's: the row where the old one stood, when it has
+        // the key, is the one a search from the first row finds, without
+        // taking every row before it from a held read.
+        if (position >= 0 && position < recordCount()) {
+            const Row& r = m_rows[std::size_t(position)];
+            bool same = keySize(r) == key.size();
+            for (int j = 0; j < key.size() && same; ++j)
+                same = sameValue(keyAt(r, j), key.at(j));
+            if (same)
+                found = position;
+        }
+        if (found < 0)
+            found = findRowByKey(key);
+    }
     if (found < 0)
         found = keepPosition ? std::min(position, recordCount() - 1) : 0;
     m_current = m_rows.empty() ? -1 : std::max(found, 0);
@@ -409,25 +502,32 @@ bool DataSet::readPacked(const FetchRequest& request, const std::vector<int>& co
         if (f->isCalculated())
             return false;
     qsizetype keySize = -1;
-    QVariantList both;
+    const int count = fieldCount();
     const bool read = fetchEach(
         request,
         [&] {
             rows.clear();
             packed.clear();
         },
-        [&](QVariantList& values, QVariantList& key) {
-            for (int i = 0; i < fieldCount(); ++i)
-                values[i] = normalized(m_fields.at(i), values.at(i));
-            if (m_filtered && !matchesFilter(values, conditionFields))
-                return;
+        [&](const QVariant* values, const QVariant* key, qsizetype keyCount) {
+            if (m_filtered) {
+                // A value its field cannot hold fails the read whether or not
+                // its row shows, and before the filter looks at the row.
+                for (int i = 0; i < count; ++i)
+                    if (values[i].typeId() == QMetaType::Double)
+                        normalized(m_fields.at(i), values[i]);
+                if (!shownByFilter(values, conditionFields))
+                    return;
+            }
             if (keySize < 0)
-                keySize = key.size();
-            if (key.size() != keySize)
+                keySize = keyCount;
+            if (keyCount != keySize)
                 dbError(QStringLiteral("%1: a row's key differs in size").arg(objectName()));
-            both.clear();
-            both << key << values;
-            packed.append(both.constData(), both.size());
+            packed.startRow(keyCount + count);
+            for (qsizetype j = 0; j < keyCount; ++j)
+                packed.add(key[j]);
+            for (int i = 0; i < count; ++i)
+                putNormalized(packed, m_fields.at(i), values[i]);
         });
     if (!read)
         return false;
@@ -440,8 +540,94 @@ bool DataSet::readPacked(const FetchRequest& request, const std::vector<int>& co
     return true;
 }
 
+bool DataSet::shownByFilter(const QVariant* values, const std::vector<int>& conditionFields) const
+{
+    for (std::size_t c = 0; c < m_conditions.size(); ++c) {
+        const Field* f = m_fields.at(conditionFields[c]);
+        const QVariant& v = values[conditionFields[c]];
+        QStringView text;
+        if (trimmedText(f, v, text) ? !matchesText(m_conditions[c], text)
+                                    : !matchesCondition(m_conditions[c], normalized(f, v)))
+            return false;
+    }
+    return true;
+}
+
+// A read the connection's client library holds (a stored result) is read
+// through once for the filter's fields alone; each row's values are taken
+// from it when first asked for, as the packed read would have put them.
+bool DataSet::readHeld(const FetchRequest& request, const std::vector<int>& conditionFields,
+                       std::vector<Row>& rows, std::unique_ptr<HeldRows>& held)
+{
+    for (const Field* f : std::as_const(m_fields))
+        if (f->isCalculated())
+            return false;
+    std::vector<qsizetype> shown;
+    qsizetype at = 0;
+    held = fetchHeld(
+        request, m_filtered ? conditionFields : std::vector<int>(),
+        [&] {
+            shown.clear();
+            at = 0;
+        },
+        [&](const QVariant* values, const QVariant*, qsizetype) {
+            const qsizetype row = at++;
+            if (!m_filtered || shownByFilter(values, conditionFields))
+                shown.push_back(row);
+        });
+    if (!held)
+        return false;
+    const qsizetype all = held->allShown();
+    rows.resize(all >= 0 ? std::size_t(all) : shown.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].packed = -2 - (all >= 0 ? qsizetype(i) : shown[i]);
+    m_packedKeySize = held->keyCount();
+    return true;
+}
+
+void DataSet::takeHeld(const Row& row) const
+{
+    const qsizetype index = -2 - row.packed;
+    const int count = fieldCount();
+    const bool taken = m_held && m_held->read(index, [&](const QVariant* values,
+                                                         const QVariant* key, qsizetype keyCount) {
+        row.packed = m_packed.startRow(keyCount + count);
+        for (qsizetype j = 0; j < keyCount; ++j)
+            m_packed.add(key[j]);
+        for (int i = 0; i < count; ++i)
+            putNormalized(m_packed, m_fields.at(i), values[i]);
+    });
+    if (taken)
+        return;
+    // Not to be met: the read is let go only after every row was taken.
+    qWarning("%s: a held row could not be read", qPrintable(objectName()));
+    row.packed = m_packed.startRow(m_packedKeySize + count);
+    for (qsizetype i = 0; i < m_packedKeySize + count; ++i)
+        m_packed.addInvalid();
+}
+
+void DataSet::setHeld(std::unique_ptr<HeldRows> held)
+{
+    disconnect(m_heldClosing);
+    m_held = std::move(held);
+    if (m_held && m_connection)
+        m_heldClosing =
+            connect(m_connection, &Connection::aboutToClose, this, &DataSet::releaseHeld);
+}
+
+void DataSet::releaseHeld()
+{
+    if (m_held)
+        for (const Row& r : m_rows)
+            if (r.packed < -1)
+                takeHeld(r);
+    setHeld(nullptr);
+}
+
 QVariant DataSet::valueAt(const Row& row, int fieldIndex) const
 {
+    if (row.packed < -1)
+        takeHeld(row);
     if (row.packed < 0)
         return row.values.value(fieldIndex);
     if (fieldIndex < 0 || fieldIndex >= fieldCount())
@@ -451,6 +637,8 @@ QVariant DataSet::valueAt(const Row& row, int fieldIndex) const
 
 QVariant DataSet::keyAt(const Row& row, int keyIndex) const
 {
+    if (row.packed < -1)
+        takeHeld(row);
     if (row.packed < 0)
         return row.key.value(keyIndex);
     if (keyIndex < 0 || keyIndex >= m_packedKeySize)
@@ -460,12 +648,14 @@ QVariant DataSet::keyAt(const Row& row, int keyIndex) const
 
 qsizetype DataSet::keySize(const Row& row) const
 {
-    return row.packed < 0 ? row.key.size() : m_packedKeySize;
+    return row.packed == -1 ? row.key.size() : m_packedKeySize;
 }
 
 DataSet::Row& DataSet::unpacked(std::size_t row)
 {
     Row& r = m_rows[row];
+    if (r.packed < -1)
+        takeHeld(r);
     if (r.packed >= 0) {
         r.key = m_packed.values(r.packed, 0, m_packedKeySize);
         r.values = m_packed.values(r.packed, m_packedKeySize, fieldCount());
@@ -912,31 +1102,34 @@ void DataSet::setFiltered(bool on)
 bool DataSet::matchesFilter(const QVariantList& values,
                             const std::vector<int>& conditionFields) const
 {
-    for (std::size_t i = 0; i < m_conditions.size(); ++i) {
-        const Condition& c = m_conditions[i];
-        const QVariant v = values.value(conditionFields[i]);
-        if (v.isNull())
+    for (std::size_t i = 0; i < m_conditions.size(); ++i)
+        if (!matchesCondition(m_conditions[i], values.value(conditionFields[i])))
             return false;
-        if (isNumeric(c.value)) {
-            const QString text = rightTrimmed(v.toString());
-            // Whole numbers compare exactly: as doubles, 64-bit amounts that
-            // differ only in their last digits would count as equal.
-            bool whole = false;
-            const qint64 n = text.toLongLong(&whole);
-            if (whole && c.value.typeId() == QMetaType::LongLong) {
-                if (n != c.value.toLongLong())
-                    return false;
-                continue;
-            }
-            bool ok = false;
-            const double x = text.toDouble(&ok);
-            if (!ok || x != c.value.toDouble())
-                return false;
-        } else if (rightTrimmed(v.toString()) != rightTrimmed(c.value.toString())) {
-            return false;
-        }
-    }
     return true;
+}
+
+bool DataSet::matchesCondition(const Condition& c, const QVariant& v) const
+{
+    if (v.isNull())
+        return false;
+    return matchesText(c, rightTrimmed(v.toString()));
+}
+
+// `text`: the value as text, without trailing spaces.
+bool DataSet::matchesText(const Condition& c, QStringView text)
+{
+    if (isNumeric(c.value)) {
+        // Whole numbers compare exactly: as doubles, 64-bit amounts that
+        // differ only in their last digits would count as equal.
+        bool whole = false;
+        const qint64 n = wholeNumber(text, &whole);
+        if (whole && c.value.typeId() == QMetaType::LongLong)
+            return n == c.value.toLongLong();
+        bool ok = false;
+        const double x = text.toDouble(&ok);
+        return ok && x == c.value.toDouble();
+    }
+    return text == rightTrimmed(c.value.toString());
 }
 
 // ---- master-detail

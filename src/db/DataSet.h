@@ -2,8 +2,10 @@
 // current row, an edit buffer for one pending row, and the states and events
 // that data-aware controls and the program's handlers follow. A table's rows
 // without calculated fields are held packed as read (PackedRows) and each
-// value made a QVariant when a control or field asks for it; a row becomes a
-// list of values when it is changed.
+// value made a QVariant when a control or field asks for it; where the
+// connection's client library stores a read's result (Connection::
+// holdsResults), a row stays in that result until it is first asked for,
+// and is packed then. A row becomes a list of values when it is changed.
 //
 // Every change is written to the database when it is posted (or deleted) and
 // committed at once; the dataset keeps no transaction open between calls.
@@ -22,6 +24,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 
 #include <exception>
@@ -238,7 +241,10 @@ protected:
         // A row as read and not changed since is held packed (its number
         // in the dataset's packed rows, values and key empty) until it is
         // changed: DataSet::valueAt reads it either way.
-        qsizetype packed = -1;
+        // A row of a held read not yet taken from it (DataSet::fetchHeld)
+        // has -2 - its number in that read; it is packed when first asked
+        // for.
+        mutable qsizetype packed = -1;
     };
 
     // What a table or query does underneath.
@@ -260,15 +266,43 @@ protected:
     virtual void prepareOpen() = 0; // check settings, make default fields
     virtual std::vector<Row> fetchRows(const FetchRequest& request) = 0;
     // The same read, each row handed to `sink` as it comes (values one per
-    // field, calculated ones null, and the key) instead of gathered; the
-    // sink keeps what it needs of the lists. A read that starts again (a
-    // lost connection) calls `restart` first, as the first does. False when
-    // the dataset reads through fetchRows only.
-    using RowSink = std::function<void(QVariantList& values, QVariantList& key)>;
+    // field, calculated ones null, and the `keyCount` values of the key, as
+    // the driver gives them) instead of gathered; the sink keeps what it
+    // needs of them before it returns. A read that starts again (a lost
+    // connection) calls `restart` first, as the first does. False when the
+    // dataset reads through fetchRows only.
+    using RowSink =
+        std::function<void(const QVariant* values, const QVariant* key, qsizetype keyCount)>;
     virtual bool fetchEach(const FetchRequest& /*request*/,
                            const std::function<void()>& /*restart*/, const RowSink& /*sink*/)
     {
         return false;
+    }
+    // A read whose rows stay where the connection's client library stored
+    // them (Connection::selectHeld) and are taken one by one when asked
+    // for: `read` hands row `index` of the read (0 the first the statement
+    // gave) to its sink as fetchEach does; false when the result is gone.
+    class HeldRows
+    {
+    public:
+        virtual ~HeldRows() = default;
+        virtual qsizetype keyCount() const = 0;
+        // The number of rows of the read when the statement itself kept
+        // exactly the rows the filter shows (the sink then saw none), or -1.
+        virtual qsizetype allShown() const = 0;
+        virtual bool read(qsizetype index, const RowSink& sink) = 0;
+    };
+    // The read held so, each row handed to `sink` as it comes with the
+    // values of `fields` only (the rest null, no key), or to none where the
+    // statement keeps exactly what the filter shows (allShown); null, with
+    // nothing run, where the dataset cannot hold it: then fetchEach reads
+    // it. A held read may hold only values that normalizing cannot refuse.
+    virtual std::unique_ptr<HeldRows> fetchHeld(const FetchRequest& /*request*/,
+                                                const std::vector<int>& /*fields*/,
+                                                const std::function<void()>& /*restart*/,
+                                                const RowSink& /*sink*/)
+    {
+        return nullptr;
     }
     virtual QStringList indexColumns(const QString& indexName) = 0;
     virtual bool canModify() const = 0;
@@ -286,6 +320,12 @@ protected:
     void clearFields();
 
 private:
+    // One condition of the filter: the field's value equals `value`.
+    struct Condition
+    {
+        QString field;
+        QVariant value;
+    };
     void run(DataSetEvent event);
     void setState(DataSetState state);
     void checkActive() const;
@@ -295,6 +335,8 @@ private:
     void calculate(Row& row);
     // `conditionFields` holds the field index of each filter condition.
     bool matchesFilter(const QVariantList& values, const std::vector<int>& conditionFields) const;
+    bool matchesCondition(const Condition& condition, const QVariant& value) const;
+    static bool matchesText(const Condition& condition, QStringView text);
     // A row's value and key whether it is held packed or not, and the row
     // made a plain one (to be changed, or handed to a write).
     QVariant valueAt(const Row& row, int fieldIndex) const;
@@ -303,6 +345,16 @@ private:
     Row& unpacked(std::size_t row);
     bool readPacked(const FetchRequest& request, const std::vector<int>& conditionFields,
                     std::vector<Row>& rows, PackedRows& packed);
+    bool readHeld(const FetchRequest& request, const std::vector<int>& conditionFields,
+                  std::vector<Row>& rows, std::unique_ptr<HeldRows>& held);
+    // Whether a row's values pass the filter (values of the condition
+    // fields as the driver gave them).
+    bool shownByFilter(const QVariant* values, const std::vector<int>& conditionFields) const;
+    // Packs a held row that was not yet taken from its read.
+    void takeHeld(const Row& row) const;
+    void setHeld(std::unique_ptr<HeldRows> held);
+    // Takes every held row not yet taken, and lets the read go.
+    void releaseHeld();
     QStringList detailFieldNames() const;
     QVariantList masterValues() const;
     void masterChanged();
@@ -319,8 +371,12 @@ private:
     std::vector<Row> m_rows;
     // The packed rows of the last read, each row holding its key's values
     // and then one value per field.
-    PackedRows m_packed;
+    mutable PackedRows m_packed;
     qsizetype m_packedKeySize = 0;
+    // The held read the rows not yet taken are in, and its tie to the
+    // connection's closing.
+    std::unique_ptr<HeldRows> m_held;
+    QMetaObject::Connection m_heldClosing;
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
@@ -338,11 +394,6 @@ private:
 
     QString m_filter;
     bool m_filtered = false;
-    struct Condition
-    {
-        QString field;
-        QVariant value;
-    };
     std::vector<Condition> m_conditions;
 
     DataSource* m_masterSource = nullptr;

@@ -166,6 +166,11 @@ public:
     // kept runs in the transaction its driver starts for it at each run,
     // never in one of ours (see transactionPerStatement).
     virtual bool keepsStatementsGivingRows() const = 0;
+    // True when the client library keeps a read's rows in the client once
+    // read (a stored result), so that the statement may stand, its rows
+    // taken later, while other statements run on the connection; until the
+    // connection closes, and no longer.
+    virtual bool storesResults() const = 0;
     // True when the native error code of a statement on an open connection
     // says the connection is gone: the server ended, restarted or stopped
     // answering, or the network between them broke. The connection then
@@ -184,6 +189,10 @@ public:
     // lost connection is made anew where the client library's own attach
     // would wait far longer than the connect timeout for one that stopped.
     virtual bool serverAnswers(const std::function<QString(const QString&)>& param) const = 0;
+    // A condition that `column` holds exactly the text of the one "?"
+    // value, byte for byte (where "=" follows a collation that takes
+    // other characters for the same); empty where the engine has none.
+    virtual QString sameTextSql(const QString& column) const = 0;
     // The insert of a row that gives no column.
     virtual QString emptyInsert(const QString& table) const = 0;
 

@@ -179,6 +179,9 @@ public:
     }
     bool sessionEndedByServer(const QSqlDatabase&) const override { return false; }
     bool keepsStatementsGivingRows() const override { return false; }
+    // QIBASE fetches from the server as the rows are read, in the
+    // statement's transaction.
+    bool storesResults() const override { return false; }
     // SQLCODE -902, the class of the errors after which the attachment
     // cannot go on: the network read or write failed (the server ended or
     // restarted), the connection was lost or shut down.
@@ -202,6 +205,7 @@ public:
             param(QStringLiteral("Server")), param(QStringLiteral("Port")).toInt(),
             secondsOr(param(QStringLiteral("LoginTimeout")), DefaultConnectTimeout));
     }
+    QString sameTextSql(const QString&) const override { return {}; }
     QString emptyInsert(const QString& table) const override
     {
         return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);

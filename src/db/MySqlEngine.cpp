@@ -150,6 +150,10 @@ public:
         return MySqlSession(database).endedByServer();
     }
     bool keepsStatementsGivingRows() const override { return true; }
+    // QMYSQL stores every prepared statement's result
+    // (mysql_stmt_store_result) and takes a row from it by
+    // mysql_stmt_data_seek and mysql_stmt_fetch, without the server.
+    bool storesResults() const override { return true; }
     bool lostConnection(int nativeCode) const override
     {
         return nativeCode == kServerGone || nativeCode == kServerLost ||
@@ -165,6 +169,10 @@ public:
     bool serverAnswers(const std::function<QString(const QString&)>&) const override
     {
         return true;
+    }
+    QString sameTextSql(const QString& column) const override
+    {
+        return QStringLiteral("BINARY %1 = ?").arg(column);
     }
     QString emptyInsert(const QString& table) const override
     {

@@ -65,14 +65,6 @@ std::uint64_t getCount(const char*& p)
     }
 }
 
-bool latin1(const QString& s)
-{
-    for (const QChar c : s)
-        if (c.unicode() > 0xff)
-            return false;
-    return true;
-}
-
 } // namespace
 
 namespace {
@@ -93,7 +85,7 @@ void PackedRows::clear()
     m_others.shrink_to_fit();
 }
 
-qsizetype PackedRows::append(const QVariant* values, qsizetype count)
+qsizetype PackedRows::startRow(qsizetype count)
 {
     // A row that would make the block grow starts a new one; a row larger
     // than a block gets a block of its own, grown as it is put.
@@ -105,11 +97,64 @@ qsizetype PackedRows::append(const QVariant* values, qsizetype count)
         m_out->reserve(kBlockBytes);
     }
     m_starts.push_back((std::uint64_t(m_blocks.size() - 1) << 32) | m_out->size());
-    std::vector<char>& out = *m_out;
-    putCount(out, std::uint64_t(count));
+    putCount(*m_out, std::uint64_t(count));
+    return qsizetype(m_starts.size()) - 1;
+}
+
+qsizetype PackedRows::append(const QVariant* values, qsizetype count)
+{
+    const qsizetype row = startRow(count);
     for (qsizetype i = 0; i < count; ++i)
         put(values[i]);
-    return qsizetype(m_starts.size()) - 1;
+    return row;
+}
+
+void PackedRows::addInvalid()
+{
+    m_out->push_back(Invalid);
+}
+
+void PackedRows::addLongLong(qint64 n)
+{
+    std::vector<char>& out = *m_out;
+    if (n >= INT32_MIN && n <= INT32_MAX) {
+        out.push_back(LongLong4);
+        putRaw<std::int32_t>(out, std::int32_t(n));
+    } else {
+        out.push_back(LongLong);
+        putRaw<std::int64_t>(out, n);
+    }
+}
+
+void PackedRows::addDouble(double d)
+{
+    m_out->push_back(Double);
+    putRaw<double>(*m_out, d);
+}
+
+void PackedRows::addText(QStringView s)
+{
+    std::vector<char>& out = *m_out;
+    const std::size_t n = std::size_t(s.size());
+    const char16_t* chars = s.utf16();
+    std::size_t wide = 0;
+    while (wide < n && chars[wide] <= 0xff)
+        ++wide;
+    if (wide == n) {
+        out.push_back(Latin1);
+        putCount(out, n);
+        const std::size_t at = out.size();
+        out.resize(at + n);
+        char* to = out.data() + at;
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = char(chars[i]);
+    } else {
+        out.push_back(Utf16);
+        putCount(out, n);
+        const std::size_t at = out.size();
+        out.resize(at + 2 * n);
+        std::memcpy(out.data() + at, chars, 2 * n);
+    }
 }
 
 const char* PackedRows::rowStart(qsizetype row) const
@@ -139,41 +184,18 @@ void PackedRows::put(const QVariant& v)
         out.push_back(Int);
         putRaw<std::int32_t>(out, v.toInt());
         return;
-    case QMetaType::LongLong: {
-        const qint64 n = v.toLongLong();
-        if (n >= INT32_MIN && n <= INT32_MAX) {
-            out.push_back(LongLong4);
-            putRaw<std::int32_t>(out, std::int32_t(n));
-        } else {
-            out.push_back(LongLong);
-            putRaw<std::int64_t>(out, n);
-        }
+    case QMetaType::LongLong:
+        addLongLong(v.toLongLong());
         return;
-    }
     case QMetaType::Double:
-        out.push_back(Double);
-        putRaw<double>(out, v.toDouble());
+        addDouble(v.toDouble());
         return;
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
         // A null text differs from an empty one: kept as it is.
         if (s.isNull())
             break;
-        const std::size_t n = std::size_t(s.size());
-        if (latin1(s)) {
-            out.push_back(Latin1);
-            putCount(out, n);
-            const std::size_t at = out.size();
-            out.resize(at + n);
-            for (std::size_t i = 0; i < n; ++i)
-                out[at + i] = char(s.at(qsizetype(i)).unicode());
-        } else {
-            out.push_back(Utf16);
-            putCount(out, n);
-            const std::size_t at = out.size();
-            out.resize(at + 2 * n);
-            std::memcpy(out.data() + at, s.utf16(), 2 * n);
-        }
+        addText(s);
         return;
     }
     case QMetaType::QDate: {

@@ -5,6 +5,7 @@
 // type and value it was packed with.
 #pragma once
 
+#include <QStringView>
 #include <QVariant>
 #include <QVariantList>
 
@@ -20,6 +21,16 @@ public:
     void clear();
     // Appends a row of `count` values and returns its number.
     qsizetype append(const QVariant* values, qsizetype count);
+    // The same row built value by value: startRow, then exactly `count`
+    // values, each put as append would put it. The typed forms put what
+    // the QVariant of that type and value would, without making one: a
+    // read of many rows makes no variant of its own for them.
+    qsizetype startRow(qsizetype count);
+    void add(const QVariant& value) { put(value); }
+    void addInvalid();
+    void addLongLong(qint64 value);
+    void addDouble(double value);
+    void addText(QStringView nonNullText);
     qsizetype size() const { return qsizetype(m_starts.size()); }
 
     // The value at `column` of row `row`; an invalid QVariant past the row's

@@ -3,9 +3,12 @@
 #include "core/Errors.h"
 #include "db/Connection.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <climits>
+#include <memory>
 
 namespace db {
 namespace {
@@ -104,8 +107,9 @@ QString Table::selectList() const
     return names.join(QStringLiteral(", "));
 }
 
-QString Table::selectStatement(const FetchRequest& request, QVariantList& binds) const
+QString Table::selectStatement(const FetchRequest& request, QVariantList& binds, bool* exact) const
 {
+    bool allExact = true;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), m_tableName);
     if (!request.detailFields.isEmpty()) {
         QStringList conditions;
@@ -120,14 +124,15 @@ QString Table::selectStatement(const FetchRequest& request, QVariantList& binds)
     }
     QStringList narrowing;
     for (int i = 0; i < request.filterFields.size(); ++i) {
-        QVariant bind;
-        const QString condition =
-            narrowingCondition(request.filterFields.at(i), request.filterValues.value(i), bind);
-        if (!condition.isEmpty()) {
+        bool same = false;
+        const QString condition = narrowingCondition(request.filterFields.at(i),
+                                                     request.filterValues.value(i), binds, same);
+        if (!condition.isEmpty())
             narrowing << condition;
-            binds << bind;
-        }
+        allExact = allExact && same;
     }
+    if (exact)
+        *exact = allExact;
     if (!narrowing.isEmpty())
         sql +=
             (request.detailFields.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
@@ -154,12 +159,64 @@ QString Table::selectStatement(const FetchRequest& request, QVariantList& binds)
 std::vector<DataSet::Row> Table::fetchRows(const FetchRequest& request)
 {
     std::vector<Row> rows;
+    const int dataCount = fieldCount();
     fetchEach(
         request, [&] { rows.clear(); },
-        [&](QVariantList& values, QVariantList& key) {
-            rows.push_back({values, key});
+        [&](const QVariant* values, const QVariant* key, qsizetype keyCount) {
+            Row& row = rows.emplace_back();
+            row.values = QVariantList(values, values + dataCount);
+            row.key = QVariantList(key, key + keyCount);
         });
     return rows;
+}
+
+// Where each value of a row comes from in the statement of selectList():
+// the data fields (calculated fields take no column), then the hidden key
+// columns. A key column that is a field's is taken from that field's value,
+// not asked of the driver again.
+struct Table::Columns
+{
+    std::vector<int> ofField; // -1: a calculated field
+    std::vector<int> ofKey;   // a column, or -1 - the field it is taken from
+    std::vector<QVariant> values;
+    std::vector<QVariant> key;
+
+    // The values of `fields` (all when null) of the row `query` is on.
+    void read(const QSqlQuery& query, const std::vector<int>* fields)
+    {
+        if (fields) {
+            for (const int i : *fields)
+                if (ofField[std::size_t(i)] >= 0)
+                    values[std::size_t(i)] = query.value(ofField[std::size_t(i)]);
+            return;
+        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (ofField[i] >= 0)
+                values[i] = query.value(ofField[i]);
+        for (std::size_t j = 0; j < key.size(); ++j)
+            key[j] = ofKey[j] < 0 ? values[std::size_t(-1 - ofKey[j])] : query.value(ofKey[j]);
+    }
+};
+
+Table::Columns Table::columnsOfRead() const
+{
+    Columns c;
+    const int dataCount = fieldCount();
+    c.ofField.assign(std::size_t(dataCount), -1);
+    int column = 0;
+    for (int i = 0; i < dataCount; ++i)
+        if (!field(i)->isCalculated())
+            c.ofField[std::size_t(i)] = column++;
+    for (const QString& k : std::as_const(m_keyFields)) {
+        const Field* f = findField(k);
+        if (f && !f->isCalculated())
+            c.ofKey.push_back(-1 - f->index());
+        else
+            c.ofKey.push_back(column + int(m_hiddenKeys.indexOf(k)));
+    }
+    c.values.resize(std::size_t(dataCount));
+    c.key.resize(c.ofKey.size());
+    return c;
 }
 
 bool Table::fetchEach(const FetchRequest& request, const std::function<void()>& restart,
@@ -168,43 +225,99 @@ bool Table::fetchEach(const FetchRequest& request, const std::function<void()>& 
     Connection* conn = requireConnection();
     QVariantList binds;
     const QString sql = selectStatement(request, binds);
-    const int dataCount = fieldCount();
-    // Columns come in the order of selectList(): the data fields (calculated
-    // fields take no column), then the hidden key columns.
-    QList<int> columnOfField(dataCount, -1);
-    int column = 0;
-    for (int i = 0; i < dataCount; ++i)
-        if (!field(i)->isCalculated())
-            columnOfField[i] = column++;
-    QList<int> keyColumns;
-    for (const QString& k : std::as_const(m_keyFields)) {
-        const Field* f = findField(k);
-        if (f && !f->isCalculated())
-            keyColumns << columnOfField.at(f->index());
-        else
-            keyColumns << column + int(m_hiddenKeys.indexOf(k));
-    }
-    // One pair of lists for every row: the sink takes what it keeps.
-    QVariantList values(dataCount);
-    QVariantList key(keyColumns.size());
+    // One set of values for every row: the sink takes what it keeps.
+    Columns c = columnsOfRead();
     conn->selectEach(sql, binds, restart, [&](const QSqlQuery& query) {
-        for (int i = 0; i < dataCount; ++i)
-            values[i] = columnOfField.at(i) >= 0 ? query.value(columnOfField.at(i)) : QVariant();
-        for (int j = 0; j < keyColumns.size(); ++j)
-            key[j] = query.value(keyColumns.at(j));
-        sink(values, key);
+        c.read(query, nullptr);
+        sink(c.values.data(), c.key.data(), qsizetype(c.key.size()));
     });
     return true;
+}
+
+// A read held in its query's stored result.
+class Table::HeldQuery final : public DataSet::HeldRows
+{
+public:
+    HeldQuery(std::unique_ptr<QSqlQuery> query, std::function<void(const QSqlQuery&)> read,
+              std::function<void(const DataSet::RowSink&)> hand, qsizetype keyCount, qsizetype all)
+        : m_query(std::move(query)), m_read(std::move(read)), m_hand(std::move(hand)),
+          m_keyCount(keyCount), m_all(all)
+    {
+    }
+    qsizetype keyCount() const override { return m_keyCount; }
+    qsizetype allShown() const override { return m_all; }
+    bool read(qsizetype index, const DataSet::RowSink& sink) override
+    {
+        if (!m_query || index > INT_MAX || !m_query->seek(int(index)))
+            return false;
+        m_read(*m_query);
+        m_hand(sink);
+        return true;
+    }
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    std::function<void(const QSqlQuery&)> m_read;
+    std::function<void(const DataSet::RowSink&)> m_hand;
+    qsizetype m_keyCount;
+    qsizetype m_all;
+};
+
+std::unique_ptr<DataSet::HeldRows> Table::fetchHeld(const FetchRequest& request,
+                                                    const std::vector<int>& wanted,
+                                                    const std::function<void()>& restart,
+                                                    const RowSink& sink)
+{
+    Connection* conn = requireConnection();
+    if (!conn->holdsResults())
+        return nullptr;
+    // Normalizing refuses only a double for an integer field: such a
+    // value must fail the read itself, so an integer field is held only
+    // over a column of whole numbers.
+    for (const Field* f : fields()) {
+        if (f->isCalculated() || f->type() != FieldType::Integer)
+            continue;
+        const auto column =
+            std::find_if(m_columns.begin(), m_columns.end(), [&](const ColumnInfo& c) {
+                return c.name.compare(f->fieldName(), Qt::CaseInsensitive) == 0;
+            });
+        if (column == m_columns.end() || column->type != FieldType::Integer)
+            return nullptr;
+    }
+    QVariantList binds;
+    bool exact = false;
+    const QString sql = selectStatement(request, binds, &exact);
+    // Where the statement keeps what the filter shows, its rows are only
+    // counted.
+    exact = exact && conn->database().driver()->hasFeature(QSqlDriver::QuerySize);
+    auto c = std::make_shared<Columns>(columnsOfRead());
+    std::unique_ptr<QSqlQuery> query =
+        conn->selectHeld(sql, binds, restart,
+                         exact ? std::function<void(const QSqlQuery&)>()
+                               : std::function<void(const QSqlQuery&)>([&](const QSqlQuery& q) {
+                                     c->read(q, &wanted);
+                                     sink(c->values.data(), nullptr, 0);
+                                 }));
+    const auto keyCount = qsizetype(c->key.size());
+    const qsizetype all = exact ? qsizetype(std::max(query->size(), 0)) : -1;
+    return std::make_unique<HeldQuery>(
+        std::move(query), [c](const QSqlQuery& q) { c->read(q, nullptr); },
+        [c](const RowSink& s) { s(c->values.data(), c->key.data(), qsizetype(c->key.size())); },
+        keyCount, all);
 }
 
 // The filter compares a number with a text column by reading the text as a
 // number, so "1", "01" and "+1" all match 1: no SQL comparison says that in
 // general. In a column of one character only the digit itself reads as a
 // one-digit number, and an integer column compares by value in SQL too.
-// Every other condition is left to the filter alone.
+// Every other condition is left to the filter alone. The match is the
+// filter's own for an integer field over an integer column, and for a text
+// field over a one-character column where the engine can compare the text
+// byte for byte (a collation's "=" may take another digit for the same).
 QString Table::narrowingCondition(const QString& fieldName, const QVariant& value,
-                                  QVariant& bind) const
+                                  QVariantList& binds, bool& exact) const
 {
+    exact = false;
     const Field* f = findField(fieldName);
     if (!f || f->isCalculated() || value.typeId() != QMetaType::LongLong)
         return {};
@@ -214,15 +327,24 @@ QString Table::narrowingCondition(const QString& fieldName, const QVariant& valu
     if (column == m_columns.end() || !Connection::isPlainIdentifier(column->name))
         return {};
     const qint64 number = value.toLongLong();
+    QString condition = column->name + QStringLiteral(" = ?");
     if (column->type == FieldType::Integer) {
-        bind = number;
-    } else if (column->type == FieldType::String && column->length == 1 && number >= 0 &&
-               number <= 9) {
-        bind = QString::number(number);
-    } else {
-        return {};
+        binds << number;
+        exact = f->type() == FieldType::Integer;
+        return condition;
     }
-    return column->name + QStringLiteral(" = ?");
+    if (column->type != FieldType::String || column->length != 1 || number < 0 || number > 9)
+        return {};
+    const QString digit = QString::number(number);
+    binds << digit;
+    const QString same = f->type() == FieldType::String
+                             ? requireConnection()->engine()->sameTextSql(column->name)
+                             : QString();
+    if (same.isEmpty())
+        return condition;
+    binds << digit;
+    exact = true;
+    return condition + QStringLiteral(" AND ") + same;
 }
 
 QStringList Table::indexColumns(const QString& indexName)

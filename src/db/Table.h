@@ -32,6 +32,9 @@ protected:
     std::vector<Row> fetchRows(const FetchRequest& request) override;
     bool fetchEach(const FetchRequest& request, const std::function<void()>& restart,
                    const RowSink& sink) override;
+    std::unique_ptr<HeldRows> fetchHeld(const FetchRequest& request, const std::vector<int>& wanted,
+                                        const std::function<void()>& restart,
+                                        const RowSink& sink) override;
     QStringList indexColumns(const QString& indexName) override;
     bool canModify() const override { return !m_keyFields.isEmpty(); }
     void insertRow(Row& row) override;
@@ -40,16 +43,23 @@ protected:
     void afterClose() override;
 
 private:
+    struct Columns;
+    class HeldQuery;
+    Columns columnsOfRead() const;
     QString selectList() const;
     // The SELECT of a read, its values added to `binds`.
-    QString selectStatement(const FetchRequest& request, QVariantList& binds) const;
+    // `exact`, when given, tells whether the statement keeps exactly the
+    // rows the filter's conditions show.
+    QString selectStatement(const FetchRequest& request, QVariantList& binds,
+                            bool* exact = nullptr) const;
     // The INSERT of the given columns, built again only when the table or
     // the columns differ from the last post's.
     const QString& insertText(const QStringList& columns);
     // A filter condition as SQL when the statement can say it with the same
-    // or a wider match; empty when it cannot.
-    QString narrowingCondition(const QString& fieldName, const QVariant& value,
-                               QVariant& bind) const;
+    // or a wider match, its values added to `binds`; empty when it cannot.
+    // `exact`: the same match.
+    QString narrowingCondition(const QString& fieldName, const QVariant& value, QVariantList& binds,
+                               bool& exact) const;
 
     QString m_tableName;
     QStringList m_keyFields;

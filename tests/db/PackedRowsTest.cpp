@@ -5,6 +5,7 @@
 // added, deleted, cancelled or read again.
 #include "DbFixture.h"
 
+#include "core/Errors.h"
 #include "db/PackedRows.h"
 #include "db/Table.h"
 
@@ -260,6 +261,79 @@ TEST_P(PackedRowsTest, RowsAskedForInAnyOrderAfterChangesAndRefreshStayAsTheEage
         EXPECT_EQ(t->fieldByName(QStringLiteral("OMSCHRIJVING"))->value(r).toString(), texts.at(r));
 }
 
+// Rows not yet asked for (held where the client library stored them, on
+// an engine that stores results) read as they were read, whatever ran on
+// the connection since, and when the connection closed and opened again
+// before they were asked for; the table then reads and writes anew.
+TEST_P(PackedRowsTest, RowsNotYetAskedForReadAsReadAfterOtherStatementsAndAReconnect)
+{
+    const qint64 id = addDeclaration();
+    for (int i = 0; i < 40; ++i)
+        addLine(id, QString::number(1 + i % 4), 10 * i, QString::number(1 + i % 2),
+                QStringLiteral("regel %1").arg(i));
+    auto afterStatements = lines(false);
+    auto afterReconnect = lines(false);
+    auto asRead = lines(true);
+    conn->execute(QStringLiteral("UPDATE Ontvangen SET OMSCHRIJVING = ?, BEDRAG = BEDRAG + 1"),
+                  {QStringLiteral("later")});
+    auto later = lines(false);
+    EXPECT_EQ(later->fieldByName(QStringLiteral("OMSCHRIJVING"))->value(39).toString(),
+              QStringLiteral("later"));
+    later->close();
+    expectAsEager(*afterStatements, *asRead);
+
+    conn->close();
+    conn->open();
+    expectAsEager(*afterReconnect, *asRead);
+    afterReconnect->refresh();
+    ASSERT_EQ(afterReconnect->recordCount(), 40);
+    EXPECT_EQ(afterReconnect->fieldByName(QStringLiteral("BEDRAG"))->value(39).toLongLong(), 391);
+    afterReconnect->setCurrentRow(39);
+    afterReconnect->edit();
+    afterReconnect->fieldByName(QStringLiteral("OMSCHRIJVING"))->setValue(QStringLiteral("laatst"));
+    afterReconnect->post();
+    auto stored = lines(true);
+    expectAsEager(*afterReconnect, *stored);
+}
+
+// A value its field cannot hold (a double beyond 64 bits for an integer
+// field) fails the read as the eager read fails it: in a row the filter
+// shows and in one it leaves out, and before the filter looks at the row.
+TEST_P(PackedRowsTest, AValueItsFieldCannotHoldFailsTheReadWhateverTheFilterShows)
+{
+    addValues(1, {{QStringLiteral("C"), QStringLiteral("A")}, {QStringLiteral("F"), 1e19}});
+    addValues(2, {{QStringLiteral("C"), QStringLiteral("B")}, {QStringLiteral("F"), 1.0}});
+    for (const bool eager : {false, true}) {
+        const struct
+        {
+            const char* filter;
+            int rowsWithoutIt;
+        } cases[] = {{"", 2}, {"C = 'A'", 1}, {"C = 'B'", 1}, {"F = 1", 1}};
+        for (const auto& [filter, rowsWithoutIt] : cases) {
+            SCOPED_TRACE(std::string(eager ? "eager, " : "packed, ") + filter);
+            db::Table t;
+            t.setConnection(conn.get());
+            t.setTableName(QStringLiteral("Waarden"));
+            new db::Field(&t, QStringLiteral("K"), FieldType::Integer);
+            new db::Field(&t, QStringLiteral("C"), FieldType::String, 3);
+            new db::Field(&t, QStringLiteral("F"), FieldType::Integer);
+            if (eager)
+                new db::Field(&t, QStringLiteral("Extra"), FieldType::String, 5,
+                              FieldKind::Calculated);
+            t.setFilter(QString::fromLatin1(filter));
+            t.setFiltered(true);
+            EXPECT_THROW(t.open(), core::RangeError);
+            EXPECT_FALSE(t.active());
+            // Without that row the same read shows the other.
+            db->exec(QStringLiteral("UPDATE Waarden SET F = 2 WHERE K = 1"));
+            t.open();
+            EXPECT_EQ(t.recordCount(), rowsWithoutIt);
+            t.close();
+            db->exec(QStringLiteral("UPDATE Waarden SET F = 1e19 WHERE K = 1"));
+        }
+    }
+}
+
 GR_INSTANTIATE_FOR_ALL_ENGINES(PackedRowsTest);
 
 // Many rows fill many of the packed rows' blocks, and a row larger than a
@@ -297,6 +371,48 @@ TEST(PackedRows, RowsInManyBlocksAndARowLargerThanABlockReadBackAsPut)
     }
     EXPECT_EQ(packed.value(count / 2, 1).toString().size(), huge.size());
     EXPECT_EQ(packed.value(count / 2 + 1, 0).toLongLong(), qint64(count / 2 + 1) * 7919);
+}
+
+} // namespace
+
+namespace {
+
+// A row built value by value with the typed forms reads back as the row of
+// the QVariants those forms stand for, appended whole.
+TEST(PackedRows, TypedValuesReadBackAsTheVariantsTheyStandFor)
+{
+    const QString wide = QStringLiteral("€ Ωmega");
+    const QString latin = QStringLiteral("é en  ");
+    const QVariantList expected{QVariant(),
+                                QVariant(qint64(7)),
+                                QVariant(qint64(-5000000000LL)),
+                                QVariant(qint64(INT32_MIN)),
+                                QVariant(0.25),
+                                QVariant(latin.left(4)),
+                                QVariant(wide),
+                                QVariant(QString(QLatin1String(""))),
+                                QVariant(QStringLiteral("x"))};
+    db::PackedRows packed;
+    ASSERT_EQ(packed.append(expected.constData(), expected.size()), 0);
+    ASSERT_EQ(packed.startRow(expected.size()), 1);
+    packed.addInvalid();
+    packed.addLongLong(7);
+    packed.addLongLong(-5000000000LL);
+    packed.addLongLong(INT32_MIN);
+    packed.addDouble(0.25);
+    packed.addText(QStringView(latin).left(4));
+    packed.addText(wide);
+    packed.addText(QStringView(latin).left(0));
+    packed.add(QVariant(QStringLiteral("x")));
+    for (qsizetype row : {0, 1}) {
+        const QVariantList got = packed.values(row, 0, expected.size());
+        for (qsizetype c = 0; c < expected.size(); ++c) {
+            SCOPED_TRACE(std::to_string(row) + " " + std::to_string(c));
+            EXPECT_EQ(got.at(c).typeId(), expected.at(c).typeId());
+            EXPECT_EQ(got.at(c).isNull(), expected.at(c).isNull());
+            EXPECT_EQ(got.at(c), expected.at(c));
+        }
+    }
 }
 
 } // namespace

@@ -449,6 +449,36 @@ TEST_P(TableTest, FilterNarrowedInTheStatementShowsWhatTheFilterKeeps)
     }
 }
 
+// Where "=" follows a collation that takes other digits for an ASCII one
+// (on MariaDB utf8mb4_unicode_ci: the fullwidth one and the Arabic-Indic
+// one), a digit filter on a one-character column still shows only the rows
+// of that digit itself, on every read.
+TEST_P(TableTest, ADigitFilterUnderAWideCollationShowsOnlyThatDigitsRows)
+{
+    const qint64 id = addDeclaration();
+    addLine(id, QStringLiteral("1"), 10, QStringLiteral("1"));
+    addLine(id, QStringLiteral("1"), 20, QStringLiteral("\uFF11"));
+    addLine(id, QStringLiteral("1"), 30, QStringLiteral("\u0661"));
+    addLine(id, QStringLiteral("1"), 40, QStringLiteral("2"));
+    if (!testsupport::isFirebird(GetParam())) {
+        db->exec(QStringLiteral(
+            "ALTER TABLE Ontvangen MODIFY AANGEVER CHAR(1) COLLATE utf8mb4_unicode_ci"));
+        // The collation is that wide indeed.
+        ASSERT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM Ontvangen WHERE AANGEVER = '1'"))
+                      .toInt(),
+                  3);
+    }
+    auto t = table(QStringLiteral("Ontvangen"));
+    t->setFilter(QStringLiteral("Aangever = 1"));
+    t->setFiltered(true);
+    t->open();
+    EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("10")});
+    t->refresh();
+    EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("10")});
+    t->setFilter(QStringLiteral("Aangever = 2"));
+    EXPECT_EQ(column(*t, QStringLiteral("BEDRAG")), QStringList{QStringLiteral("40")});
+}
+
 TEST_P(TableTest, DetailShowsOnlyTheMastersRowsAndNewRowsGetTheMastersKey)
 {
     const qint64 a = addDeclaration(QStringLiteral("A"));
