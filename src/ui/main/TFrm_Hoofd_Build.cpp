@@ -19,6 +19,7 @@
 #include "ui/components/Pictures.h"
 #include "ui/components/RightAnchored.h"
 #include "ui/components/StatusMessage.h"
+#include "ui/components/StatusProgressBar.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/ZeroForEmpty.h"
@@ -42,7 +43,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRect>
 #include <QTabBar>
 #include <QTabWidget>
@@ -291,7 +291,7 @@ void TFrm_Hoofd::buildEntryPage()
     StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
     StatusBar_Ontv->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
     layout->addWidget(StatusBar_Ontv);
-    ProgressBar_Ontvangen = new QProgressBar(StatusBar_Ontv);
+    ProgressBar_Ontvangen = new ui::StatusProgressBar(StatusBar_Ontv);
     ProgressBar_Ontvangen->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
     ProgressBar_Ontvangen->setGeometry(424, 8, 150, 9);
     ProgressBar_Ontvangen->setRange(0, 100);
@@ -418,7 +418,7 @@ void TFrm_Hoofd::buildOverviewPage()
     StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::OwnerDraw);
     StatusBar_Overzicht->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
     layout->addWidget(StatusBar_Overzicht);
-    ProgressBar1 = new QProgressBar(StatusBar_Overzicht);
+    ProgressBar1 = new ui::StatusProgressBar(StatusBar_Overzicht);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(444, 6, 150, 8);
     ProgressBar1->setRange(0, 100);

@@ -1,0 +1,42 @@
+// Painting a control in pieces small enough for Qt's raster engine to paint
+// them on the painting thread.
+//
+// The raster engine hands every fill of many spans to its thread pool in
+// pieces and waits for them: a gradient or translucent fill over many scan
+// lines, and a translucent or antialiased line, which it draws pixel by
+// pixel, one span each, longer than about 95 pixels. Fusion draws a tall
+// scroll bar and a wide progress bar that way. On a loaded machine each
+// piece waits for a processor, and a window's paint waits for all of them.
+// Drawn in bands that are nowhere longer than that, the same drawing is done
+// where it is asked for. What it paints is the same, with two exceptions:
+// a translucent pixel that no opaque one of the drawing lies under may round
+// apart by one step of 255, and a one-pixel outline (drawRect with a pen)
+// whose corner lies in a band that the outline enters from outside may get
+// that corner pixel once more or not at all, since Qt joins an outline's
+// sides at their corners only when it draws the side before. Fusion's
+// scroll bars and progress bars are drawn alike; its page control's frame
+// is such an outline.
+#pragma once
+
+#include <QRect>
+
+#include <functional>
+
+class QPainter;
+
+namespace ui {
+
+// The longest side of a band, in device pixels: below the span count from
+// which the raster engine parts a fill.
+inline constexpr int MaxBandLength = 90;
+
+// Runs `draw` on `painter` for `rect` (in the painter's coordinates): at once
+// when the rectangle is no longer than a band either way, else once for each
+// band of it, each on a painter of its own that cannot paint past its band
+// (whatever clip `draw` sets), on a transparent layer that is then drawn
+// over `rect` in one piece. `draw` gets a painter with the pen, brush, font,
+// background and render hints of `painter`.
+void paintInBands(QPainter& painter, const QRect& rect,
+                  const std::function<void(QPainter& bandPainter)>& draw);
+
+} // namespace ui

@@ -1,0 +1,278 @@
+// Painting in bands: the same pixels as painting at once, none outside the
+// rectangle, and (where the hand-offs can be counted) nothing handed to Qt's
+// raster thread pool; the grid's scroll bar and the status bar's progress
+// bar painted that way look as Qt paints them.
+#include "ui/dbaware/BandedPainting.h"
+#include "ui/components/StatusProgressBar.h"
+#include "ui/dbaware/DBGrid.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTest>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <tuple>
+#include <utility>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+
+namespace {
+std::atomic<long> g_handOffs{0};
+} // namespace
+
+// Counted on the way, as the benchmark counts them: this definition comes
+// before Qt Core's for every call Qt's GUI library makes through its import.
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    using Start = void (*)(QThreadPool*, std::function<void()>, int);
+    static const Start qtCoreStart =
+        reinterpret_cast<Start>(dlsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi"));
+    ++g_handOffs;
+    qtCoreStart(this, std::move(functionToRun), priority);
+}
+
+namespace {
+constexpr bool handOffsCounted = true;
+long handOffs()
+{
+    return g_handOffs.load();
+}
+} // namespace
+#else
+namespace {
+constexpr bool handOffsCounted = false;
+long handOffs()
+{
+    return 0;
+}
+} // namespace
+#endif
+
+namespace {
+
+// The largest difference of a colour channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    if (left.size() != right.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return largest;
+}
+
+struct Drawing
+{
+    const char* name;
+    QSize size;
+    // Whether Qt parts this drawing painted at once (what the count checks).
+    bool partedAtOnce;
+    std::function<void(QPainter&, const QRect&)> draw;
+};
+
+void PrintTo(const Drawing& drawing, std::ostream* out)
+{
+    *out << drawing.name;
+}
+
+const Drawing drawings[] = {
+    {"long translucent lines", QSize(308, 16), true,
+     [](QPainter& p, const QRect& r) {
+         p.fillRect(r, QColor(250, 250, 250));
+         p.setPen(QColor(0, 0, 0, 40));
+         p.drawLine(r.left() + 1, r.top() + 1, r.right() - 1, r.top() + 1);
+         p.setRenderHint(QPainter::Antialiasing);
+         p.translate(0.5, 0.5);
+         p.setPen(QColor(20, 90, 160));
+         p.drawRoundedRect(QRectF(r).adjusted(0, 0, -1, -1), 2, 2);
+     }},
+    {"tall gradient", QSize(14, 341), true,
+     [](QPainter& p, const QRect& r) {
+         QLinearGradient gradient(r.topLeft(), r.topRight());
+         gradient.setColorAt(0, QColor(200, 200, 200));
+         gradient.setColorAt(1, QColor(120, 120, 220));
+         p.fillRect(r, gradient);
+         p.fillRect(r.adjusted(2, 40, -2, -120), QColor(255, 255, 255, 90));
+     }},
+    {"a clip of its own over a large square", QSize(200, 200), true,
+     [](QPainter& p, const QRect& r) {
+         p.fillRect(r, QColor(240, 240, 240));
+         p.setClipRect(r.adjusted(10, 10, -10, -10));
+         p.fillRect(r, QColor(200, 0, 0, 100));
+     }},
+    {"a small picture", QSize(60, 40), false,
+     [](QPainter& p, const QRect& r) {
+         p.setPen(QColor(0, 0, 255, 128));
+         p.drawLine(r.topLeft(), r.bottomRight());
+     }},
+};
+
+class BandedPaintingTest : public ::testing::TestWithParam<Drawing>
+{
+};
+
+TEST_P(BandedPaintingTest, PaintsWhatPaintingAtOnceDoesAndHandsNothingOn)
+{
+    const Drawing& drawing = GetParam();
+    const QRect area(QPoint(7, 5), drawing.size);
+    QImage atOnce(area.size() + QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+    atOnce.fill(QColor(230, 230, 210));
+    QImage banded = atOnce;
+    const long before = handOffs();
+    {
+        QPainter painter(&atOnce);
+        drawing.draw(painter, area);
+    }
+    const long partedAtOnce = handOffs() - before;
+    {
+        QPainter painter(&banded);
+        ui::paintInBands(painter, area, [&](QPainter& band) { drawing.draw(band, area); });
+    }
+    const long partedInBands = handOffs() - before - partedAtOnce;
+    // A translucent pixel over no opaque one of the drawing may round apart by a step.
+    EXPECT_LE(largestDifference(atOnce, banded), 1);
+    if (handOffsCounted) {
+        EXPECT_EQ(partedAtOnce > 0, drawing.partedAtOnce);
+        EXPECT_EQ(partedInBands, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, BandedPaintingTest, ::testing::ValuesIn(drawings));
+
+TEST(BandedPainting, PaintsNothingOutsideItsRectangle)
+{
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    const QRect area(50, 40, 250, 180);
+    {
+        QPainter painter(&image);
+        ui::paintInBands(painter, area, [](QPainter& band) {
+            band.setClipping(false);
+            band.fillRect(QRect(0, 0, 400, 300), Qt::red);
+        });
+    }
+    for (const QPoint& point : {QPoint(49, 40), QPoint(50, 39), QPoint(300, 100), QPoint(100, 220),
+                                QPoint(0, 0), QPoint(399, 299)})
+        EXPECT_EQ(image.pixel(point), QColor(Qt::white).rgb()) << point.x() << "," << point.y();
+    for (const QPoint& point : {QPoint(50, 40), QPoint(299, 219), QPoint(175, 130)})
+        EXPECT_EQ(image.pixel(point), QColor(Qt::red).rgb()) << point.x() << "," << point.y();
+}
+
+// A widget's own picture within its parent: what the screen shows of it.
+QImage shown(QWidget& widget)
+{
+    return widget.parentWidget()->grab(widget.geometry()).toImage();
+}
+
+TEST(BandedPainting, GridScrollBarLooksAsQtPaintsIt)
+{
+    QWidget window;
+    window.resize(400, 420);
+    auto* grid = new ui::DBGrid(&window);
+    grid->setGeometry(0, 0, 300, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* bar = grid->verticalScrollBar();
+    for (const auto& [maximum, page, value] : {std::tuple{33, 17, 0}, std::tuple{33, 17, 20},
+                                               std::tuple{500, 10, 500}, std::tuple{0, 17, 0}}) {
+        bar->setRange(0, maximum);
+        bar->setPageStep(page);
+        bar->setValue(value);
+        const long before = handOffs();
+        const QImage banded = bar->grab().toImage();
+        if (handOffsCounted) {
+            EXPECT_EQ(handOffs() - before, 0) << maximum << " " << page << " " << value;
+        }
+        // Under the mouse the bar paints itself as Qt does.
+        bar->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage byQt = bar->grab().toImage();
+        bar->setAttribute(Qt::WA_UnderMouse, false);
+        if (handOffsCounted) {
+            EXPECT_GT(handOffs() - before, 0) << "Qt's own paint is counted";
+        }
+        EXPECT_EQ(largestDifference(banded, byQt), 0) << maximum << " " << page << " " << value;
+    }
+}
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(BandedPainting, StatusProgressBarLooksAsQtPaintsItAndShowsEveryValue)
+{
+    QWidget window;
+    window.resize(700, 60);
+    auto* ours = new ui::StatusProgressBar(&window);
+    auto* plain = new QProgressBar(&window);
+    ours->setGeometry(2, 2, 308, 16);
+    plain->setGeometry(352, 2, 308, 16);
+    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain}) {
+        bar->setRange(0, 4);
+        bar->setTextVisible(false);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PaintCount count(ours);
+    for (int value : {0, 1, 2, 3, 4, 0}) {
+        const int paintsBefore = count.paints;
+        const long before = handOffs();
+        ours->setValue(value);
+        plain->setValue(value);
+        // Painted at once, at every step, as a plain bar is.
+        EXPECT_GT(count.paints, paintsBefore) << value;
+        if (handOffsCounted) {
+            EXPECT_GT(handOffs() - before, 0) << "the plain bar's paint is counted";
+        }
+        const long beforeOurs = handOffs();
+        ours->repaint();
+        if (handOffsCounted) {
+            EXPECT_EQ(handOffs() - beforeOurs, 0) << value;
+        }
+        EXPECT_LE(largestDifference(shown(*ours), shown(*plain)), 1) << value;
+    }
+    // A value that went down to one below a step from the start is painted
+    // too: Qt alone would take it for the value last painted by its own paint.
+    ours->setRange(0, 100);
+    ours->setValue(60);
+    ours->repaint();
+    const int paintsBefore = count.paints;
+    ours->setValue(1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(count.paints, paintsBefore);
+}
+
+} // namespace
