@@ -2,6 +2,7 @@
 
 #include "ui/dbaware/BandedPainting.h"
 
+#include <QAbstractAnimation>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
 
@@ -16,14 +17,65 @@ StatusProgressBar::StatusProgressBar(QWidget* parent) : QProgressBar(parent)
     connect(this, &QProgressBar::valueChanged, this, [this] { update(); });
 }
 
+StatusProgressBar::Look StatusProgressBar::lookOf(const QStyleOptionProgressBar& option,
+                                                  qreal ratio) const
+{
+    Look look;
+    look.size = option.rect.size();
+    look.ratio = ratio;
+    look.style = style();
+    look.palette = option.palette.cacheKey();
+    look.state = option.state;
+    look.direction = option.direction;
+    look.font = font();
+    look.minimum = option.minimum;
+    look.maximum = option.maximum;
+    look.progress = option.progress;
+    look.text = option.text;
+    look.textAlignment = option.textAlignment;
+    look.textVisible = option.textVisible;
+    look.invertedAppearance = option.invertedAppearance;
+    look.bottomToTop = option.bottomToTop;
+    return look;
+}
+
+bool StatusProgressBar::styleAnimates() const
+{
+    // A style's animation of a control is a child of the control while it runs.
+    for (const QObject* child : children())
+        if (const auto* animation = qobject_cast<const QAbstractAnimation*>(child);
+            animation && animation->state() == QAbstractAnimation::Running)
+            return true;
+    return false;
+}
+
 void StatusProgressBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QStyleOptionProgressBar option;
     initStyleOption(&option);
-    paintInBands(painter, rect(), [&](QPainter& band) {
+    const Look look = lookOf(option, devicePixelRatioF());
+    if (!styleAnimates()) {
+        for (qsizetype i = 0; i < m_kept.size(); ++i) {
+            if (m_kept.at(i).look == look) {
+                m_kept.move(i, 0);
+                painter.drawImage(QPoint(0, 0), m_kept.constFirst().image);
+                return;
+            }
+        }
+    }
+    const QImage image = paintedInBands(painter, rect(), [&](QPainter& band) {
         style()->drawControl(QStyle::CE_ProgressBar, &option, &band, this);
     });
+    painter.drawImage(QPoint(0, 0), image);
+    // Drawing may have started an animation of the style's.
+    if (styleAnimates()) {
+        m_kept.clear();
+        return;
+    }
+    m_kept.prepend(Picture{look, image});
+    if (m_kept.size() > KeptPictures)
+        m_kept.removeLast();
 }
 
 } // namespace ui

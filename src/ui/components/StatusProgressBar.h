@@ -3,9 +3,22 @@
 // at that width Qt's raster engine hands its lines to its thread pool each
 // time it paints, at every step of a recomputation too: it is painted in
 // bands instead (see BandedPainting.h), looking as the style draws it.
+//
+// Banded, the style draws the bar once for each band. A recomputation shows
+// the same few values again and again, so the bar keeps the last pictures
+// the style drew with what they were drawn for (the values, the size, the
+// state, the palette, the font, the style) and shows a kept one again when
+// all of that is the same; a bar the style animates (a busy bar, say) is
+// drawn afresh at every paint.
 #pragma once
 
+#include <QFont>
+#include <QImage>
+#include <QList>
 #include <QProgressBar>
+#include <QStyle>
+
+class QStyleOptionProgressBar;
 
 namespace ui {
 
@@ -16,8 +29,44 @@ class StatusProgressBar : public QProgressBar
 public:
     explicit StatusProgressBar(QWidget* parent = nullptr);
 
+    // How many pictures the bar keeps.
+    static constexpr int KeptPictures = 8;
+    int keptPictures() const { return int(m_kept.size()); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What the style's picture of the bar is drawn from.
+    struct Look
+    {
+        QSize size;
+        qreal ratio = 1;
+        const QStyle* style = nullptr;
+        qint64 palette = 0;
+        QStyle::State state;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QFont font;
+        int minimum = 0;
+        int maximum = 0;
+        int progress = 0;
+        QString text;
+        Qt::Alignment textAlignment;
+        bool textVisible = false;
+        bool invertedAppearance = false;
+        bool bottomToTop = false;
+        bool operator==(const Look&) const = default;
+    };
+    struct Picture
+    {
+        Look look;
+        QImage image;
+    };
+
+    Look lookOf(const QStyleOptionProgressBar& option, qreal ratio) const;
+    bool styleAnimates() const;
+
+    QList<Picture> m_kept; // the most recent first
 };
 
 } // namespace ui

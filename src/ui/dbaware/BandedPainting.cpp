@@ -1,26 +1,48 @@
 #include "ui/dbaware/BandedPainting.h"
 
-#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <cmath>
 
 namespace ui {
+namespace {
+
+qreal ratioOf(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+QSize deviceSize(const QRect& rect, qreal ratio)
+{
+    return QSize(int(std::ceil(rect.width() * ratio)), int(std::ceil(rect.height() * ratio)));
+}
+
+} // namespace
 
 void paintInBands(QPainter& painter, const QRect& rect,
                   const std::function<void(QPainter& bandPainter)>& draw)
 {
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const int width = int(std::ceil(rect.width() * ratio));
-    const int height = int(std::ceil(rect.height() * ratio));
-    if (width <= 0 || height <= 0)
+    const QSize size = deviceSize(rect, ratioOf(painter));
+    if (size.isEmpty())
         return;
-    if (width <= MaxBandLength && height <= MaxBandLength) {
+    if (size.width() <= MaxBandLength && size.height() <= MaxBandLength) {
         draw(painter);
         return;
     }
-    QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
+    painter.drawImage(QPointF(rect.topLeft()), paintedInBands(painter, rect, draw));
+}
+
+QImage paintedInBands(const QPainter& like, const QRect& rect,
+                      const std::function<void(QPainter& bandPainter)>& draw)
+{
+    const qreal ratio = ratioOf(like);
+    const QSize size = deviceSize(rect, ratio);
+    if (size.isEmpty())
+        return {};
+    const int width = size.width();
+    const int height = size.height();
+    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     const int columns = (width + MaxBandLength - 1) / MaxBandLength;
@@ -38,19 +60,19 @@ void paintInBands(QPainter& painter, const QRect& rect,
                         QImage::Format_ARGB32_Premultiplied);
             band.setDevicePixelRatio(ratio);
             QPainter bandPainter(&band);
-            bandPainter.setRenderHints(painter.renderHints());
-            bandPainter.setLayoutDirection(painter.layoutDirection());
-            bandPainter.setFont(painter.font());
-            bandPainter.setPen(painter.pen());
-            bandPainter.setBrush(painter.brush());
-            bandPainter.setBackground(painter.background());
-            bandPainter.setBackgroundMode(painter.backgroundMode());
+            bandPainter.setRenderHints(like.renderHints());
+            bandPainter.setLayoutDirection(like.layoutDirection());
+            bandPainter.setFont(like.font());
+            bandPainter.setPen(like.pen());
+            bandPainter.setBrush(like.brush());
+            bandPainter.setBackground(like.background());
+            bandPainter.setBackgroundMode(like.backgroundMode());
             bandPainter.translate(-QPointF(rect.topLeft()) - QPointF(left, top) / ratio);
-            bandPainter.setBrushOrigin(painter.brushOrigin());
+            bandPainter.setBrushOrigin(like.brushOrigin());
             draw(bandPainter);
         }
     }
-    painter.drawImage(QPointF(rect.topLeft()), layer);
+    return layer;
 }
 
 } // namespace ui

@@ -18,6 +18,7 @@
 // is such an outline.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 
 #include <functional>
@@ -31,12 +32,18 @@ namespace ui {
 inline constexpr int MaxBandLength = 90;
 
 // Runs `draw` on `painter` for `rect` (in the painter's coordinates): at once
-// when the rectangle is no longer than a band either way, else once for each
-// band of it, each on a painter of its own that cannot paint past its band
-// (whatever clip `draw` sets), on a transparent layer that is then drawn
-// over `rect` in one piece. `draw` gets a painter with the pen, brush, font,
-// background and render hints of `painter`.
+// when the rectangle is no longer than a band either way, else as
+// paintedInBands does, and the picture is drawn over `rect` in one piece.
 void paintInBands(QPainter& painter, const QRect& rect,
                   const std::function<void(QPainter& bandPainter)>& draw);
+
+// What `draw` paints over `rect` (in the coordinates `draw` paints in), on a
+// transparent picture of the rectangle's size at the device pixel ratio of
+// `like`'s device, drawn once for each band of it, each on a painter of its
+// own that cannot paint past its band (whatever clip `draw` sets). `draw`
+// gets a painter with the pen, brush, font, background and render hints of
+// `like`.
+QImage paintedInBands(const QPainter& like, const QRect& rect,
+                      const std::function<void(QPainter& bandPainter)>& draw);
 
 } // namespace ui

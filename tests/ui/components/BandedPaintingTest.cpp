@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
@@ -273,6 +274,52 @@ TEST(BandedPainting, StatusProgressBarLooksAsQtPaintsItAndShowsEveryValue)
     ours->setValue(1);
     QCoreApplication::processEvents();
     EXPECT_GT(count.paints, paintsBefore);
+}
+
+// The pictures the bar keeps stand for what they were drawn from: another
+// palette or size draws anew, a busy bar (which the style animates) keeps
+// none, and no more than a few are kept.
+TEST(BandedPainting, StatusProgressBarKeepsPicturesOnlyForWhatTheyShow)
+{
+    QWidget window;
+    window.resize(700, 60);
+    auto* ours = new ui::StatusProgressBar(&window);
+    auto* plain = new QProgressBar(&window);
+    ours->setGeometry(2, 2, 308, 16);
+    plain->setGeometry(352, 2, 308, 16);
+    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain}) {
+        bar->setRange(0, 4);
+        bar->setTextVisible(false);
+        bar->setValue(2);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ours->repaint();
+    const QImage before = shown(*ours);
+    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain}) {
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Highlight, QColor(200, 30, 30));
+        bar->setPalette(palette);
+    }
+    ours->repaint();
+    plain->repaint();
+    EXPECT_GT(largestDifference(shown(*ours), before), 1);
+    EXPECT_LE(largestDifference(shown(*ours), shown(*plain)), 1);
+    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain})
+        bar->setGeometry(bar->geometry().adjusted(0, 0, -40, 0));
+    ours->repaint();
+    plain->repaint();
+    EXPECT_LE(largestDifference(shown(*ours), shown(*plain)), 1);
+
+    ours->setRange(0, 100);
+    for (int value = 0; value <= 100; value += 10)
+        ours->setValue(value);
+    EXPECT_LE(ours->keptPictures(), ui::StatusProgressBar::KeptPictures);
+    EXPECT_GT(ours->keptPictures(), 0);
+
+    ours->setRange(0, 0);
+    ours->repaint();
+    EXPECT_EQ(ours->keptPictures(), 0);
 }
 
 } // namespace
