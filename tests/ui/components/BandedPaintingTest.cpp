@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QLinearGradient>
+#include <QList>
 #include <QPainter>
 #include <QPalette>
 #include <QProgressBar>
@@ -233,20 +234,34 @@ protected:
     }
 };
 
-TEST(BandedPainting, StatusProgressBarLooksAsQtPaintsItAndShowsEveryValue)
+// The status bar's progress bar beside a plain one of the same size and
+// range, shown.
+class StatusProgressBarTest : public ::testing::Test
 {
-    QWidget window;
-    window.resize(700, 60);
-    auto* ours = new ui::StatusProgressBar(&window);
-    auto* plain = new QProgressBar(&window);
-    ours->setGeometry(2, 2, 308, 16);
-    plain->setGeometry(352, 2, 308, 16);
-    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain}) {
-        bar->setRange(0, 4);
-        bar->setTextVisible(false);
+protected:
+    void SetUp() override
+    {
+        window.resize(700, 60);
+        ours = new ui::StatusProgressBar(&window);
+        plain = new QProgressBar(&window);
+        ours->setGeometry(2, 2, 308, 16);
+        plain->setGeometry(352, 2, 308, 16);
+        for (QProgressBar* bar : bars()) {
+            bar->setRange(0, 4);
+            bar->setTextVisible(false);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QList<QProgressBar*> bars() const { return {ours, plain}; }
+
+    QWidget window;
+    ui::StatusProgressBar* ours = nullptr;
+    QProgressBar* plain = nullptr;
+};
+
+TEST_F(StatusProgressBarTest, LooksAsQtPaintsItAndShowsEveryValue)
+{
     PaintCount count(ours);
     for (int value : {0, 1, 2, 3, 4, 0}) {
         const int paintsBefore = count.paints;
@@ -279,24 +294,13 @@ TEST(BandedPainting, StatusProgressBarLooksAsQtPaintsItAndShowsEveryValue)
 // The pictures the bar keeps stand for what they were drawn from: another
 // palette or size draws anew, a busy bar (which the style animates) keeps
 // none, and no more than a few are kept.
-TEST(BandedPainting, StatusProgressBarKeepsPicturesOnlyForWhatTheyShow)
+TEST_F(StatusProgressBarTest, KeepsPicturesOnlyForWhatTheyShow)
 {
-    QWidget window;
-    window.resize(700, 60);
-    auto* ours = new ui::StatusProgressBar(&window);
-    auto* plain = new QProgressBar(&window);
-    ours->setGeometry(2, 2, 308, 16);
-    plain->setGeometry(352, 2, 308, 16);
-    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain}) {
-        bar->setRange(0, 4);
-        bar->setTextVisible(false);
+    for (QProgressBar* bar : bars())
         bar->setValue(2);
-    }
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ours->repaint();
     const QImage before = shown(*ours);
-    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain}) {
+    for (QProgressBar* bar : bars()) {
         QPalette palette = bar->palette();
         palette.setColor(QPalette::Highlight, QColor(200, 30, 30));
         bar->setPalette(palette);
@@ -305,7 +309,7 @@ TEST(BandedPainting, StatusProgressBarKeepsPicturesOnlyForWhatTheyShow)
     plain->repaint();
     EXPECT_GT(largestDifference(shown(*ours), before), 1);
     EXPECT_LE(largestDifference(shown(*ours), shown(*plain)), 1);
-    for (QProgressBar* bar : {static_cast<QProgressBar*>(ours), plain})
+    for (QProgressBar* bar : bars())
         bar->setGeometry(bar->geometry().adjusted(0, 0, -40, 0));
     ours->repaint();
     plain->repaint();
