@@ -2,7 +2,6 @@
 
 #include "ui/dbaware/BandedPainting.h"
 
-#include <QAbstractAnimation>
 #include <QPainter>
 #include <QStyleOptionProgressBar>
 
@@ -39,23 +38,13 @@ StatusProgressBar::Look StatusProgressBar::lookOf(const QStyleOptionProgressBar&
     return look;
 }
 
-bool StatusProgressBar::styleAnimates() const
-{
-    // A style's animation of a control is a child of the control while it runs.
-    for (const QObject* child : children())
-        if (const auto* animation = qobject_cast<const QAbstractAnimation*>(child);
-            animation && animation->state() == QAbstractAnimation::Running)
-            return true;
-    return false;
-}
-
 void StatusProgressBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QStyleOptionProgressBar option;
     initStyleOption(&option);
     const Look look = lookOf(option, devicePixelRatioF());
-    if (!styleAnimates()) {
+    if (!styleAnimates(*this)) {
         for (qsizetype i = 0; i < m_kept.size(); ++i) {
             if (m_kept.at(i).look == look) {
                 m_kept.move(i, 0);
@@ -69,7 +58,7 @@ void StatusProgressBar::paintEvent(QPaintEvent*)
     });
     painter.drawImage(QPoint(0, 0), image);
     // Drawing may have started an animation of the style's.
-    if (styleAnimates()) {
+    if (styleAnimates(*this)) {
         m_kept.clear();
         return;
     }

@@ -64,7 +64,6 @@ private:
     };
 
     Look lookOf(const QStyleOptionProgressBar& option, qreal ratio) const;
-    bool styleAnimates() const;
 
     QList<Picture> m_kept; // the most recent first
 };

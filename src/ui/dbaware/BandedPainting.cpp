@@ -1,7 +1,9 @@
 #include "ui/dbaware/BandedPainting.h"
 
+#include <QAbstractAnimation>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 
@@ -73,6 +75,34 @@ QImage paintedInBands(const QPainter& like, const QRect& rect,
         }
     }
     return layer;
+}
+
+void drawInBands(QPainter& painter, const QRegion& region, const QPoint& topLeft,
+                 const QImage& picture)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect area(topLeft, (QSizeF(picture.size()) / ratio).toSize());
+    for (const QRect& part : region& area) {
+        const int rows = int(std::ceil(part.height() * ratio));
+        const int pieces = (rows + MaxBandLength - 1) / MaxBandLength;
+        for (int piece = 0; piece < pieces; ++piece) {
+            const int top = part.top() + part.height() * piece / pieces;
+            const int bottom = part.top() + part.height() * (piece + 1) / pieces;
+            const QRect target(part.left(), top, part.width(), bottom - top);
+            const QRectF source(QPointF(target.topLeft() - topLeft) * ratio,
+                                QSizeF(target.size()) * ratio);
+            painter.drawImage(QRectF(target), picture, source);
+        }
+    }
+}
+
+bool styleAnimates(const QWidget& widget)
+{
+    for (const QObject* child : widget.children())
+        if (const auto* animation = qobject_cast<const QAbstractAnimation*>(child);
+            animation && animation->state() == QAbstractAnimation::Running)
+            return true;
+    return false;
 }
 
 } // namespace ui

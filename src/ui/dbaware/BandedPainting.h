@@ -20,10 +20,12 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 
 class QPainter;
+class QWidget;
 
 namespace ui {
 
@@ -45,5 +47,19 @@ void paintInBands(QPainter& painter, const QRect& rect,
 // `like`.
 QImage paintedInBands(const QPainter& like, const QRect& rect,
                       const std::function<void(QPainter& bandPainter)>& draw);
+
+// Draws `picture` with its top left at `topLeft`, where it meets `region`
+// (both in the painter's coordinates), one piece for each rectangle of the
+// region, no piece taller than a band. Under a clip of many rectangles (a
+// widget's region around opaque children) Qt draws a picture span by span,
+// and parts the spans of a large one over its pool as it parts a fill; a
+// piece within one rectangle of the clip is one span a row.
+void drawInBands(QPainter& painter, const QRegion& region, const QPoint& topLeft,
+                 const QImage& picture);
+
+// Whether the style animates `widget` now (a busy progress bar, say): a
+// style's animation of a control is a child of the control while it runs.
+// A picture kept of such a control would stop it.
+bool styleAnimates(const QWidget& widget);
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include "ui/components/GradientToolBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/NegativeRed.h"
+#include "ui/components/PageControl.h"
 #include "ui/components/Pictures.h"
 #include "ui/components/RightAnchored.h"
 #include "ui/components/StatusMessage.h"
@@ -89,14 +90,6 @@ namespace {
 
 // The caption of the tab under the mouse lit in the system's hot-light blue.
 const QString TabStyle = QStringLiteral("QTabBar::tab:hover { color: #0066cc; }");
-
-// A tab widget that takes the tab bar it is given (its setter is protected).
-class PageTabWidget : public QTabWidget
-{
-public:
-    explicit PageTabWidget(QWidget* parent) : QTabWidget(parent) {}
-    using QTabWidget::setTabBar;
-};
 
 // The page control's frame takes 2 pixels on each side of the pages; 2 more
 // inside each page keep its contents as far from the page control's edges
@@ -186,7 +179,7 @@ void TFrm_Hoofd::buildWindow()
     buildToolBar();
     layout->addWidget(ToolBar);
 
-    auto* pages = new PageTabWidget(this);
+    auto* pages = new ui::PageControl(this);
     m_tabBar = new ui::FixedWidthTabBar(pages);
     pages->setTabBar(m_tabBar);
     PageControl1 = pages;

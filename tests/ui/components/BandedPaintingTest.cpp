@@ -3,6 +3,7 @@
 // raster thread pool; the grid's scroll bar and the status bar's progress
 // bar painted that way look as Qt paints them.
 #include "ui/dbaware/BandedPainting.h"
+#include "ui/components/PageControl.h"
 #include "ui/components/StatusProgressBar.h"
 #include "ui/dbaware/DBGrid.h"
 
@@ -15,6 +16,7 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QThreadPool>
 #include <QWidget>
@@ -324,6 +326,51 @@ TEST_F(StatusProgressBarTest, KeepsPicturesOnlyForWhatTheyShow)
     ours->setRange(0, 0);
     ours->repaint();
     EXPECT_EQ(ours->keptPictures(), 0);
+}
+
+// The page control's frame: the next window's page control, shown as the
+// one before it, draws the kept picture, which looks as Qt paints its frame,
+// and hands nothing to the thread pool; another palette draws anew.
+TEST(BandedPainting, PageControlKeepsTheFramePictureForTheNextWindow)
+{
+    auto pagesOf = [](QWidget& window, QTabWidget* pages) {
+        window.resize(800, 520);
+        pages->setParent(&window);
+        pages->setGeometry(0, 0, 800, 498);
+        pages->setTabPosition(QTabWidget::South);
+        pages->addTab(new QWidget, QStringLiteral("Gerestitueerde"));
+        pages->addTab(new QWidget, QStringLiteral("Overzicht"));
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    };
+    QWidget plainWindow;
+    auto* plain = new QTabWidget;
+    ASSERT_TRUE(pagesOf(plainWindow, plain));
+    for (int call = 0; call < 2; ++call) {
+        QWidget window;
+        auto* ours = new ui::PageControl;
+        ASSERT_TRUE(pagesOf(window, ours));
+        const long before = handOffs();
+        ours->repaint();
+        if (call > 0) {
+            EXPECT_TRUE(ours->paintedKeptFrame());
+            if (handOffsCounted) {
+                EXPECT_EQ(handOffs() - before, 0);
+            }
+        }
+        plain->repaint();
+        EXPECT_EQ(largestDifference(ours->grab().toImage(), plain->grab().toImage()), 0) << call;
+    }
+    QWidget window;
+    auto* ours = new ui::PageControl;
+    QPalette palette = ours->palette();
+    palette.setColor(QPalette::Window, QColor(200, 220, 240));
+    ours->setPalette(palette);
+    plain->setPalette(palette);
+    ASSERT_TRUE(pagesOf(window, ours));
+    ours->repaint();
+    EXPECT_FALSE(ours->paintedKeptFrame());
+    EXPECT_EQ(largestDifference(ours->grab().toImage(), plain->grab().toImage()), 0);
 }
 
 } // namespace
