@@ -23,7 +23,7 @@ StatusProgressBar::Look StatusProgressBar::lookOf(const QStyleOptionProgressBar&
     look.size = option.rect.size();
     look.ratio = ratio;
     look.style = style();
-    look.palette = option.palette.cacheKey();
+    look.palette = option.palette;
     look.state = option.state;
     look.direction = option.direction;
     look.font = font();
@@ -38,17 +38,31 @@ StatusProgressBar::Look StatusProgressBar::lookOf(const QStyleOptionProgressBar&
     return look;
 }
 
+QList<StatusProgressBar::Picture>& StatusProgressBar::kept()
+{
+    static QList<Picture> pictures;
+    return pictures;
+}
+
+int StatusProgressBar::keptPictures()
+{
+    return int(kept().size());
+}
+
 void StatusProgressBar::paintEvent(QPaintEvent*)
 {
+    m_paintedKept = false;
     QPainter painter(this);
     QStyleOptionProgressBar option;
     initStyleOption(&option);
     const Look look = lookOf(option, devicePixelRatioF());
+    QList<Picture>& pictures = kept();
     if (!styleAnimates(*this)) {
-        for (qsizetype i = 0; i < m_kept.size(); ++i) {
-            if (m_kept.at(i).look == look) {
-                m_kept.move(i, 0);
-                painter.drawImage(QPoint(0, 0), m_kept.constFirst().image);
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            if (pictures.at(i).look == look) {
+                pictures.move(i, 0);
+                painter.drawImage(QPoint(0, 0), pictures.constFirst().image);
+                m_paintedKept = true;
                 return;
             }
         }
@@ -58,13 +72,11 @@ void StatusProgressBar::paintEvent(QPaintEvent*)
     });
     painter.drawImage(QPoint(0, 0), image);
     // Drawing may have started an animation of the style's.
-    if (styleAnimates(*this)) {
-        m_kept.clear();
+    if (styleAnimates(*this))
         return;
-    }
-    m_kept.prepend(Picture{look, image});
-    if (m_kept.size() > KeptPictures)
-        m_kept.removeLast();
+    pictures.prepend(Picture{look, image});
+    if (pictures.size() > KeptPictures)
+        pictures.removeLast();
 }
 
 } // namespace ui

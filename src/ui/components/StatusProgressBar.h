@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPalette>
 #include <QProgressBar>
 #include <QStyle>
 
@@ -29,9 +30,11 @@ class StatusProgressBar : public QProgressBar
 public:
     explicit StatusProgressBar(QWidget* parent = nullptr);
 
-    // How many pictures the bar keeps.
+    // How many pictures the bars keep, and keep now.
     static constexpr int KeptPictures = 8;
-    int keptPictures() const { return int(m_kept.size()); }
+    static int keptPictures();
+    // Whether the last paint showed a kept picture (for tests).
+    bool paintedKeptPicture() const { return m_paintedKept; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,7 +46,7 @@ private:
         QSize size;
         qreal ratio = 1;
         const QStyle* style = nullptr;
-        qint64 palette = 0;
+        QPalette palette;
         QStyle::State state;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         QFont font;
@@ -64,8 +67,9 @@ private:
     };
 
     Look lookOf(const QStyleOptionProgressBar& option, qreal ratio) const;
+    static QList<Picture>& kept(); // the most recent first
 
-    QList<Picture> m_kept; // the most recent first
+    bool m_paintedKept = false;
 };
 
 } // namespace ui

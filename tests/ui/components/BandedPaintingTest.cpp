@@ -317,15 +317,36 @@ TEST_F(StatusProgressBarTest, KeepsPicturesOnlyForWhatTheyShow)
     plain->repaint();
     EXPECT_LE(largestDifference(shown(*ours), shown(*plain)), 1);
 
+    // What was drawn once is shown again from the kept picture, also by
+    // the next window's bar.
+    ours->setValue(3);
+    ours->setValue(2);
+    EXPECT_TRUE(ours->paintedKeptPicture());
+    auto* next = new ui::StatusProgressBar(&window);
+    // In its place, so that it is under the mouse as that one is.
+    next->setGeometry(ours->geometry());
+    next->setPalette(ours->palette());
+    ours->hide();
+    next->setRange(0, 4);
+    next->setTextVisible(false);
+    next->setValue(2);
+    next->show();
+    next->repaint();
+    EXPECT_TRUE(next->paintedKeptPicture());
+    EXPECT_LE(largestDifference(shown(*next), shown(*plain)), 1);
+
+    next->hide();
+    ours->show();
     ours->setRange(0, 100);
     for (int value = 0; value <= 100; value += 10)
         ours->setValue(value);
-    EXPECT_LE(ours->keptPictures(), ui::StatusProgressBar::KeptPictures);
-    EXPECT_GT(ours->keptPictures(), 0);
+    EXPECT_EQ(ui::StatusProgressBar::keptPictures(), ui::StatusProgressBar::KeptPictures);
 
+    // A busy bar, which the style animates, is drawn afresh at every paint.
     ours->setRange(0, 0);
     ours->repaint();
-    EXPECT_EQ(ours->keptPictures(), 0);
+    ours->repaint();
+    EXPECT_FALSE(ours->paintedKeptPicture());
 }
 
 // The page control's frame: the next window's page control, shown as the
