@@ -196,8 +196,17 @@ TEST(BandedPainting, GridScrollBarLooksAsQtPaintsIt)
     window.resize(400, 420);
     auto* grid = new ui::DBGrid(&window);
     grid->setGeometry(0, 0, 300, 400);
+    // Qt's own paint of the bar is taken under the mouse: where the style
+    // lights a bar there, that is no picture of the bar without it.
+    auto* lit = new QScrollBar(Qt::Vertical, &window);
+    lit->setGeometry(320, 0, 14, 300);
+    lit->setRange(0, 10);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage unlit = lit->grab().toImage();
+    lit->setAttribute(Qt::WA_UnderMouse, true);
+    if (largestDifference(lit->grab().toImage(), unlit) != 0)
+        GTEST_SKIP() << "the style paints a bar under the mouse otherwise";
     QScrollBar* bar = grid->verticalScrollBar();
     for (const auto& [maximum, page, value] : {std::tuple{33, 17, 0}, std::tuple{33, 17, 20},
                                                std::tuple{500, 10, 500}, std::tuple{0, 17, 0}}) {
@@ -280,7 +289,10 @@ TEST_F(StatusProgressBarTest, LooksAsQtPaintsItAndShowsEveryValue)
         if (handOffsCounted) {
             EXPECT_EQ(handOffs() - beforeOurs, 0) << value;
         }
-        EXPECT_LE(largestDifference(shown(*ours), shown(*plain)), 1) << value;
+        // A bar the style animates is no picture to compare at one moment.
+        if (!ui::styleAnimates(*plain)) {
+            EXPECT_LE(largestDifference(shown(*ours), shown(*plain)), 1) << value;
+        }
     }
     // A value that went down to one below a step from the start is painted
     // too: Qt alone would take it for the value last painted by its own paint.
@@ -293,14 +305,18 @@ TEST_F(StatusProgressBarTest, LooksAsQtPaintsItAndShowsEveryValue)
     EXPECT_GT(count.paints, paintsBefore);
 }
 
-// The pictures the bar keeps stand for what they were drawn from: another
-// palette or size draws anew, a busy bar (which the style animates) keeps
-// none, and no more than a few are kept.
+// The pictures the bars keep stand for what they were drawn from: another
+// palette or size draws anew, the next window's bar shows a kept one, no
+// more than a few are kept, and a busy bar (which the style animates) is
+// drawn afresh at every paint.
 TEST_F(StatusProgressBarTest, KeepsPicturesOnlyForWhatTheyShow)
 {
     for (QProgressBar* bar : bars())
         bar->setValue(2);
     ours->repaint();
+    plain->repaint();
+    if (ui::styleAnimates(*plain))
+        GTEST_SKIP() << "the style animates a bar in progress: no picture of it is kept";
     const QImage before = shown(*ours);
     for (QProgressBar* bar : bars()) {
         QPalette palette = bar->palette();
