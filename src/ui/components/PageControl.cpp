@@ -2,12 +2,10 @@
 
 #include "ui/dbaware/BandedPainting.h"
 
-#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPalette>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -22,10 +20,9 @@ struct FrameLook
     QString styleName;
     QRect rect;
     qreal ratio = 1;
-    QPalette palette;
+    QString paletteAndFont; // lookKey
     QStyle::State state;
     Qt::LayoutDirection direction = Qt::LeftToRight;
-    QFont font;
     int lineWidth = 0;
     int midLineWidth = 0;
     QTabBar::Shape shape = QTabBar::RoundedNorth;
@@ -38,10 +35,11 @@ struct FrameLook
     bool operator==(const FrameLook& other) const
     {
         return style && style == other.style && styleName == other.styleName &&
-               rect == other.rect && ratio == other.ratio && palette == other.palette &&
-               state == other.state && direction == other.direction && font == other.font &&
-               lineWidth == other.lineWidth && midLineWidth == other.midLineWidth &&
-               shape == other.shape && tabBarSize == other.tabBarSize &&
+               rect == other.rect && ratio == other.ratio &&
+               paletteAndFont == other.paletteAndFont && state == other.state &&
+               direction == other.direction && lineWidth == other.lineWidth &&
+               midLineWidth == other.midLineWidth && shape == other.shape &&
+               tabBarSize == other.tabBarSize &&
                rightCornerWidgetSize == other.rightCornerWidgetSize &&
                leftCornerWidgetSize == other.leftCornerWidgetSize &&
                tabBarRect == other.tabBarRect && selectedTabRect == other.selectedTabRect;
@@ -85,10 +83,9 @@ void PageControl::paintEvent(QPaintEvent* event)
                    style()->name(),
                    option.rect,
                    devicePixelRatioF(),
-                   option.palette,
+                   lookKey(option.palette, font()),
                    option.state,
                    option.direction,
-                   font(),
                    option.lineWidth,
                    option.midLineWidth,
                    option.shape,
@@ -99,7 +96,8 @@ void PageControl::paintEvent(QPaintEvent* event)
                    option.selectedTabRect};
     QPainter painter(this);
     QList<KeptFrame>& kept = keptFrames();
-    if (!styleAnimates(*this)) {
+    const bool keep = !look.paletteAndFont.isEmpty() && !styleAnimates(*this);
+    if (keep) {
         for (qsizetype i = 0; i < kept.size(); ++i) {
             if (kept.at(i).look == look) {
                 kept.move(i, 0);
@@ -122,10 +120,8 @@ void PageControl::paintEvent(QPaintEvent* event)
         style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &framePainter, this);
     }
     drawInBands(painter, event->region(), option.rect.topLeft(), picture);
-    if (styleAnimates(*this)) {
-        kept.clear();
+    if (!keep || styleAnimates(*this))
         return;
-    }
     kept.prepend(KeptFrame{std::move(look), std::move(picture)});
     if (kept.size() > KeptFrames)
         kept.removeLast();

@@ -23,10 +23,10 @@ StatusProgressBar::Look StatusProgressBar::lookOf(const QStyleOptionProgressBar&
     look.size = option.rect.size();
     look.ratio = ratio;
     look.style = style();
-    look.palette = option.palette;
+    look.styleName = style()->name();
+    look.paletteAndFont = lookKey(option.palette, font());
     look.state = option.state;
     look.direction = option.direction;
-    look.font = font();
     look.minimum = option.minimum;
     look.maximum = option.maximum;
     look.progress = option.progress;
@@ -57,7 +57,8 @@ void StatusProgressBar::paintEvent(QPaintEvent*)
     initStyleOption(&option);
     const Look look = lookOf(option, devicePixelRatioF());
     QList<Picture>& pictures = kept();
-    if (!styleAnimates(*this)) {
+    const bool keep = !look.paletteAndFont.isEmpty() && !styleAnimates(*this);
+    if (keep) {
         for (qsizetype i = 0; i < pictures.size(); ++i) {
             if (pictures.at(i).look == look) {
                 pictures.move(i, 0);
@@ -72,7 +73,7 @@ void StatusProgressBar::paintEvent(QPaintEvent*)
     });
     painter.drawImage(QPoint(0, 0), image);
     // Drawing may have started an animation of the style's.
-    if (styleAnimates(*this))
+    if (!keep || styleAnimates(*this))
         return;
     pictures.prepend(Picture{look, image});
     if (pictures.size() > KeptPictures)

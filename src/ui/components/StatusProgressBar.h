@@ -12,11 +12,11 @@
 // drawn afresh at every paint.
 #pragma once
 
-#include <QFont>
 #include <QImage>
 #include <QList>
-#include <QPalette>
+#include <QPointer>
 #include <QProgressBar>
+#include <QString>
 #include <QStyle>
 
 class QStyleOptionProgressBar;
@@ -45,11 +45,11 @@ private:
     {
         QSize size;
         qreal ratio = 1;
-        const QStyle* style = nullptr;
-        QPalette palette;
+        QPointer<QStyle> style; // null once the style is gone: then no look is the same
+        QString styleName;
+        QString paletteAndFont; // lookKey
         QStyle::State state;
         Qt::LayoutDirection direction = Qt::LeftToRight;
-        QFont font;
         int minimum = 0;
         int maximum = 0;
         int progress = 0;
@@ -58,7 +58,17 @@ private:
         bool textVisible = false;
         bool invertedAppearance = false;
         bool bottomToTop = false;
-        bool operator==(const Look&) const = default;
+        bool operator==(const Look& other) const
+        {
+            return style && style == other.style && styleName == other.styleName &&
+                   size == other.size && ratio == other.ratio &&
+                   paletteAndFont == other.paletteAndFont && state == other.state &&
+                   direction == other.direction && minimum == other.minimum &&
+                   maximum == other.maximum && progress == other.progress && text == other.text &&
+                   textAlignment == other.textAlignment && textVisible == other.textVisible &&
+                   invertedAppearance == other.invertedAppearance &&
+                   bottomToTop == other.bottomToTop;
+        }
     };
     struct Picture
     {

@@ -1,8 +1,11 @@
 #include "ui/dbaware/BandedPainting.h"
 
 #include <QAbstractAnimation>
+#include <QBrush>
+#include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 
 #include <cmath>
@@ -94,6 +97,21 @@ void drawInBands(QPainter& painter, const QRegion& region, const QPoint& topLeft
             painter.drawImage(QRectF(target), picture, source);
         }
     }
+}
+
+QString lookKey(const QPalette& palette, const QFont& font)
+{
+    QString key = font.key();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const QBrush& brush = palette.brush(group, QPalette::ColorRole(role));
+            if (brush.style() != Qt::SolidPattern && brush.style() != Qt::NoBrush)
+                return {};
+            key += QLatin1Char(' ') + QString::number(brush.style()) + QLatin1Char(':') +
+                   QString::number(brush.color().rgba64(), 16);
+        }
+    return key;
 }
 
 bool styleAnimates(const QWidget& widget)

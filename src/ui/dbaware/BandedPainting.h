@@ -21,10 +21,13 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QString>
 
 #include <functional>
 
+class QFont;
 class QPainter;
+class QPalette;
 class QWidget;
 
 namespace ui {
@@ -56,6 +59,13 @@ QImage paintedInBands(const QPainter& like, const QRect& rect,
 // piece within one rectangle of the clip is one span a row.
 void drawInBands(QPainter& painter, const QRegion& region, const QPoint& topLeft,
                  const QImage& picture);
+
+// What of a palette and a font a kept picture is drawn from, in a form that
+// holds no object of Qt's GUI library (a kept picture lives for the process,
+// past the application object): the font's key and every colour of the
+// palette. Empty when a brush of the palette is no plain colour; no picture
+// drawn with it is kept then.
+QString lookKey(const QPalette& palette, const QFont& font);
 
 // Whether the style animates `widget` now (a busy progress bar, say): a
 // style's animation of a control is a child of the control while it runs.
