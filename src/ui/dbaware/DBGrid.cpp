@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Field.h"
+#include "ui/dbaware/BandedPainting.h"
 #include "ui/dbaware/CharacterLimit.h"
 #include "ui/dbaware/DBGridDelegate.h"
 #include "ui/dbaware/DBGridHeader.h"
@@ -16,7 +17,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 
@@ -31,6 +35,10 @@ bool inEditModes(const db::DataSet* ds)
 // A scroll bar that keeps its size hint until something it depends on
 // changes. The view asks for it some thirty times in each layout (every new
 // line lays the view out again), and each time the style works it out anew.
+// It is painted in bands (see BandedPainting.h): a grid's scroll bar is as
+// tall as the grid. While the mouse is over it or a button holds it, the
+// bar paints itself as Qt does, since only it knows which part is lit or
+// pressed; otherwise no part is, and the bands draw it as it draws itself.
 class SteadyScrollBar : public QScrollBar
 {
 public:
@@ -46,9 +54,41 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_held || underMouse()) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        paintInBands(painter, rect(), [&](QPainter& band) {
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &band, this);
+        });
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_held = true;
+        QScrollBar::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QScrollBar::mouseReleaseEvent(event);
+        m_held = event->buttons() != Qt::NoButton;
+    }
+
     bool event(QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::Hide:
+            // Hidden, the bar lets go of what a button held.
+            m_held = false;
+            break;
         case QEvent::Polish:
         case QEvent::StyleChange:
         case QEvent::FontChange:
@@ -65,6 +105,7 @@ protected:
 
 private:
     mutable QSize m_hint;
+    bool m_held = false;
 };
 
 } // namespace

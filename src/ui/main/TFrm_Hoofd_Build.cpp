@@ -16,9 +16,11 @@
 #include "ui/components/GradientToolBar.h"
 #include "ui/components/Guard.h"
 #include "ui/components/NegativeRed.h"
+#include "ui/components/PageControl.h"
 #include "ui/components/Pictures.h"
 #include "ui/components/RightAnchored.h"
 #include "ui/components/StatusMessage.h"
+#include "ui/components/StatusProgressBar.h"
 #include "ui/components/StatusRoutines.h"
 #include "ui/components/TDBLineEdit.h"
 #include "ui/components/Translations.h"
@@ -43,7 +45,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRect>
 #include <QScreen>
 #include <QScrollBar>
@@ -94,14 +95,6 @@ namespace {
 
 // The caption of the tab under the mouse lit in the system's hot-light blue.
 const QString TabStyle = QStringLiteral("QTabBar::tab:hover { color: #0066cc; }");
-
-// A tab widget that takes the tab bar it is given (its setter is protected).
-class PageTabWidget : public QTabWidget
-{
-public:
-    explicit PageTabWidget(QWidget* parent) : QTabWidget(parent) {}
-    using QTabWidget::setTabBar;
-};
 
 // The page control's frame takes 2 pixels on each side of the pages; 2 more
 // inside each page keep its contents as far from the page control's edges
@@ -452,7 +445,7 @@ void TFrm_Hoofd::buildWindow()
     buildToolBar();
     layout->addWidget(ToolBar);
 
-    auto* pages = new PageTabWidget(this);
+    auto* pages = new ui::PageControl(this);
     m_tabBar = new ui::FixedWidthTabBar(pages);
     pages->setTabBar(m_tabBar);
     PageControl1 = pages;
@@ -557,7 +550,7 @@ void TFrm_Hoofd::buildEntryPage()
     StatusBar_Ontv->addPanel(100, TAdvStatusBar::PanelStyle::Text);
     StatusBar_Ontv->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
     layout->addWidget(StatusBar_Ontv);
-    ProgressBar_Ontvangen = new QProgressBar(StatusBar_Ontv);
+    ProgressBar_Ontvangen = new ui::StatusProgressBar(StatusBar_Ontv);
     ProgressBar_Ontvangen->setObjectName(QStringLiteral("ProgressBar_Ontvangen"));
     ProgressBar_Ontvangen->setGeometry(424, 8, 150, 9);
     ProgressBar_Ontvangen->setRange(0, 100);
@@ -677,7 +670,7 @@ void TFrm_Hoofd::buildOverviewPage()
     StatusBar_Overzicht->addPanel(100, TAdvStatusBar::PanelStyle::OwnerDraw);
     StatusBar_Overzicht->addPanel(50, TAdvStatusBar::PanelStyle::OwnerDraw);
     layout->addWidget(StatusBar_Overzicht);
-    ProgressBar1 = new QProgressBar(StatusBar_Overzicht);
+    ProgressBar1 = new ui::StatusProgressBar(StatusBar_Overzicht);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(444, 6, 150, 8);
     ProgressBar1->setRange(0, 100);
